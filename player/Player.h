@@ -1,0 +1,90 @@
+#pragma once
+
+#include <SDL.h>
+
+// One rock or piece of alien debris in the ship's rubble table; kind 0 marks a free slot.
+struct Rubble {
+    int x;
+    int y;
+    int kind;
+};
+
+// The ship the player flies, with its rubble table, which is also the laser's charge.
+class Player {
+public:
+    static const int rubbleSlots = 32;
+
+    int width;
+    int height;
+    int heading;
+    double x;
+    double y;
+    double speed;
+    double topSpeed;
+    double accel;
+    double xVel;
+    double yVel;
+    double targetXVel;
+    double targetYVel;
+    double energy;
+    double health;
+    double maxHealth;
+    double maxEnergy;
+    double energyDrain;
+    double energyRegen;
+    int deathFrame;
+    int drawHeading;
+    int spinSteps;
+    int animCounter;
+    int hurtTimer;
+    Rubble rubble[rubbleSlots];
+    int collecting;
+    int rubbleWidth;
+    int rubbleHeight;
+    int collected;
+    bool up;
+    bool down;
+    bool right;
+    bool left;
+    bool shieldActive;
+    bool shieldReady;
+    bool spinning;
+    bool dead;
+    bool controlsEnabled;
+    bool hurt;
+    SDL_Rect box;
+
+    // A new ship at (x, y) with 200 of 200 hit points and an empty rubble table.
+    Player(double x, double y);
+
+    // The ship as new at (x, y), but with 100 of 100 hit points: a mission restarted after a loss.
+    void reset(double x, double y);
+
+    // Samples the arrow keys and Space, on passes that took an input event.
+    void handleInput();
+
+    // One pass of the ship: its rubble, then its flight.
+    void update(int frameCount);
+
+    // Draws the ship, its energy field, the rubble and the HUD.
+    void draw();
+
+    // Puts a rock or a piece of debris into the first free slot; dropped when the table is full.
+    void addRubble(int x, int y, int kind);
+
+    // The top-left corner, which the aliens steer at and the backdrop follows.
+    double getX() const;
+    double getY() const;
+
+    // The energy field is on: contacts hurt the aliens instead of the ship.
+    bool shieldOn() const;
+
+    // Inside the hurt window that follows damage, when contacts do no further harm.
+    bool isHurt() const;
+
+    // Rocks delivered so far: the laser's charge.
+    int charge() const;
+
+    // True when the hull is gone; every such call also starts the explosion sound.
+    bool isDead() const;
+};

@@ -1,0 +1,134 @@
+#include "shell/Game.h"
+
+#include "shell/Constants.h"
+#include "shell/Media.h"
+#include "shell/Screens.h"
+
+#include <cstdlib>
+
+bool started = false;
+bool paused = false;
+bool missionComplete = false;
+SDL_Event event;
+
+namespace {
+
+// The ship starts, and restarts, in the middle of the playfield.
+const double startX = screenWidth / 2;
+const double startY = screenHeight / 2;
+
+// The text colour's green rises and falls by this step, turning at the top.
+const int pulseStep = 3;
+const int pulseTop = 150;
+
+}
+
+Game::Game()
+    : quit(false), player(startX, startY), deathStart(0), endingStart(0), frameCount(0),
+      colorPulse(0), pulseUp(true), fps()
+{
+}
+
+void giveFirstRock(Game& game)
+{
+    game.player.addRubble(0, 0, rand() % 4 + 1);
+}
+
+bool runPass(Game& game)
+{
+    takeInput(game);
+    if (playing())
+        updatePhase(game);
+    // Tested again after the update, so the pass that ends a mission already pulses.
+    if (!playing())
+        advancePulse(game);
+    drawScreens(game);
+    if (SDL_Flip(screen) == -1)
+        return false;
+    game.frameCount += 1;
+    return true;
+}
+
+void takeInput(Game& game)
+{
+    if (!SDL_PollEvent(&event))
+        return;
+    game.player.handleInput();
+    if (event.type == SDL_QUIT)
+        game.quit = true;
+    if (event.type != SDL_KEYDOWN)
+        return;
+    switch (event.key.keysym.sym) {
+    case SDLK_RETURN:
+        if (!started)
+            started = true;
+        break;
+    case SDLK_ESCAPE:
+        game.quit = true;
+        break;
+    case SDLK_p:
+        if (started)
+            paused = !paused;
+        break;
+    default:
+        break;
+    }
+}
+
+bool playing()
+{
+    return started && !paused && !missionComplete;
+}
+
+void updatePhase(Game& game)
+{
+    game.player.update(game.frameCount);
+    handleDeath(game);
+    // At or above, not only at: two deliveries in one pass can step the charge past it.
+    if (game.player.charge() >= fullCharge)
+        missionComplete = true;
+}
+
+void handleDeath(Game& game)
+{
+    if (!game.player.isDead())
+        return;
+    if (game.deathStart == 0) {
+        playSound(explosion);
+        game.deathStart = game.frameCount;
+    } else if (game.frameCount - game.deathStart >= deathWait) {
+        // At or after the wait rather than on its very pass: paused passes are
+        // counted too, and a pause over that pass must not strand the wreck.
+        returnToTitle(game);
+    }
+}
+
+void returnToTitle(Game& game)
+{
+    game.player.reset(startX, startY);
+    started = false;
+    game.deathStart = 0;
+}
+
+void advancePulse(Game& game)
+{
+    if (game.pulseUp) {
+        game.colorPulse += pulseStep;
+        if (game.colorPulse == pulseTop)
+            game.pulseUp = false;
+    }
+    if (!game.pulseUp) {
+        game.colorPulse -= pulseStep;
+        if (game.colorPulse == 0)
+            game.pulseUp = true;
+    }
+}
+
+void waitOutFrame(const Timer& fps)
+{
+    // Read once: a second reading could pass the frame's end and ask for a negative sleep.
+    const int frameMs = 1000 / framesPerSecond;
+    const int elapsed = fps.getTicks();
+    if (elapsed < frameMs)
+        SDL_Delay(static_cast<Uint32>(frameMs - elapsed));
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "player/Player.h"
+#include "shell/Constants.h"
+#include "shell/Timer.h"
+
+#include <SDL.h>
+
+// The game's state: a mission runs, it is paused, the laser is fully charged.
+extern bool started;
+extern bool paused;
+extern bool missionComplete;
+
+// The input event taken by the latest pass.
+extern SDL_Event event;
+
+// Everything the loop owns for the whole run, built in this order once the
+// random generator is seeded (the aliens draw random numbers as they are built).
+struct Game {
+    bool quit;
+    Player player;
+    int deathStart;
+    int endingStart;
+    int frameCount;
+    int colorPulse;
+    bool pulseUp;
+    Timer fps;
+
+    Game();
+};
+
+// Passes a dead ship is left on the screen before the game returns to the title.
+const int deathWait = 2 * framesPerSecond;
+
+// The charge that completes the mission.
+const int fullCharge = 100;
+
+// Start-up after the window and the media are up: the first rock, at the top-left corner.
+void giveFirstRock(Game& game);
+
+// One pass of the loop, all but its pacing: input, update, colour pulse, draw,
+// flip and count. False when the screen could not be flipped.
+bool runPass(Game& game);
+
+// Takes at most one input event and acts on it.
+void takeInput(Game& game);
+
+// True while a mission is being played: started, not paused, not complete.
+bool playing();
+
+// The update phase: the ship, then its death and the charge, then the aliens.
+void updatePhase(Game& game);
+
+// A dead ship: the explosion once, then the title screen after the wait.
+void handleDeath(Game& game);
+
+// Back to the title after a loss, with a repaired ship and an empty charge.
+void returnToTitle(Game& game);
+
+// Advances the red-to-orange pulse of the screen texts.
+void advancePulse(Game& game);
+
+// Sleeps out the rest of the pass's frame.
+void waitOutFrame(const Timer& fps);

@@ -1,0 +1,151 @@
+#include "shell/Media.h"
+
+#include "shell/Constants.h"
+
+#include <SDL_image.h>
+
+SDL_Surface* screen = nullptr;
+TTF_Font* font = nullptr;
+
+SDL_Surface* sprites = nullptr;
+SDL_Surface* background = nullptr;
+SDL_Surface* gui = nullptr;
+SDL_Surface* titlescreen = nullptr;
+SDL_Surface* earth = nullptr;
+
+Mix_Chunk* powerup = nullptr;
+Mix_Chunk* collect = nullptr;
+Mix_Chunk* bump = nullptr;
+Mix_Chunk* explosion = nullptr;
+Mix_Chunk* hit = nullptr;
+Mix_Chunk* laser = nullptr;
+Mix_Chunk* earthexploding = nullptr;
+
+namespace {
+
+const char* const fontFile = "UpheavalPro.ttf";
+const int fontSize = 40;
+
+struct PictureFile {
+    const char* path;
+    SDL_Surface** picture;
+};
+
+// In loading order.
+const PictureFile pictureFiles[] = {
+    {"images/sprtsheet.png", &sprites},
+    {"images/background.png", &background},
+    {"images/gui.png", &gui},
+    {"images/titlescreen.png", &titlescreen},
+    {"images/earth.png", &earth},
+};
+
+struct SoundFile {
+    const char* path;
+    Mix_Chunk** chunk;
+    int plays;
+};
+
+// In loading order; `plays` counts the requests to play each sound.
+SoundFile soundFiles[] = {
+    {"sounds/powerup.wav", &powerup, 0},
+    {"sounds/collect.wav", &collect, 0},
+    {"sounds/bump.wav", &bump, 0},
+    {"sounds/explosion.wav", &explosion, 0},
+    {"sounds/hit.wav", &hit, 0},
+    {"sounds/laser.wav", &laser, 0},
+    {"sounds/earthexploding.wav", &earthexploding, 0},
+};
+
+SoundFile* soundFileOf(const Mix_Chunk* chunk)
+{
+    if (!chunk)
+        return nullptr;
+    for (SoundFile& sound : soundFiles)
+        if (*sound.chunk == chunk)
+            return &sound;
+    return nullptr;
+}
+
+}
+
+bool initSystems()
+{
+    if (SDL_Init(SDL_INIT_EVERYTHING) == -1)
+        return false;
+    screen = SDL_SetVideoMode(screenWidth, screenHeight, screenBpp, SDL_SWSURFACE);
+    if (!screen)
+        return false;
+    if (TTF_Init() == -1)
+        return false;
+    if (Mix_OpenAudio(22050, AUDIO_S16SYS, 2, 1024) == -1)
+        return false;
+    SDL_WM_SetCaption("ZOZEROZ 1", nullptr);
+    return true;
+}
+
+bool loadAssets()
+{
+    font = TTF_OpenFont(fontFile, fontSize);
+    if (!font)
+        return false;
+    for (const PictureFile& picture : pictureFiles)
+        *picture.picture = loadImage(picture.path);
+    for (SoundFile& sound : soundFiles)
+        *sound.chunk = Mix_LoadWAV_RW(SDL_RWFromFile(sound.path, "rb"), 1);
+    return true;
+}
+
+SDL_Surface* loadImage(const char* filename)
+{
+    SDL_Surface* loaded = IMG_Load(filename);
+    if (!loaded)
+        return nullptr;
+    SDL_Surface* converted = SDL_DisplayFormat(loaded);
+    SDL_FreeSurface(loaded);
+    if (converted)
+        SDL_SetColorKey(converted, SDL_SRCCOLORKEY, SDL_MapRGB(converted->format, 0, 255, 255));
+    return converted;
+}
+
+void drawSurface(int x, int y, SDL_Surface* source, SDL_Surface* destination, SDL_Rect* clip)
+{
+    SDL_Rect offset;
+    offset.x = static_cast<Sint16>(x);
+    offset.y = static_cast<Sint16>(y);
+    offset.w = 0;
+    offset.h = 0;
+    SDL_BlitSurface(source, clip, destination, &offset);
+}
+
+void releaseAssets()
+{
+    // Each handle is cleared as it is freed, so nothing can reach freed media afterwards.
+    for (const PictureFile& picture : pictureFiles) {
+        SDL_FreeSurface(*picture.picture);
+        *picture.picture = nullptr;
+    }
+    TTF_CloseFont(font);
+    font = nullptr;
+    for (SoundFile& sound : soundFiles) {
+        Mix_FreeChunk(*sound.chunk);
+        *sound.chunk = nullptr;
+    }
+    Mix_CloseAudio();
+    TTF_Quit();
+    SDL_Quit();
+    screen = nullptr;
+}
+
+void playSound(Mix_Chunk* chunk)
+{
+    if (SoundFile* sound = soundFileOf(chunk))
+        sound->plays += 1;
+    Mix_PlayChannelTimed(-1, chunk, 0, -1);
+}
+
+int soundPlays(const Mix_Chunk* chunk)
+{
+    const SoundFile* sound = soundFileOf(chunk);
+    return sound ? sound->plays : 0;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <SDL_ttf.h>
+
+// The window's surface; it belongs to SDL.
+extern SDL_Surface* screen;
+
+// The font of every screen text.
+extern TTF_Font* font;
+
+// The pictures; a picture that failed to load stays null and is simply not drawn.
+extern SDL_Surface* sprites;
+extern SDL_Surface* background;
+extern SDL_Surface* gui;
+extern SDL_Surface* titlescreen;
+extern SDL_Surface* earth;
+
+// The sounds; a sound that failed to load stays null and is simply not heard.
+extern Mix_Chunk* powerup;
+extern Mix_Chunk* collect;
+extern Mix_Chunk* bump;
+extern Mix_Chunk* explosion;
+extern Mix_Chunk* hit;
+extern Mix_Chunk* laser;
+extern Mix_Chunk* earthexploding;
+
+// Starts SDL, opens the window, the font engine and the mixer; false at the first failure.
+bool initSystems();
+
+// Reads the font, the pictures and the sounds; false only when the font cannot be opened.
+bool loadAssets();
+
+// A picture in the display's format with pure cyan transparent, or null.
+SDL_Surface* loadImage(const char* filename);
+
+// Draws the source, or only its clip rectangle, with its top-left corner at (x, y).
+void drawSurface(int x, int y, SDL_Surface* source, SDL_Surface* destination, SDL_Rect* clip = nullptr);
+
+// Frees the media and shuts the libraries down.
+void releaseAssets();
+
+// Plays a sound once on the first free mixer channel; dropped when all are busy.
+void playSound(Mix_Chunk* chunk);
+
+// How many times the game has asked for this sound since start-up, heard or not.
+int soundPlays(const Mix_Chunk* chunk);

@@ -1,0 +1,143 @@
+#include "shell/Screens.h"
+
+#include "shell/Constants.h"
+#include "shell/Game.h"
+#include "shell/Media.h"
+
+namespace {
+
+struct TitleLine {
+    const char* text;
+    int y;
+};
+
+const TitleLine titleLines[] = {
+    {"ZOZEROZ 1", 5},
+    {"COLLECT ROCKS TO CHARGE LASER", 85},
+    {"AVOID AND KILL ALIEN DEFENSES", 125},
+    {"USE UP/DOWN TO SPEED UP/ SLOW DOWN", 165},
+    {"USE LEFT/RIGHT TO TURN", 205},
+    {"USE SPACE TO ENACT ENERGY", 245},
+    {"FIELD THAT KILLS ALIENS", 275},
+    {"PRESS P TO HALT VEZIZAD", 315},
+    {"PRESS ESCAPE TO ABORT VEZIZAD", 355},
+    {"PRESS ENTER TO BEGIN", 395},
+    {"GOOD LUCK", 600},
+};
+
+const char* const pauseText = "game paused";
+const char* const endingText = "VEZIZAD SUCCESSFUL";
+const int endingTextY = 10;
+
+// The earth's picture and its fixed place in the middle of the playfield.
+const int earthSize = 100;
+
+// The ending: the beam for two seconds, then two seconds of white, then black.
+const int beamPasses = 120;
+const int whitePasses = 240;
+const int beamX = 6;
+const int beamY = 396;
+
+// Screen texts are red, with a green share that pulses toward orange.
+SDL_Color pulseColor(int colorPulse)
+{
+    SDL_Color color;
+    color.r = 255;
+    color.g = static_cast<Uint8>(colorPulse);
+    color.b = 0;
+    color.unused = 0;
+    return color;
+}
+
+// Asks drawText to centre a text vertically as well.
+const int middleOfScreen = -1;
+
+// Renders a text centred across the screen with its top at y (or in the
+// middle of the screen); a text that cannot be rendered is skipped.
+void drawText(const char* text, SDL_Color color, int y)
+{
+    if (!font)
+        return;
+    SDL_Surface* rendered = TTF_RenderText_Solid(font, text, color);
+    if (!rendered)
+        return;
+    const int x = (screenWidth - rendered->w) / 2;
+    if (y == middleOfScreen)
+        y = (screenHeight - rendered->h) / 2;
+    drawSurface(x, y, rendered, screen);
+    SDL_FreeSurface(rendered);
+}
+
+void fillScreen(Uint8 r, Uint8 g, Uint8 b)
+{
+    SDL_Rect scr = {0, 0, screenWidth, screenHeight};
+    SDL_FillRect(screen, &scr, SDL_MapRGB(screen->format, r, g, b));
+}
+
+// The backdrop slides the other way as the ship crosses the screen, by as
+// much as the picture is larger than the screen.
+int backdropOffset(double shipPosition, int screenSize, int pictureSize)
+{
+    return static_cast<int>(-(shipPosition / screenSize) * static_cast<double>(pictureSize - screenSize));
+}
+
+}
+
+void drawTitleScreen(const Game& game)
+{
+    drawSurface(0, 0, titlescreen, screen);
+    const SDL_Color screenColor = pulseColor(game.colorPulse);
+    for (const TitleLine& line : titleLines)
+        drawText(line.text, screenColor, line.y);
+}
+
+void drawPlayfield(Game& game)
+{
+    if (background) {
+        const int bx = backdropOffset(game.player.getX(), screenWidth, background->w);
+        const int by = backdropOffset(game.player.getY(), screenHeight, background->h);
+        drawSurface(bx, by, background, screen);
+    }
+    SDL_Rect earthclip = {0, 0, earthSize, earthSize};
+    drawSurface((screenWidth - earthSize) / 2, (screenHeight - earthSize) / 2, earth, screen, &earthclip);
+    game.player.draw();
+}
+
+void drawEnding(Game& game)
+{
+    if (game.endingStart == 0) {
+        game.endingStart = game.frameCount;
+        playSound(laser);
+        return;
+    }
+    const int d = game.frameCount - game.endingStart;
+    if (d <= beamPasses) {
+        SDL_Rect endclip = {0, 140, 828, 46};
+        drawSurface(beamX, beamY, sprites, screen, &endclip);
+    }
+    if (d == beamPasses)
+        playSound(earthexploding);
+    if (d > beamPasses && d <= whitePasses)
+        fillScreen(255, 255, 255);
+    if (d > whitePasses) {
+        fillScreen(0, 0, 0);
+        drawText(endingText, pulseColor(game.colorPulse), endingTextY);
+    }
+}
+
+void drawPauseText(const Game& game)
+{
+    drawText(pauseText, pulseColor(game.colorPulse), middleOfScreen);
+}
+
+void drawScreens(Game& game)
+{
+    if (!started)
+        drawTitleScreen(game);
+    if (started)
+        drawPlayfield(game);
+    if (missionComplete)
+        drawEnding(game);
+    if (paused && !missionComplete)
+        drawPauseText(game);
+}

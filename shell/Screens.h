@@ -1,0 +1,18 @@
+#pragma once
+
+struct Game;
+
+// The title picture with its eleven pulsing lines.
+void drawTitleScreen(const Game& game);
+
+// The running mission: backdrop, earth, aliens, explosions, then the ship and HUD.
+void drawPlayfield(Game& game);
+
+// The laser beam, the white flash of the exploding earth, then the closing words.
+void drawEnding(Game& game);
+
+// "game paused" in the middle of the frozen playfield.
+void drawPauseText(const Game& game);
+
+// The draw phase: the steps that the game's state calls for, in their order.
+void drawScreens(Game& game);

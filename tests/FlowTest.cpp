@@ -1,0 +1,204 @@
+#include "Support.h"
+
+#include <vector>
+
+namespace {
+
+using Flow = GameTest;
+
+TEST_F(Flow, EnterStartsAMissionAndItsPassAlreadyRunsTheUpdate)
+{
+    // A full charge is noticed by the update phase, so it shows whether that phase ran.
+    game.player.collected = fullCharge;
+    runPasses(3);
+    EXPECT_FALSE(started);
+    EXPECT_FALSE(missionComplete) << "nothing is updated on the title screen";
+
+    pushKey(SDLK_RETURN);
+    runPasses(1);
+    EXPECT_TRUE(started);
+    EXPECT_TRUE(missionComplete);
+}
+
+enum class State { Title, Playing, Paused, Ending };
+
+void enter(State state)
+{
+    started = state != State::Title;
+    paused = state == State::Paused;
+    missionComplete = state == State::Ending;
+}
+
+TEST_F(Flow, EnterAndPActOnlyWhereTheyMeanSomething)
+{
+    struct Case {
+        State state;
+        SDLKey key;
+        bool startedAfter;
+        bool pausedAfter;
+    };
+    const Case cases[] = {
+        {State::Title, SDLK_p, false, false},       // nothing to pause on the title
+        {State::Playing, SDLK_RETURN, true, false}, // a mission runs already
+        {State::Paused, SDLK_RETURN, true, true},
+        {State::Ending, SDLK_RETURN, true, false},
+        {State::Playing, SDLK_p, true, true},
+        {State::Paused, SDLK_p, true, false},
+        {State::Ending, SDLK_p, true, true},        // toggles, though nothing shows it
+        {State::Title, SDLK_a, false, false},       // other keys do nothing
+    };
+    for (const Case& c : cases) {
+        enter(c.state);
+        pushKey(c.key);
+        runPasses(1);
+        EXPECT_EQ(c.startedAfter, started) << int(c.state) << " key " << c.key;
+        EXPECT_EQ(c.pausedAfter, paused) << int(c.state) << " key " << c.key;
+        EXPECT_FALSE(game.quit);
+    }
+}
+
+TEST_F(Flow, EscapeAndWindowCloseQuitFromEveryStateAfterFinishingThePass)
+{
+    for (State state : {State::Title, State::Playing, State::Paused, State::Ending})
+        for (bool escape : {true, false}) {
+            game.quit = false;
+            enter(state);
+            if (escape)
+                pushKey(SDLK_ESCAPE);
+            else
+                pushQuit();
+            const int before = game.frameCount;
+            runPasses(1);
+            EXPECT_TRUE(game.quit) << int(state) << (escape ? " escape" : " close");
+            EXPECT_EQ(before + 1, game.frameCount) << "the quitting pass is still counted";
+        }
+}
+
+TEST_F(Flow, EachPassTakesOneEventSoAKeyWaitsBehindTheQueue)
+{
+    pushMouseMotion();
+    pushMouseMotion();
+    pushKey(SDLK_RETURN);
+    runPasses(2);
+    EXPECT_FALSE(started);
+    runPasses(1);
+    EXPECT_TRUE(started);
+}
+
+TEST_F(Flow, TextColourPulsesOnEveryPassWithoutPlayAndHoldsDuringPlay)
+{
+    std::vector<int> expected;
+    for (int k = 1; k <= 49; ++k)
+        expected.push_back(3 * k);
+    expected.push_back(147);
+    for (int k = 1; k <= 49; ++k)
+        expected.push_back(147 - 3 * k);
+    expected.push_back(3);
+
+    std::vector<int> seen;
+    for (size_t i = 0; i < expected.size(); ++i) {
+        runPasses(1);
+        seen.push_back(game.colorPulse);
+    }
+    EXPECT_EQ(expected, seen);
+
+    startMission();
+    const int held = game.colorPulse;
+    runPasses(10);
+    EXPECT_EQ(held, game.colorPulse);
+
+    pushKey(SDLK_p);
+    runPasses(1);
+    EXPECT_EQ(held + 3, game.colorPulse) << "a paused pass pulses";
+}
+
+TEST_F(Flow, FrameCountCountsEveryPassInEveryState)
+{
+    runPasses(5);
+    startMission();
+    pushKey(SDLK_p);
+    runPasses(4);
+    EXPECT_EQ(10, game.frameCount);
+}
+
+// A ship destroyed during play, and the passes up to the return to the title.
+class Death : public GameTest {
+protected:
+    int deathPass = 0;
+
+    void destroyShip()
+    {
+        startMission();
+        runPasses(30);
+        game.player.health = 0.0;
+        deathPass = game.frameCount;
+        runPasses(1);
+    }
+};
+
+TEST_F(Death, TheLoopPlaysTheExplosionOnceAndReturnsToTheTitleTwoSecondsLater)
+{
+    startMission();
+    runPasses(30);
+    game.player.health = 0.0;
+    deathPass = game.frameCount;
+
+    int before = soundPlays(explosion);
+    runPasses(1);
+    const int firstPassPlays = soundPlays(explosion) - before;
+    EXPECT_EQ(deathPass, game.deathStart);
+
+    before = soundPlays(explosion);
+    runPasses(1);
+    const int laterPassPlays = soundPlays(explosion) - before;
+    EXPECT_EQ(laterPassPlays + 1, firstPassPlays) << "the loop adds one explosion of its own, once";
+
+    runPasses(deathWait - 2);
+    EXPECT_TRUE(started) << "still on the playfield one pass before the wait is over";
+    runPasses(1);
+    EXPECT_FALSE(started);
+    EXPECT_EQ(0, game.deathStart);
+    EXPECT_EQ(100.0, game.player.health);
+    EXPECT_EQ(100.0, game.player.maxHealth);
+    EXPECT_EQ(0, game.player.charge());
+    EXPECT_EQ(pixelAt(titlescreen, 420, 500), pixelAt(screen, 420, 500)) << "the same pass draws the title";
+}
+
+TEST_F(Death, APauseOverTheLastPassDelaysTheReturnInsteadOfStrandingTheWreck)
+{
+    destroyShip();
+    runPasses(deathWait - 20);
+    pushKey(SDLK_p);
+    runPasses(60);
+    EXPECT_TRUE(started);
+    pushKey(SDLK_p);
+    runPasses(1);
+    EXPECT_FALSE(started) << "the first update pass after the pause returns to the title";
+}
+
+TEST_F(Death, EveryLaterDeathReturnsToTheTitleAsWell)
+{
+    for (int life = 0; life < 3; ++life) {
+        destroyShip();
+        runPasses(deathWait);
+        EXPECT_FALSE(started) << "death " << life;
+    }
+}
+
+TEST_F(Death, AFullChargeWhileDyingStillStartsTheEnding)
+{
+    destroyShip();
+    game.player.collected = fullCharge;
+    runPasses(1);
+    EXPECT_TRUE(missionComplete);
+}
+
+TEST_F(Flow, TwoDeliveriesThatStepPastAFullChargeStillCompleteTheMission)
+{
+    startMission();
+    game.player.collected = fullCharge + 1;
+    runPasses(1);
+    EXPECT_TRUE(missionComplete);
+}
+
+}

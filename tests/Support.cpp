@@ -1,0 +1,152 @@
+#include "Support.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <ostream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+const char* const sourceRoot = ZOZEROZ_SOURCE_DIR;
+
+std::ostream& operator<<(std::ostream& out, const Rgb& c)
+{
+    return out << "(" << int(c.r) << ", " << int(c.g) << ", " << int(c.b) << ")";
+}
+
+Rgb pixelAt(SDL_Surface* surface, int x, int y)
+{
+    SDL_LockSurface(surface);
+    const Uint8* row = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch;
+    const int bytes = surface->format->BytesPerPixel;
+    Uint32 value = 0;
+    if (bytes == 4)
+        std::memcpy(&value, row + 4 * x, 4);
+    else if (bytes == 3)
+        value = row[3 * x] | (row[3 * x + 1] << 8) | (row[3 * x + 2] << 16);
+    SDL_UnlockSurface(surface);
+    Rgb c;
+    SDL_GetRGB(value, surface->format, &c.r, &c.g, &c.b);
+    return c;
+}
+
+SDL_Surface* newScreenSurface()
+{
+    SDL_Surface* raw = SDL_CreateRGBSurface(SDL_SWSURFACE, screen->w, screen->h, 32, 0, 0, 0, 0);
+    SDL_Surface* converted = SDL_DisplayFormat(raw);
+    SDL_FreeSurface(raw);
+    return converted;
+}
+
+int differingPixels(SDL_Surface* a, SDL_Surface* b)
+{
+    int count = 0;
+    for (int y = 0; y < a->h; ++y)
+        for (int x = 0; x < a->w; ++x)
+            if (pixelAt(a, x, y) != pixelAt(b, x, y))
+                ++count;
+    return count;
+}
+
+void drainEvents()
+{
+    SDL_Event e;
+    SDL_PumpEvents();
+    while (SDL_PollEvent(&e)) {
+    }
+}
+
+void pushKey(SDLKey key)
+{
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.sym = key;
+    SDL_PushEvent(&e);
+}
+
+void pushQuit()
+{
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+}
+
+void pushMouseMotion()
+{
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = 10;
+    e.motion.y = 20;
+    SDL_PushEvent(&e);
+}
+
+void GameTest::SetUp()
+{
+    started = false;
+    paused = false;
+    missionComplete = false;
+    drainEvents();
+    giveFirstRock(game);
+}
+
+void GameTest::TearDown()
+{
+    started = false;
+    paused = false;
+    missionComplete = false;
+    drainEvents();
+}
+
+void GameTest::runPasses(int n)
+{
+    for (int i = 0; i < n; ++i)
+        ASSERT_TRUE(runPass(game));
+}
+
+void GameTest::startMission()
+{
+    pushKey(SDLK_RETURN);
+    runPasses(1);
+    ASSERT_TRUE(started);
+}
+
+TempDir::TempDir()
+{
+    char pattern[] = "/tmp/zozeroz-test-XXXXXX";
+    dir = mkdtemp(pattern);
+}
+
+TempDir::~TempDir()
+{
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+}
+
+void TempDir::copyMedia(const std::string& leaveOut)
+{
+    const fs::path root(sourceRoot);
+    fs::create_directories(fs::path(dir) / "images");
+    fs::create_directories(fs::path(dir) / "sounds");
+    for (const char* folder : {"images", "sounds"})
+        for (const auto& entry : fs::directory_iterator(root / folder)) {
+            const std::string name = std::string(folder) + "/" + entry.path().filename().string();
+            if (name != leaveOut)
+                fs::copy_file(entry.path(), fs::path(dir) / name);
+        }
+    if (leaveOut != "UpheavalPro.ttf")
+        fs::copy_file(root / "UpheavalPro.ttf", fs::path(dir) / "UpheavalPro.ttf");
+}
+
+void reloadMediaFrom(const std::string& dir)
+{
+    releaseAssets();
+    ASSERT_EQ(0, chdir(dir.c_str()));
+    ASSERT_TRUE(initSystems());
+    loadAssets();
+    ASSERT_EQ(0, chdir(sourceRoot));
+}

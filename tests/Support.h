@@ -1,0 +1,73 @@
+#pragma once
+
+#include "shell/Game.h"
+#include "shell/Media.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+// The repository root, where the game's media live.
+extern const char* const sourceRoot;
+
+// An RGB colour read back from a surface, whatever its pixel layout.
+struct Rgb {
+    Uint8 r, g, b;
+    bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
+    bool operator!=(const Rgb& o) const { return !(*this == o); }
+};
+
+std::ostream& operator<<(std::ostream& out, const Rgb& c);
+
+// The colour of one pixel of a 32-bit or 24-bit surface.
+Rgb pixelAt(SDL_Surface* surface, int x, int y);
+
+// A screen-sized surface in the display's format, for building expected frames.
+SDL_Surface* newScreenSurface();
+
+// Counts the pixels at which two surfaces of the same size differ in colour.
+int differingPixels(SDL_Surface* a, SDL_Surface* b);
+
+// Empties SDL's event queue.
+void drainEvents();
+
+// Queues a key press, as the keyboard would.
+void pushKey(SDLKey key);
+
+// Queues a window-close request.
+void pushQuit();
+
+// Queues a mouse movement.
+void pushMouseMotion();
+
+// A fresh game at the title screen with the real media loaded, as main builds it.
+class GameTest : public ::testing::Test {
+protected:
+    Game game;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // Runs n whole passes of the loop.
+    void runPasses(int n);
+
+    // Starts a mission with Enter and runs its first pass.
+    void startMission();
+};
+
+// A temporary folder, removed with everything in it when the object goes.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    const std::string& path() const { return dir; }
+    // Copies the game's media from the repository, leaving out one file (or none).
+    void copyMedia(const std::string& leaveOut = "");
+
+private:
+    std::string dir;
+};
+
+// Brings the game's systems and media up again from the given folder.
+void reloadMediaFrom(const std::string& dir);

@@ -1,0 +1,21 @@
+#include "Support.h"
+
+#include <cstdlib>
+#include <unistd.h>
+
+// Every test runs against the real SDL libraries on their dummy drivers, with
+// the game's own media loaded from the repository, as the game itself does.
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (chdir(sourceRoot) != 0)
+        return 1;
+    srand(1);
+    if (!initSystems() || !loadAssets())
+        return 1;
+    const int result = RUN_ALL_TESTS();
+    releaseAssets();
+    return result;
+}
