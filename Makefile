@@ -1,0 +1,40 @@
+# ZOZEROZ 1: set-up, build, play and test on Debian.
+
+BUILD ?= build
+JOBS ?= $(shell nproc)
+
+# What building and playing need, and what the tests need on top.
+BUILD_PACKAGES = cmake g++ make pkg-config libsdl1.2-dev libsdl-image1.2-dev \
+	libsdl-ttf2.0-dev libsdl-mixer1.2-dev libstb-dev libgtest-dev libbenchmark-dev
+TEST_PACKAGES = xvfb xdotool x11-utils imagemagick
+
+.PHONY: play test build configure deps test-deps media screenshots clean
+
+play: build
+	./$(BUILD)/zozeroz
+
+test: test-deps build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+build: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+configure: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+# Regenerates every picture and sound from the generator in tools/.
+media: build
+	./$(BUILD)/tools/makemedia .
+
+# The README's pictures, taken from the game's own frames.
+screenshots: build
+	mkdir -p docs && ./$(BUILD)/tools/screenshots docs
+
+clean:
+	rm -rf $(BUILD)
+
+deps:
+	@./tools/install-packages $(BUILD_PACKAGES)
+
+test-deps:
+	@./tools/install-packages $(BUILD_PACKAGES) $(TEST_PACKAGES)

@@ -1,0 +1,93 @@
+// Takes the README's screenshots from the game's own frames: it runs the real
+// passes of the loop on SDL's dummy drivers, presses keys as a player would,
+// and saves the screen after chosen passes.
+//     screenshots <folder>
+#include "shell/Game.h"
+#include "shell/Media.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+#pragma GCC diagnostic pop
+
+namespace {
+
+bool saveScreen(const std::string& path)
+{
+    static unsigned char rgb[screenWidth * screenHeight * 3];
+    SDL_LockSurface(screen);
+    for (int y = 0; y < screenHeight; ++y)
+        for (int x = 0; x < screenWidth; ++x) {
+            Uint32 pixel;
+            std::memcpy(&pixel, static_cast<const Uint8*>(screen->pixels) + y * screen->pitch + 4 * x, 4);
+            unsigned char* out = rgb + 3 * (y * screenWidth + x);
+            SDL_GetRGB(pixel, screen->format, &out[0], &out[1], &out[2]);
+        }
+    SDL_UnlockSurface(screen);
+    const bool saved = stbi_write_png(path.c_str(), screenWidth, screenHeight, 3, rgb, screenWidth * 3) != 0;
+    std::printf("%s %s\n", saved ? "wrote" : "could not write", path.c_str());
+    return saved;
+}
+
+void press(SDLKey key)
+{
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.sym = key;
+    SDL_PushEvent(&e);
+}
+
+void run(Game& game, int passes)
+{
+    for (int i = 0; i < passes; ++i)
+        runPass(game);
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: screenshots <folder>\n");
+        return 2;
+    }
+    const std::string folder = argv[1];
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    srand(7);
+    Game game;
+    if (!initSystems() || !loadAssets())
+        return 1;
+    giveFirstRock(game);
+
+    bool ok = true;
+    run(game, 40);
+    ok &= saveScreen(folder + "/title.png");
+
+    press(SDLK_RETURN);
+    run(game, 60);
+    ok &= saveScreen(folder + "/playfield.png");
+
+    press(SDLK_p);
+    run(game, 30);
+    ok &= saveScreen(folder + "/pause.png");
+
+    press(SDLK_p);
+    game.player.collected = fullCharge;
+    run(game, 60);
+    ok &= saveScreen(folder + "/ending-beam.png");
+    run(game, 250);
+    ok &= saveScreen(folder + "/ending.png");
+
+    releaseAssets();
+    return ok ? 0 : 1;
+}
