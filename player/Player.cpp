@@ -1,11 +1,71 @@
 #include "player/Player.h"
 
+#include "player/Overlap.h"
+#include "shell/Constants.h"
 #include "shell/Media.h"
+
+#include <cstdlib>
 
 namespace {
 
 const double firstHull = 200.0;
 const double restartHull = 100.0;
+
+// The hurt window and the spin that follow a blow, in passes and steps.
+const int hurtPasses = 60;
+const int spinStepsPerSpin = 20;
+
+// Turning and speed changes come on every 7th pass, spin steps on every 3rd,
+// the energy field's shimmer and the explosion cells on every 5th.
+const int steeringPeriod = 7;
+const int spinPeriod = 3;
+const int animationPeriod = 5;
+
+// A rock appears one pass in 900 and drifts a pixel toward the ship every 20th.
+const int rockChance = 900;
+const int driftPeriod = 20;
+
+// The box that takes the rocks, in the middle of the bottom edge.
+const SDL_Rect collectframe = {403, 765, 32, 32};
+
+// Every tenth delivery strengthens the hull and the energy field.
+const int bonusEvery = 10;
+const double deliveryRepair = 5.0;
+const double bonusGrowth = 5.0;
+const double bonusDrainCut = 0.05;
+const double bonusRegenGain = 0.25;
+
+// Where the HUD's bars and tow indicator sit.
+const int barCentre = screenWidth / 2;
+const int healthBarY = screenHeight - 41;
+const int energyBarY = screenHeight - 30;
+const int chargeBarX = 21;
+const int chargeBarY = 822;
+const int chargePerRock = 8;
+const int towIndicatorX = 361;
+const int towIndicatorY = 764;
+
+SDL_Rect boxAt(int x, int y, int w, int h)
+{
+    SDL_Rect box;
+    box.x = static_cast<Sint16>(x);
+    box.y = static_cast<Sint16>(y);
+    box.w = static_cast<Uint16>(w);
+    box.h = static_cast<Uint16>(h);
+    return box;
+}
+
+// A bar's width, truncated toward zero and never below 0.
+Uint16 barWidth(double width)
+{
+    const int w = static_cast<int>(width);
+    return static_cast<Uint16>(w < 0 ? 0 : w);
+}
+
+bool every(int period, int frameCount)
+{
+    return frameCount % period == 0;
+}
 
 }
 
@@ -13,15 +73,12 @@ Player::Player(double x, double y)
     : width(26), height(26), heading(0), x(x), y(y), speed(0.0), topSpeed(5.0), accel(0.25),
       xVel(0.0), yVel(0.0), targetXVel(0.0), targetYVel(0.0), energy(100.0), health(firstHull),
       maxHealth(firstHull), maxEnergy(100.0), energyDrain(2.0), energyRegen(0.5), deathFrame(0),
-      drawHeading(0), spinSteps(20), animCounter(0), hurtTimer(60), rubble(), collecting(-1),
-      rubbleWidth(18), rubbleHeight(18), collected(0), up(false), down(false), right(false),
-      left(false), shieldActive(false), shieldReady(true), spinning(false), dead(false),
-      controlsEnabled(true), hurt(false), box()
+      drawHeading(0), spinSteps(spinStepsPerSpin), animCounter(0), hurtTimer(hurtPasses), rubble(),
+      collecting(-1), rubbleWidth(18), rubbleHeight(18), collected(0), up(false), down(false),
+      right(false), left(false), shieldActive(false), shieldReady(true), spinning(false), dead(false),
+      controlsEnabled(true), hurt(false),
+      box(boxAt(static_cast<int>(x), static_cast<int>(y), width, height))
 {
-    box.x = static_cast<Sint16>(static_cast<int>(x));
-    box.y = static_cast<Sint16>(static_cast<int>(y));
-    box.w = static_cast<Uint16>(width);
-    box.h = static_cast<Uint16>(height);
 }
 
 void Player::reset(double x, double y)
@@ -31,11 +88,277 @@ void Player::reset(double x, double y)
     maxHealth = restartHull;
 }
 
-void Player::handleInput() {}
+void Player::handleInput()
+{
+    if (!controlsEnabled)
+        return;
+    const Uint8* keys = SDL_GetKeyState(nullptr);
+    up = keys[SDLK_UP];
+    down = keys[SDLK_DOWN];
+    left = keys[SDLK_LEFT];
+    right = keys[SDLK_RIGHT];
+    shieldActive = keys[SDLK_SPACE] && shieldReady;
+}
 
-void Player::update(int) {}
+void Player::knockBack(int dx, int dy)
+{
+    xVel = dx - xVel;
+    yVel = dy - yVel;
+}
 
-void Player::draw() {}
+void Player::startSpin()
+{
+    spinning = true;
+    spinSteps = spinStepsPerSpin;
+}
+
+void Player::takeDamage(int n)
+{
+    health -= n;
+    hurt = true;
+    hurtTimer = hurtPasses;
+}
+
+void Player::update(int frameCount)
+{
+    updateRubble(frameCount);
+    updateFlight(frameCount);
+}
+
+void Player::updateRubble(int frameCount)
+{
+    if (rand() % rockChance == 0) {
+        for (Rubble& slot : rubble) {
+            if (slot.kind != 0)
+                continue;
+            // A new rock lies just outside an edge and drifts into view.
+            switch (rand() % 4) {
+            case 0:
+                slot.x = -rubbleWidth;
+                slot.y = rand() % screenHeight;
+                break;
+            case 1:
+                slot.x = rand() % screenWidth;
+                slot.y = -rubbleHeight;
+                break;
+            case 2:
+                slot.x = screenWidth;
+                slot.y = rand() % screenHeight;
+                break;
+            default:
+                slot.x = rand() % screenWidth;
+                slot.y = screenHeight;
+                break;
+            }
+            slot.kind = rand() % 4 + 1;
+            break;
+        }
+    }
+
+    for (int i = 0; i < rubbleSlots; ++i) {
+        Rubble& rock = rubble[i];
+        if (rock.kind == 0)
+            continue;
+        if (i != collecting && every(driftPeriod, frameCount)) {
+            // Each test sees the result of the one before, so a rock less than a
+            // pixel short of the ship on an axis stays put there.
+            if (rock.x > x)
+                rock.x -= 1;
+            if (rock.x < x)
+                rock.x += 1;
+            if (rock.y > y)
+                rock.y -= 1;
+            if (rock.y < y)
+                rock.y += 1;
+            // The capture zone reaches further right and down than left and up.
+            const SDL_Rect zone = boxAt(rock.x - rubbleWidth, rock.y - rubbleHeight, 4 * rubbleWidth, 4 * rubbleHeight);
+            if (collecting == -1 && !dead && boxesOverlap(zone, box))
+                collecting = i;
+        }
+        if (i == collecting) {
+            // A third of the way to the point that centres the rock on the ship.
+            rock.x = static_cast<int>(rock.x + (x - rock.x + (width - rubbleWidth) / 2) / 3);
+            rock.y = static_cast<int>(rock.y + (y - rock.y + (height - rubbleHeight) / 2) / 3);
+            if (boxesOverlap(collectframe, boxAt(rock.x, rock.y, rubbleWidth, rubbleHeight)))
+                deliverRubble(rock);
+        }
+    }
+}
+
+void Player::deliverRubble(Rubble& rock)
+{
+    playSound(collect);
+    rock.kind = 0;
+    collected += 1;
+    health += deliveryRepair;
+    collecting = -1;
+    if (collected % bonusEvery == 0) {
+        playSound(powerup);
+        maxHealth += bonusGrowth;
+        health += bonusGrowth;
+        maxEnergy += bonusGrowth;
+        energy += bonusGrowth;
+        energyDrain -= bonusDrainCut;
+        energyRegen += bonusRegenGain;
+    }
+}
+
+void Player::updateFlight(int frameCount)
+{
+    if (hurt) {
+        hurtTimer -= 1;
+        if (hurtTimer <= 0)
+            hurt = false;
+    }
+
+    dead = isDead();
+    if (dead) {
+        controlsEnabled = false;
+        heading = 7;
+        if (every(animationPeriod, frameCount))
+            deathFrame += 1;
+    }
+
+    if (shieldActive)
+        energy -= energyDrain;
+    else if (energy < maxEnergy)
+        energy += energyRegen;
+    if (energy >= maxEnergy) {
+        shieldReady = true;
+        energy = maxEnergy;
+    }
+    // The reserve may dip below 0 by less than a drain step; the recharge lifts it.
+    if (energy <= 0) {
+        shieldActive = false;
+        shieldReady = false;
+    }
+
+    if (health > maxHealth)
+        health = maxHealth;
+    if (health < 0)
+        health = 0;
+
+    if (every(steeringPeriod, frameCount) && !spinning) {
+        if (up && speed < topSpeed)
+            speed += accel / 2;
+        if (down && speed > -topSpeed)
+            speed -= accel / 2;
+        if (left)
+            heading -= 1;
+        if (right)
+            heading += 1;
+    }
+
+    if (spinning && every(spinPeriod, frameCount)) {
+        spinSteps -= 1;
+        shieldActive = false;
+        heading += 1;
+        if (spinSteps == 0) {
+            heading = rand() % 8;
+            spinning = false;
+        }
+    }
+
+    if (heading > 7)
+        heading = 0;
+    if (heading < 0)
+        heading = 7;
+
+    if (every(animationPeriod, frameCount))
+        animCounter += 1;
+
+    // Heading 0 is up, then clockwise by eighths; diagonals carry the full speed on both axes.
+    static const int headingX[8] = {0, 1, 1, 1, 0, -1, -1, -1};
+    static const int headingY[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
+    targetXVel = headingX[heading] * speed;
+    targetYVel = headingY[heading] * speed;
+
+    // The second test sees the first's result, so a target between two
+    // quarter-pixel steps leaves the velocity on the lower one.
+    if (targetXVel > xVel)
+        xVel += accel;
+    if (targetXVel < xVel)
+        xVel -= accel;
+    if (targetYVel > yVel)
+        yVel += accel;
+    if (targetYVel < yVel)
+        yVel -= accel;
+
+    if (!dead) {
+        x += xVel;
+        y += yVel;
+    }
+    bounceOffWalls();
+
+    box.x = static_cast<Sint16>(static_cast<int>(x));
+    box.y = static_cast<Sint16>(static_cast<int>(y));
+}
+
+void Player::bounceOffWalls()
+{
+    if (x < 0) {
+        x = 0;
+        xVel = -xVel;
+        playSound(bump);
+    }
+    if (x + width > screenWidth) {
+        x = screenWidth - width;
+        xVel = -xVel;
+        playSound(bump);
+    }
+    if (y < 0) {
+        y = 0;
+        yVel = -yVel;
+        playSound(bump);
+    }
+    if (y + height > screenHeight) {
+        y = screenHeight - height;
+        yVel = -yVel;
+        playSound(bump);
+    }
+}
+
+void Player::draw()
+{
+    drawHeading = heading;
+    const int shipX = static_cast<int>(x);
+    const int shipY = static_cast<int>(y);
+
+    if (shieldActive) {
+        SDL_Rect attackframe = boxAt(animCounter % 2 == 0 ? 0 : 29, 27, 29, 29);
+        drawSurface(shipX - 2, shipY - 2, sprites, screen, &attackframe);
+    }
+    // A destroyed ship shows the explosion cells that follow the heading cells.
+    SDL_Rect frame = boxAt(width * drawHeading + width * deathFrame, 0, box.w, box.h);
+    drawSurface(shipX, shipY, sprites, screen, &frame);
+
+    for (const Rubble& rock : rubble) {
+        if (rock.kind == 0)
+            continue;
+        SDL_Rect rubblerect = boxAt(14 + 18 * (rock.kind - 1), 73, rubbleWidth, rubbleHeight);
+        drawSurface(rock.x, rock.y, sprites, screen, &rubblerect);
+    }
+
+    drawSurface(0, 0, gui, screen);
+
+    // Health and energy show as two halves of one bar, centred in the HUD.
+    SDL_Rect bar = boxAt(0, 57, 0, 8);
+    bar.w = barWidth(100 / maxHealth * health);
+    drawSurface(barCentre, healthBarY, sprites, screen, &bar);
+    drawSurface(barCentre - bar.w, healthBarY, sprites, screen, &bar);
+
+    bar = boxAt(0, 65, 0, 8);
+    bar.w = barWidth((energy + 1) * (100 / maxEnergy));
+    drawSurface(barCentre - 1, energyBarY, sprites, screen, &bar);
+    drawSurface(barCentre - bar.w, energyBarY, sprites, screen, &bar);
+
+    bar = boxAt(0, 91, 0, 8);
+    bar.w = barWidth(chargePerRock * collected);
+    drawSurface(chargeBarX, chargeBarY, sprites, screen, &bar);
+
+    bar = boxAt(0, collecting == -1 ? 99 : 119, 119, 20);
+    drawSurface(towIndicatorX, towIndicatorY, sprites, screen, &bar);
+}
 
 void Player::addRubble(int x, int y, int kind)
 {

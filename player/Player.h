@@ -63,6 +63,15 @@ public:
     // Samples the arrow keys and Space, on passes that took an input event.
     void handleInput();
 
+    // Pushes the ship off: its velocity, less (dx, dy), reversed.
+    void knockBack(int dx, int dy);
+
+    // Sends the ship tumbling: twenty eighth-turns, then a random heading.
+    void startSpin();
+
+    // Costs the hull n hit points and opens the hurt window.
+    void takeDamage(int n);
+
     // One pass of the ship: its rubble, then its flight.
     void update(int frameCount);
 
@@ -87,4 +96,10 @@ public:
 
     // True when the hull is gone; every such call also starts the explosion sound.
     bool isDead() const;
+
+private:
+    void updateRubble(int frameCount);
+    void deliverRubble(Rubble& rock);
+    void updateFlight(int frameCount);
+    void bounceOffWalls();
 };

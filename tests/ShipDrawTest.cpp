@@ -1,0 +1,165 @@
+#include "Support.h"
+
+#include "player/Player.h"
+
+namespace {
+
+const Rgb cyan = {0, 255, 255};
+
+// Pixels of a sheet rectangle, transparent ones left out, that the screen does not show at (x, y).
+int mismatchesWithSheet(int x, int y, int sheetX, int sheetY, int w, int h)
+{
+    int wrong = 0;
+    for (int row = 0; row < h; ++row)
+        for (int col = 0; col < w; ++col) {
+            const Rgb sheet = pixelAt(sprites, sheetX + col, sheetY + row);
+            if (sheet != cyan && sheet != pixelAt(screen, x + col, y + row))
+                ++wrong;
+        }
+    return wrong;
+}
+
+class ShipDrawing : public ::testing::Test {
+protected:
+    Player ship{300.0, 300.0};
+
+    void draw()
+    {
+        SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
+        ship.draw();
+    }
+};
+
+TEST_F(ShipDrawing, TheShipShowsTheCellOfItsHeadingAndExplosionStep)
+{
+    struct Case {
+        int heading, deathFrame, cellX;
+    };
+    const Case cases[] = {{0, 0, 0}, {1, 0, 26}, {4, 0, 104}, {7, 0, 182}, {7, 1, 208}, {7, 6, 338}, {7, 25, 832}};
+    for (const Case& c : cases) {
+        ship.heading = c.heading;
+        ship.deathFrame = c.deathFrame;
+        ship.x = 300.7;
+        draw();
+        EXPECT_EQ(c.heading, ship.drawHeading);
+        EXPECT_EQ(0, mismatchesWithSheet(300, 300, c.cellX, 0, 26, 26)) << "heading " << c.heading << " step " << c.deathFrame;
+    }
+}
+
+TEST_F(ShipDrawing, TheEnergyFieldSurroundsTheShipAndShimmersBetweenTwoCells)
+{
+    for (int anim : {0, 1, 2, 3}) {
+        ship.shieldActive = true;
+        ship.animCounter = anim;
+        draw();
+        const int cellX = anim % 2 == 0 ? 0 : 29;
+        // Its outer ring lies outside the ship, which covers the middle.
+        int wrong = 0;
+        for (int i = 0; i < 29; ++i)
+            for (int edge : {0, 1, 28}) {
+                const Rgb sheetTop = pixelAt(sprites, cellX + i, 27 + edge);
+                if (sheetTop != cyan && sheetTop != pixelAt(screen, 298 + i, 298 + edge))
+                    ++wrong;
+                const Rgb sheetLeft = pixelAt(sprites, cellX + edge, 27 + i);
+                if (sheetLeft != cyan && sheetLeft != pixelAt(screen, 298 + edge, 298 + i))
+                    ++wrong;
+            }
+        EXPECT_EQ(0, wrong) << "animation step " << anim;
+    }
+    ship.shieldActive = false;
+    draw();
+    EXPECT_GT(mismatchesWithSheet(298, 298, 0, 27, 29, 2), 0) << "no field while it is off";
+}
+
+TEST_F(ShipDrawing, RocksShowTheCellOfTheirKindWhereTheyLie)
+{
+    for (int kind = 1; kind <= 7; ++kind)
+        ship.addRubble(100 + 30 * kind, 150, kind);
+    ship.addRubble(-10, 830, 2);
+    draw();
+    for (int kind = 1; kind <= 7; ++kind)
+        EXPECT_EQ(0, mismatchesWithSheet(100 + 30 * kind, 150, 14 + 18 * (kind - 1), 73, 18, 18)) << kind;
+}
+
+// The HUD with every bar empty, to tell where a bar ends.
+class Bars : public ShipDrawing {
+protected:
+    SDL_Surface* empty = nullptr;
+
+    void SetUp() override
+    {
+        ship.health = 0.0;
+        ship.energy = -1.0;
+        draw();
+        empty = newScreenSurface();
+        SDL_BlitSurface(screen, nullptr, empty, nullptr);
+        ship = Player(300.0, 300.0);
+    }
+
+    void TearDown() override { SDL_FreeSurface(empty); }
+
+    // The column shows what the empty HUD shows there, over the bar's eight rows.
+    bool columnEmpty(int x, int y)
+    {
+        for (int row = y; row < y + 8; ++row)
+            if (pixelAt(screen, x, row) != pixelAt(empty, x, row))
+                return false;
+        return true;
+    }
+};
+
+TEST_F(Bars, HealthBarHalvesGrowFromTheMiddle)
+{
+    struct Case {
+        double health, maxHealth;
+        int w;
+    };
+    const Case cases[] = {{200, 200, 100}, {100, 100, 100}, {50, 100, 50}, {205, 205, 100}, {-3, 100, 0}, {0.9, 100, 0}};
+    for (const Case& c : cases) {
+        ship.health = c.health;
+        ship.maxHealth = c.maxHealth;
+        draw();
+        EXPECT_EQ(0, mismatchesWithSheet(420, 799, 0, 57, c.w, 8)) << c.health << " of " << c.maxHealth;
+        EXPECT_EQ(0, mismatchesWithSheet(420 - c.w, 799, 0, 57, c.w, 8)) << c.health << " of " << c.maxHealth;
+        EXPECT_TRUE(columnEmpty(419 - c.w, 799)) << c.health << " of " << c.maxHealth;
+        EXPECT_TRUE(columnEmpty(420 + c.w, 799)) << c.health << " of " << c.maxHealth;
+    }
+}
+
+TEST_F(Bars, EnergyBarHalvesShareTheMiddleColumn)
+{
+    struct Case {
+        double energy, maxEnergy;
+        int w;
+    };
+    const Case cases[] = {{100, 100, 101}, {0, 100, 1}, {50, 125, 40}, {-1.5, 100, 0}};
+    for (const Case& c : cases) {
+        ship.energy = c.energy;
+        ship.maxEnergy = c.maxEnergy;
+        draw();
+        // The left copy, drawn last, ends on column 419; the right one starts there.
+        EXPECT_EQ(0, mismatchesWithSheet(420 - c.w, 810, 0, 65, c.w, 8)) << c.energy << " of " << c.maxEnergy;
+        EXPECT_EQ(0, mismatchesWithSheet(420, 810, 1, 65, c.w - 1, 8)) << c.energy << " of " << c.maxEnergy;
+        EXPECT_TRUE(columnEmpty(419 - c.w, 810)) << c.energy << " of " << c.maxEnergy;
+        EXPECT_TRUE(columnEmpty(419 + (c.w > 0 ? c.w : 1), 810)) << c.energy << " of " << c.maxEnergy;
+    }
+}
+
+TEST_F(Bars, ChargeBarGrowsEightPixelsARockAndTheTowIndicatorLightsUp)
+{
+    for (int charge : {1, 37, 100}) {
+        ship.collected = charge;
+        draw();
+        EXPECT_EQ(0, mismatchesWithSheet(21, 822, 0, 91, 8 * charge, 8)) << charge;
+        EXPECT_TRUE(columnEmpty(21 + 8 * charge, 822)) << charge;
+    }
+
+    ship.addRubble(300, 300, 1);
+    draw();
+    EXPECT_EQ(0, mismatchesWithSheet(361, 764, 0, 99, 119, 20)) << "idle";
+    ship.collecting = 0;
+    draw();
+    EXPECT_EQ(0, mismatchesWithSheet(361, 764, 0, 119, 119, 20)) << "towing";
+}
+
+}
