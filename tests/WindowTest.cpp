@@ -5,8 +5,11 @@
 #include <SDL_image.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -24,6 +27,138 @@ std::string x11(const std::string& command)
     return trimmed(commandOutput(std::string("DISPLAY=") + display + " " + command + " 2>/dev/null"));
 }
 
+// A frame of the window as raw RGB, grabbed quickly enough to steer by.
+struct Frame {
+    std::vector<unsigned char> rgb;
+    bool valid() const { return rgb.size() == 840u * 840u * 3u; }
+    Rgb at(int x, int y) const
+    {
+        const unsigned char* p = &rgb[3 * (y * 840 + x)];
+        return Rgb{p[0], p[1], p[2]};
+    }
+};
+
+// Everything a player reads off the screen: where the ship is, where it points,
+// whether a rock is on tow and how long the charge bar is.
+class ScreenReader {
+public:
+    ScreenReader()
+    {
+        SDL_Surface* picture = IMG_Load((std::string(sourceRoot) + "/images/background.png").c_str());
+        width = picture->w;
+        height = picture->h;
+        backdrop.resize(width * height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                backdrop[y * width + x] = pixelAt(picture, x, y);
+        SDL_FreeSurface(picture);
+    }
+
+    // The ship's corner, read from the backdrop, which slides by exactly the
+    // ship's position on this 1680-pixel picture; false if no offset fits.
+    bool locateShip(const Frame& frame, int& shipX, int& shipY) const
+    {
+        static const int probes[][2] = {{60, 60}, {780, 60}, {60, 700}, {780, 700}, {250, 150}, {600, 150},
+                                        {150, 330}, {700, 330}, {250, 560}, {600, 560}, {420, 250}, {420, 620},
+                                        {30, 420}, {810, 420}, {330, 40}, {510, 720}};
+        int best = 0;
+        for (int oy = 0; oy <= 840 - 26; ++oy)
+            for (int ox = 0; ox <= 840 - 26; ++ox) {
+                int matches = 0, misses = 0;
+                for (const auto& p : probes) {
+                    if (frame.at(p[0], p[1]) == backdrop[(p[1] + oy) * width + p[0] + ox])
+                        ++matches;
+                    else if (++misses > 3)
+                        break;
+                }
+                if (misses <= 3 && matches > best) {
+                    best = matches;
+                    shipX = ox;
+                    shipY = oy;
+                }
+            }
+        return best >= 13;
+    }
+
+    // The heading whose ship cell fits best at the ship's corner; a towed
+    // rock covers the middle of the ship, so only matching pixels count.
+    static int heading(const Frame& frame, int shipX, int shipY)
+    {
+        const Rgb cyan = {0, 255, 255};
+        int bestHeading = 0, bestScore = -1;
+        for (int h = 0; h < 8; ++h) {
+            int score = 0;
+            for (int y = 0; y < 26; ++y)
+                for (int x = 0; x < 26; ++x) {
+                    const Rgb cell = pixelAt(sprites, 26 * h + x, y);
+                    if (cell == cyan || shipX + x >= 840 || shipY + y >= 840)
+                        continue;
+                    score += frame.at(shipX + x, shipY + y) == cell;
+                }
+            if (score > bestScore) {
+                bestScore = score;
+                bestHeading = h;
+            }
+        }
+        return bestHeading;
+    }
+
+    // The tow indicator shows its lit row.
+    static bool towing(const Frame& frame) { return rowScore(frame, 119) > rowScore(frame, 99); }
+
+    // Columns of the charge bar that show the bar's strip.
+    static int chargeLength(const Frame& frame)
+    {
+        int length = 0;
+        while (length < 800 && frame.at(21 + length, 826) == pixelAt(sprites, length, 95))
+            ++length;
+        return length;
+    }
+
+    // The energy field shows around the ship: every pixel of its cell that the
+    // ship's own cell leaves transparent. The backdrop's offset may be a pixel
+    // short of the ship's corner, so the neighbouring corners count too.
+    static bool fieldShown(const Frame& frame, int shipX, int shipY)
+    {
+        const Rgb cyan = {0, 255, 255};
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int cornerX = shipX + dx, cornerY = shipY + dy;
+                const int shipCell = 26 * heading(frame, cornerX, cornerY);
+                for (int fieldCell : {0, 29}) {
+                    int shown = 0, matching = 0;
+                    for (int y = 0; y < 29; ++y)
+                        for (int x = 0; x < 29; ++x) {
+                            const Rgb field = pixelAt(sprites, fieldCell + x, 27 + y);
+                            const int sx = cornerX - 2 + x, sy = cornerY - 2 + y;
+                            const bool underShip = x >= 2 && x < 28 && y >= 2 && y < 28 &&
+                                                   pixelAt(sprites, shipCell + x - 2, y - 2) != cyan;
+                            if (field == cyan || underShip || sx < 0 || sy < 0 || sx >= 840 || sy >= 840)
+                                continue;
+                            ++shown;
+                            matching += frame.at(sx, sy) == field;
+                        }
+                    if (shown >= 20 && matching * 10 >= shown * 9)
+                        return true;
+                }
+            }
+        return false;
+    }
+
+private:
+    int width = 0, height = 0;
+    std::vector<Rgb> backdrop;
+
+    static int rowScore(const Frame& frame, int sheetY)
+    {
+        int score = 0;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 119; ++x)
+                score += frame.at(361 + x, 764 + y) == pixelAt(sprites, x, sheetY + y);
+        return score;
+    }
+};
+
 class Window : public ::testing::Test {
 protected:
     static Process server;
@@ -35,7 +170,7 @@ protected:
     {
         // Without -noreset the server resets as SDL closes and reopens the display.
         server = Process::start({"/usr/bin/Xvfb", display, "-noreset", "-screen", "0", "1024x1024x24", "-nolisten", "tcp"}, "/");
-        for (int i = 0; i < 100 && x11("xdpyinfo >/dev/null && echo up") != "up"; ++i)
+        for (int i = 0; i < 100 && x11("sh -c 'xdpyinfo >/dev/null 2>&1 && echo up'") != "up"; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
 
@@ -72,6 +207,24 @@ protected:
 
     static void settle() { std::this_thread::sleep_for(std::chrono::milliseconds(400)); }
 
+    // Holds a key down, as a player does, until release.
+    void hold(const char* key) { x11(std::string("xdotool keydown ") + key); }
+    void release(const char* key) { x11(std::string("xdotool keyup ") + key); }
+
+    // The window as it shows now, quickly.
+    Frame grab()
+    {
+        Frame frame;
+        const std::string path = shots.path() + "/frame.rgb";
+        x11("import -window " + window + " -depth 8 rgb:" + path);
+        if (FILE* in = std::fopen(path.c_str(), "rb")) {
+            frame.rgb.resize(840u * 840u * 3u);
+            frame.rgb.resize(std::fread(frame.rgb.data(), 1, frame.rgb.size(), in));
+            std::fclose(in);
+        }
+        return frame;
+    }
+
     // A picture of the window as it shows now.
     SDL_Surface* screenshot(const std::string& name)
     {
@@ -105,26 +258,98 @@ TEST_F(Window, PlaysFromTitleToPauseAndQuitsWithEscape)
     press("p");
     SDL_Surface* pause = screenshot("pause");
     ASSERT_NE(nullptr, pause);
-    // The pause text is red to orange, in a band across the middle of the screen.
-    int textPixels = 0, elsewhere = 0;
+    settle();
+    SDL_Surface* later = screenshot("later");
+    ASSERT_NE(nullptr, later);
+    // The pause text is red to orange, in a band across the middle; only its
+    // colour pulses, and the playfield around it stands still.
+    int textPixels = 0, moved = 0;
     for (int y = 0; y < 840; ++y)
-        for (int x = 0; x < 840; ++x)
-            if (pixelAt(pause, x, y) != pixelAt(playfield, x, y)) {
-                const Rgb c = pixelAt(pause, x, y);
-                const bool middle = y > 380 && y < 460 && x > 250 && x < 590;
-                if (middle && c.r == 255 && c.b == 0)
-                    ++textPixels;
-                else
-                    ++elsewhere;
-            }
+        for (int x = 0; x < 840; ++x) {
+            const bool band = y > 380 && y < 460 && x > 250 && x < 590;
+            const Rgb c = pixelAt(pause, x, y);
+            if (band && c != pixelAt(playfield, x, y) && c.r == 255 && c.b == 0)
+                ++textPixels;
+            if (!band && c != pixelAt(later, x, y))
+                ++moved;
+        }
     EXPECT_GT(textPixels, 300) << "game paused shows in the middle";
-    EXPECT_EQ(0, elsewhere) << "and nothing else changes while paused";
+    EXPECT_EQ(0, moved) << "nothing moves while paused";
 
     press("Escape");
     EXPECT_EQ(0, game.waitFor(10000));
     SDL_FreeSurface(title);
     SDL_FreeSurface(playfield);
     SDL_FreeSurface(pause);
+    SDL_FreeSurface(later);
+}
+
+// The eighth of a turn that points from one place toward another: 0 up, clockwise.
+int headingToward(int fromX, int fromY, int toX, int toY)
+{
+    const double angle = std::atan2(toX - fromX, -(toY - fromY)) * 180.0 / M_PI;
+    return (static_cast<int>(std::lround(angle / 45.0)) + 8) % 8;
+}
+
+TEST_F(Window, ThePlayerFliesTheShipRaisesTheFieldAndDeliversARock)
+{
+    const ScreenReader reader;
+    launch(sourceRoot);
+    press("Return");
+
+    int x = 0, y = 0;
+    Frame frame = grab();
+    ASSERT_TRUE(reader.locateShip(frame, x, y));
+    EXPECT_EQ(420, x);
+    EXPECT_EQ(420, y);
+
+    // Holding Up speeds the ship along its heading: up the screen.
+    hold("Up");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    release("Up");
+    frame = grab();
+    ASSERT_TRUE(reader.locateShip(frame, x, y));
+    EXPECT_EQ(420, x);
+    EXPECT_LT(y, 400);
+
+    // Space raises the energy field around the ship while the reserve lasts.
+    hold("space");
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    frame = grab();
+    release("space");
+    ASSERT_TRUE(reader.locateShip(frame, x, y));
+    EXPECT_TRUE(ScreenReader::fieldShown(frame, x, y));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    frame = grab();
+    ASSERT_TRUE(reader.locateShip(frame, x, y));
+    EXPECT_FALSE(ScreenReader::fieldShown(frame, x, y)) << "released, the field goes off";
+    EXPECT_EQ(0, ScreenReader::chargeLength(frame));
+
+    // Steer as a player would, by what the screen shows: to the rock that
+    // waits in the top-left corner, then with it in tow to the collector.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    bool delivered = false;
+    while (!delivered && std::chrono::steady_clock::now() < deadline) {
+        frame = grab();
+        if (!frame.valid() || !reader.locateShip(frame, x, y))
+            continue;
+        delivered = ScreenReader::chargeLength(frame) >= 8;
+        const bool towing = ScreenReader::towing(frame);
+        const int wanted = towing ? headingToward(x, y, 405, 767) : headingToward(x, y, 0, 0);
+        const int heading = ScreenReader::heading(frame, x, y);
+        if (heading == wanted)
+            continue;
+        const char* turn = (wanted - heading + 8) % 8 <= 4 ? "Right" : "Left";
+        hold(turn);
+        std::this_thread::sleep_for(std::chrono::milliseconds(120));
+        release(turn);
+    }
+    EXPECT_TRUE(delivered) << "a rock reached the collector and lengthened the charge bar";
+    EXPECT_EQ(8, ScreenReader::chargeLength(frame)) << "one rock, eight pixels";
+    EXPECT_FALSE(ScreenReader::towing(frame));
+
+    press("Escape");
+    EXPECT_EQ(0, game.waitFor(10000));
 }
 
 TEST_F(Window, WithoutItsFontTheGameOpensTheWindowThenEndsWithStatusOne)
