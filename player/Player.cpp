@@ -2,6 +2,7 @@
 
 #include "player/Overlap.h"
 #include "shell/Constants.h"
+#include "shell/Edge.h"
 #include "shell/Media.h"
 
 #include <cstdlib>
@@ -132,24 +133,9 @@ void Player::updateRubble(int frameCount)
             if (slot.kind != 0)
                 continue;
             // A new rock lies just outside an edge and drifts into view.
-            switch (rand() % 4) {
-            case 0:
-                slot.x = -rubbleWidth;
-                slot.y = rand() % screenHeight;
-                break;
-            case 1:
-                slot.x = rand() % screenWidth;
-                slot.y = -rubbleHeight;
-                break;
-            case 2:
-                slot.x = screenWidth;
-                slot.y = rand() % screenHeight;
-                break;
-            default:
-                slot.x = rand() % screenWidth;
-                slot.y = screenHeight;
-                break;
-            }
+            const EdgePlace place = edgePlace(rubbleWidth, rubbleHeight);
+            slot.x = place.x;
+            slot.y = place.y;
             slot.kind = rand() % 4 + 1;
             break;
         }

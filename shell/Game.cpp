@@ -24,7 +24,7 @@ const int pulseTop = 150;
 }
 
 Game::Game()
-    : quit(false), player(startX, startY), deathStart(0), endingStart(0), frameCount(0),
+    : quit(false), player(startX, startY), ball(), dball(), missileshot(), destroyer(), particle(), deathStart(0), endingStart(0), frameCount(0),
       colorPulse(0), pulseUp(true), fps()
 {
 }
@@ -87,6 +87,12 @@ void updatePhase(Game& game)
     // At or above, not only at: two deliveries in one pass can step the charge past it.
     if (game.player.charge() >= fullCharge)
         missionComplete = true;
+    ballPass(game.ball, game.player, game.particle);
+    spawnBall(game.ball, game.player);
+    missileShotPass(game.missileshot, game.player, game.particle);
+    dballPass(game.dball, game.player, game.particle);
+    destroyerPass(game.destroyer, game.player, game.ball, game.particle, game.frameCount);
+    animateExplosions(game.particle, game.frameCount);
 }
 
 void handleDeath(Game& game)
@@ -105,6 +111,11 @@ void handleDeath(Game& game)
 
 void returnToTitle(Game& game)
 {
+    // The carrier, its launched balls and the explosions stay, frozen, for the next mission.
+    for (int i = 0; i < regularBalls; ++i)
+        game.ball[i].kill();
+    game.missileshot.kill();
+    game.dball.kill();
     game.player.reset(startX, startY);
     started = false;
     game.deathStart = 0;

@@ -1,5 +1,10 @@
 #pragma once
 
+#include "aliens/Ball.h"
+#include "aliens/DBall.h"
+#include "aliens/Destroyer.h"
+#include "aliens/MissileShot.h"
+#include "aliens/Particle.h"
 #include "player/Player.h"
 #include "shell/Constants.h"
 #include "shell/Timer.h"
@@ -19,6 +24,11 @@ extern SDL_Event event;
 struct Game {
     bool quit;
     Player player;
+    Ball ball[ballSlots];
+    DBall dball;
+    MissileShot missileshot;
+    Destroyer destroyer;
+    Particle particle[particleSlots];
     int deathStart;
     int endingStart;
     int frameCount;
@@ -48,7 +58,8 @@ void takeInput(Game& game);
 // True while a mission is being played: started, not paused, not complete.
 bool playing();
 
-// The update phase: the ship, then its death and the charge, then the aliens.
+// The update phase: the ship, then its death and the charge, then the aliens
+// in their order, then the explosions.
 void updatePhase(Game& game);
 
 // A dead ship: the explosion once, then the title screen after the wait.

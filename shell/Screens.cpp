@@ -100,6 +100,14 @@ void drawPlayfield(Game& game)
     }
     SDL_Rect earthclip = {0, 0, earthSize, earthSize};
     drawSurface((screenWidth - earthSize) / 2, (screenHeight - earthSize) / 2, earth, screen, &earthclip);
+    drawBalls(game.ball);
+    if (game.missileshot.isAlive())
+        game.missileshot.draw();
+    if (game.dball.isAlive())
+        game.dball.draw();
+    if (game.destroyer.isAlive())
+        game.destroyer.draw();
+    drawExplosions(game.particle);
     game.player.draw();
 }
 

@@ -1,0 +1,138 @@
+#include "aliens/Ball.h"
+
+#include "player/Overlap.h"
+#include "player/Player.h"
+#include "shell/Constants.h"
+#include "shell/Edge.h"
+#include "shell/Media.h"
+
+#include <cstdlib>
+
+namespace {
+
+const int ballDamage = 3;
+const int debrisChance = 5;
+const int debrisKind = 5;
+const int spawnChance = 400;
+
+}
+
+Ball::Ball()
+    : width(14), height(14), x(0), y(0), xVel(0), yVel(0), accel(0.25f), topSpeed(4.0f), dead(true), box()
+{
+    const EdgePlace place = edgePlace(width, height);
+    x = static_cast<float>(place.x);
+    y = static_cast<float>(place.y);
+    box.x = static_cast<Sint16>(static_cast<int>(x));
+    box.y = static_cast<Sint16>(static_cast<int>(y));
+    box.w = static_cast<Uint16>(width);
+    box.h = static_cast<Uint16>(height);
+}
+
+void Ball::spawn()
+{
+    const EdgePlace place = edgePlace(width, height);
+    x = static_cast<float>(place.x);
+    y = static_cast<float>(place.y);
+    accel = static_cast<float>(0.15 + (rand() % 2 + 1) / 100.0);
+    topSpeed = static_cast<float>(rand() % 3 + 3);
+    dead = false;
+}
+
+void Ball::placeAt(int x, int y)
+{
+    this->x = static_cast<float>(x);
+    this->y = static_cast<float>(y);
+    dead = false;
+}
+
+void Ball::chase(const Player& player)
+{
+    // Steering adds speed only while it is inside the limit, so the limit is
+    // soft, and a ball thrown faster than it keeps that speed toward the ship.
+    const double px = player.getX();
+    const double py = player.getY();
+    if (px < x && xVel > -topSpeed)
+        xVel -= accel;
+    if (px > x && xVel < topSpeed)
+        xVel += accel;
+    if (py < y && yVel > -topSpeed)
+        yVel -= accel;
+    if (py > y && yVel < topSpeed)
+        yVel += accel;
+    x += xVel;
+    y += yVel;
+    box.x = static_cast<Sint16>(static_cast<int>(x));
+    box.y = static_cast<Sint16>(static_cast<int>(y));
+}
+
+void Ball::rebound()
+{
+    xVel = static_cast<float>(xVel * -1.5);
+    yVel = static_cast<float>(yVel * -1.5);
+}
+
+void Ball::kill() { dead = true; }
+
+bool Ball::isAlive() const { return !dead; }
+
+float Ball::getX() const { return x; }
+
+float Ball::getY() const { return y; }
+
+float Ball::getXVel() const { return xVel; }
+
+float Ball::getYVel() const { return yVel; }
+
+void Ball::draw() const
+{
+    SDL_Rect frame = {0, 73, static_cast<Uint16>(width), static_cast<Uint16>(height)};
+    drawSurface(static_cast<int>(x), static_cast<int>(y), sprites, screen, &frame);
+}
+
+void ballPass(Ball (&ball)[ballSlots], Player& player, Particle (&particle)[particleSlots])
+{
+    for (Ball& b : ball) {
+        if (!b.isAlive())
+            continue;
+        b.chase(player);
+        if (player.isDead())
+            continue;
+        if (!boxesOverlap(player.box, b.box))
+            continue;
+        if (player.shieldOn()) {
+            playSound(explosion);
+            startExplosion(particle, static_cast<int>(b.getX()), static_cast<int>(b.getY()));
+            b.kill();
+            if (rand() % debrisChance == 0)
+                player.addRubble(static_cast<int>(b.getX()), static_cast<int>(b.getY()), debrisKind);
+        } else if (!player.isHurt()) {
+            // Inside the hurt window the ball passes through the ship.
+            playSound(hit);
+            player.takeDamage(ballDamage);
+            player.knockBack(static_cast<int>(b.getXVel()), static_cast<int>(b.getYVel()));
+            player.startSpin();
+            b.rebound();
+        }
+    }
+}
+
+void spawnBall(Ball (&ball)[ballSlots], const Player& player)
+{
+    // The chance is drawn on every pass, before the charge is looked at.
+    if (rand() % spawnChance != 0 || player.charge() < 1)
+        return;
+    for (int i = 0; i < regularBalls; ++i) {
+        if (!ball[i].isAlive()) {
+            ball[i].spawn();
+            return;
+        }
+    }
+}
+
+void drawBalls(const Ball (&ball)[ballSlots])
+{
+    for (const Ball& b : ball)
+        if (b.isAlive())
+            b.draw();
+}

@@ -1,0 +1,136 @@
+#include "aliens/DBall.h"
+
+#include "player/Overlap.h"
+#include "player/Player.h"
+#include "shell/Edge.h"
+#include "shell/Media.h"
+
+#include <cstdlib>
+
+namespace {
+
+const int arrivalCharge = 50;
+const int spawnChance = 800;
+const int startingHitPoints = 5;
+const int contactDamage = 10;
+const int debrisChance = 7;
+const int debrisKind = 7;
+
+}
+
+DBall::DBall()
+    : width(28), height(28), hitPoints(startingHitPoints), x(0), y(0), xVel(0), yVel(0), accel(0.1f),
+      topSpeed(5.0f), dead(true), box()
+{
+    const EdgePlace place = edgePlace(width, height);
+    x = static_cast<float>(place.x);
+    y = static_cast<float>(place.y);
+    box.x = static_cast<Sint16>(static_cast<int>(x));
+    box.y = static_cast<Sint16>(static_cast<int>(y));
+    box.w = static_cast<Uint16>(width);
+    box.h = static_cast<Uint16>(height);
+}
+
+void DBall::spawn()
+{
+    const EdgePlace place = edgePlace(width, height);
+    x = static_cast<float>(place.x);
+    y = static_cast<float>(place.y);
+    dead = false;
+    hitPoints = startingHitPoints;
+}
+
+void DBall::update(const Player& player)
+{
+    // Both tests of an axis look at the position before this pass's move.
+    const double px = player.getX();
+    const double py = player.getY();
+    if (px < x && xVel > -topSpeed)
+        xVel -= accel;
+    if (px > x && xVel < topSpeed)
+        xVel += accel;
+    if (py < y && yVel > -topSpeed)
+        yVel -= accel;
+    if (py > y && yVel < topSpeed)
+        yVel += accel;
+    x += xVel;
+    y += yVel;
+    box.x = static_cast<Sint16>(static_cast<int>(x));
+    box.y = static_cast<Sint16>(static_cast<int>(y));
+}
+
+void DBall::hit(Player& player)
+{
+    hitPoints -= 1;
+    if (hitPoints <= 0)
+        die(player);
+}
+
+void DBall::die(Player& player)
+{
+    dead = true;
+    playSound(explosion);
+    // The bound is drawn anew before each piece, so one to five pieces fall.
+    for (int pieces = 0; pieces < rand() % 5 + 1; ++pieces)
+        dropDebris(player);
+}
+
+void DBall::dropDebris(Player& player) const
+{
+    const int debrisX = box.x + rand() % width;
+    const int debrisY = box.y + rand() % height;
+    player.addRubble(debrisX, debrisY, debrisKind);
+}
+
+void DBall::kill() { dead = true; }
+
+void DBall::rebound()
+{
+    xVel = static_cast<float>(-xVel * 1.5);
+    yVel = static_cast<float>(-yVel * 1.5);
+}
+
+bool DBall::isAlive() const { return !dead; }
+
+float DBall::getX() const { return x; }
+
+float DBall::getY() const { return y; }
+
+float DBall::getXVel() const { return xVel; }
+
+float DBall::getYVel() const { return yVel; }
+
+void DBall::draw() const
+{
+    SDL_Rect frame = {123, 27, static_cast<Uint16>(width), static_cast<Uint16>(height)};
+    drawSurface(static_cast<int>(x), static_cast<int>(y), sprites, screen, &frame);
+}
+
+void dballPass(DBall& dball, Player& player, Particle (&particle)[particleSlots])
+{
+    if (!dball.isAlive() && player.charge() >= arrivalCharge && rand() % spawnChance == 0)
+        dball.spawn();
+    if (!dball.isAlive())
+        return;
+    dball.update(player);
+    if (player.isDead() || !boxesOverlap(dball.box, player.box))
+        return;
+    if (player.shieldOn()) {
+        playSound(bump);
+        dball.hit(player);
+        dball.rebound();
+        player.knockBack(0, 0);
+        if (rand() % debrisChance == 0)
+            dball.dropDebris(player);
+        if (!dball.isAlive())
+            startExplosion(particle, static_cast<int>(dball.getX()), static_cast<int>(dball.getY()));
+    } else if (!player.isHurt()) {
+        player.takeDamage(contactDamage);
+        const int dx = rand() % 3;
+        const int dy = rand() % 3;
+        player.knockBack(dx, dy);
+        dball.rebound();
+        player.startSpin();
+        playSound(hit);
+    }
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "aliens/Particle.h"
+
+#include <SDL.h>
+
+class Player;
+
+// The armoured chaser: it hunts the ship, costs it 10 hit points on contact,
+// and takes five rams of the energy field to destroy.
+class DBall {
+public:
+    int width;
+    int height;
+    int hitPoints;
+    float x;
+    float y;
+    float xVel;
+    float yVel;
+    float accel;
+    float topSpeed;
+    bool dead;
+    SDL_Rect box;
+
+    // Out of play, just outside a random edge.
+    DBall();
+
+    // Into play at a random edge with five hit points; its velocity stays.
+    void spawn();
+    // One pass of chasing the ship's corner.
+    void update(const Player& player);
+    // One ram of the energy field; the fifth destroys it.
+    void hit(Player& player);
+    // Destroyed: out of play with a bang, scattering one to five pieces of debris.
+    void die(Player& player);
+    // Out of play without a trace, when a mission restarts.
+    void kill();
+    // Thrown back off the ship, half as fast again.
+    void rebound();
+    // Drops one piece of debris somewhere on the chaser into the ship's table.
+    void dropDebris(Player& player) const;
+    bool isAlive() const;
+    float getX() const;
+    float getY() const;
+    float getXVel() const;
+    float getYVel() const;
+    void draw() const;
+};
+
+// The chaser's part of a pass: its spawn rule, its chase and its contact with the ship.
+void dballPass(DBall& dball, Player& player, Particle (&particle)[particleSlots]);

@@ -1,0 +1,125 @@
+#include "aliens/Destroyer.h"
+
+#include "player/Overlap.h"
+#include "player/Player.h"
+#include "shell/Constants.h"
+#include "shell/Edge.h"
+#include "shell/Media.h"
+
+#include <cstdlib>
+
+namespace {
+
+const int arrivalCharge = 75;
+const int spawnChance = 1000;
+const int startingHitPoints = 10;
+const int launchPeriod = 600;
+const int creepPeriod = 7;
+const int debrisChance = 6;
+
+}
+
+Destroyer::Destroyer()
+    : x(0), y(0), width(40), height(40), hitPoints(startingHitPoints), launchTimer(launchPeriod), dead(true),
+      box()
+{
+    const EdgePlace place = edgePlace(width, height);
+    x = static_cast<float>(place.x);
+    y = static_cast<float>(place.y);
+    box.x = static_cast<Sint16>(static_cast<int>(x));
+    box.y = static_cast<Sint16>(static_cast<int>(y));
+    box.w = static_cast<Uint16>(width);
+    box.h = static_cast<Uint16>(height);
+}
+
+void Destroyer::spawn()
+{
+    *this = Destroyer();
+    dead = false;
+}
+
+void Destroyer::update(const Player& player, Ball (&ball)[ballSlots], int frameCount)
+{
+    if (frameCount % creepPeriod == 0) {
+        // The second test sees the first's move, so the carrier settles on the
+        // whole pixel at or just left of (or above) the ship's corner.
+        const double px = player.getX();
+        const double py = player.getY();
+        if (px > x)
+            x += 1;
+        if (px < x)
+            x -= 1;
+        if (py > y)
+            y += 1;
+        if (py < y)
+            y -= 1;
+    }
+    box.x = static_cast<Sint16>(static_cast<int>(x));
+    box.y = static_cast<Sint16>(static_cast<int>(y));
+
+    launchTimer -= 1;
+    if (launchTimer != 0)
+        return;
+    launchTimer = launchPeriod;
+    // Each dead launch slot gets a ball somewhere in a square centred on the carrier's corner.
+    for (int i = regularBalls; i < ballSlots; ++i) {
+        if (ball[i].isAlive())
+            continue;
+        const int launchX = static_cast<int>(x - width / 2 + rand() % width);
+        const int launchY = static_cast<int>(y - height / 2 + rand() % height);
+        ball[i].placeAt(launchX, launchY);
+    }
+}
+
+void Destroyer::hit()
+{
+    hitPoints -= 1;
+    if (hitPoints <= 0)
+        kill();
+}
+
+void Destroyer::kill() { dead = true; }
+
+bool Destroyer::isAlive() const { return !dead; }
+
+float Destroyer::getX() const { return x; }
+
+float Destroyer::getY() const { return y; }
+
+void Destroyer::draw() const
+{
+    SDL_Rect destframe = {200, 51, static_cast<Uint16>(width), static_cast<Uint16>(height)};
+    drawSurface(static_cast<int>(x), static_cast<int>(y), sprites, screen, &destframe);
+}
+
+void destroyerPass(Destroyer& destroyer, Player& player, Ball (&ball)[ballSlots],
+                   Particle (&particle)[particleSlots], int frameCount)
+{
+    if (!destroyer.isAlive() && player.charge() >= arrivalCharge && rand() % spawnChance == 0)
+        destroyer.spawn();
+    if (!destroyer.isAlive())
+        return;
+    destroyer.update(player, ball, frameCount);
+    if (player.isDead() || !boxesOverlap(destroyer.box, player.box))
+        return;
+    if (player.shieldOn()) {
+        playSound(bump);
+        destroyer.hit();
+        player.knockBack(0, 0);
+        if (rand() % debrisChance == 0) {
+            const int debrisX = static_cast<int>(destroyer.getX() + rand() % destroyer.width);
+            const int debrisY = static_cast<int>(destroyer.getY() + rand() % destroyer.height);
+            const int kind = 5 + rand() % 2;
+            player.addRubble(debrisX, debrisY, kind);
+        }
+        if (!destroyer.isAlive())
+            startExplosion(particle, static_cast<int>(destroyer.getX()), static_cast<int>(destroyer.getY()));
+    } else {
+        // It never hurts the ship: it shoves it aside and sets it spinning.
+        const int dx = rand() % 3;
+        const int dy = rand() % 3;
+        player.knockBack(dx, dy);
+        player.startSpin();
+        playSound(bump);
+    }
+}

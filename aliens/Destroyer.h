@@ -1,0 +1,42 @@
+#pragma once
+
+#include "aliens/Ball.h"
+#include "aliens/Particle.h"
+
+#include <SDL.h>
+
+class Player;
+
+// The alien carrier: it creeps toward the ship a pixel at a time, launches
+// balls around itself every ten seconds, and takes ten rams to destroy.
+class Destroyer {
+public:
+    float x;
+    float y;
+    int width;
+    int height;
+    int hitPoints;
+    int launchTimer;
+    bool dead;
+    SDL_Rect box;
+
+    // Out of play, just outside a random edge.
+    Destroyer();
+
+    // Into play at a random edge, with full hit points and a fresh launch timer.
+    void spawn();
+    // One pass of creeping and of the launch countdown.
+    void update(const Player& player, Ball (&ball)[ballSlots], int frameCount);
+    // One ram of the energy field; the tenth destroys it.
+    void hit();
+    void kill();
+    bool isAlive() const;
+    float getX() const;
+    float getY() const;
+    void draw() const;
+};
+
+// The carrier's part of a pass: its spawn rule, its creep and launches, and
+// its contact with the ship.
+void destroyerPass(Destroyer& destroyer, Player& player, Ball (&ball)[ballSlots],
+                   Particle (&particle)[particleSlots], int frameCount);

@@ -1,0 +1,195 @@
+#include "aliens/MissileShot.h"
+
+#include "player/Overlap.h"
+#include "player/Player.h"
+#include "shell/Constants.h"
+#include "shell/Media.h"
+
+#include <cstdlib>
+
+namespace {
+
+const int arrivalCharge = 25;
+const int spawnChance = 600;
+const int launchChance = 400;
+const int missileLife = 1200;
+const int startingHitPoints = 3;
+const double climbTop = 4.0;
+const double climbStep = 1.0;
+const double brakeStep = 0.25;
+const int hoverLine = screenHeight / 2;
+const int debrisChance = 6;
+
+Sint16 truncated(double value)
+{
+    return static_cast<Sint16>(static_cast<int>(value));
+}
+
+}
+
+MissileShot::MissileShot()
+    : width(50), height(30), x(rand() % screenWidth + 1), y(screenHeight), riseSpeed(0), missileAge(0),
+      missileFlying(false), missile(), missileTopSpeed(5.0f), missileAccel(0.1f), missileWidth(14),
+      missileHeight(14), dead(true), hitPoints(startingHitPoints), box(), missileBox()
+{
+    box.w = static_cast<Uint16>(width);
+    box.h = static_cast<Uint16>(height);
+    missileBox.w = static_cast<Uint16>(missileWidth);
+    missileBox.h = static_cast<Uint16>(missileHeight);
+}
+
+void MissileShot::spawn()
+{
+    x = rand() % screenWidth + 1;
+    y = screenHeight;
+    dead = false;
+    hitPoints = startingHitPoints;
+    clearMissile();
+}
+
+void MissileShot::clearMissile()
+{
+    missileAge = 0;
+    missileFlying = false;
+}
+
+void MissileShot::update(const Player& player)
+{
+    // Climbs at up to four pixels a pass, then brakes to hover once above the middle.
+    if (y > hoverLine && riseSpeed < climbTop)
+        riseSpeed += climbStep;
+    if (riseSpeed > 0 && y <= hoverLine)
+        riseSpeed -= brakeStep;
+    y -= riseSpeed;
+    box.x = truncated(x);
+    box.y = truncated(y);
+
+    if (rand() % launchChance == 0 && !missileFlying) {
+        missileFlying = true;
+        missile[0] = static_cast<float>(x + width / 2 - missileWidth / 2);
+        missile[1] = static_cast<float>(y + height / 2 - missileHeight / 2);
+        missile[2] = 0;
+        missile[3] = 0;
+    }
+
+    if (missileFlying) {
+        // Homing with no speed limit: a missile on one side keeps gaining speed.
+        const double px = player.getX();
+        const double py = player.getY();
+        if (px > missile[0])
+            missile[2] += missileAccel;
+        if (px < missile[0])
+            missile[2] -= missileAccel;
+        if (py > missile[1])
+            missile[3] += missileAccel;
+        if (py < missile[1])
+            missile[3] -= missileAccel;
+
+        if (missile[0] < 0) {
+            missile[2] = -missile[2];
+            missile[0] = 0;
+        }
+        if (missile[0] + missileWidth > screenWidth) {
+            missile[2] = -missile[2];
+            missile[0] = static_cast<float>(screenWidth - missileWidth);
+        }
+        if (missile[1] < 0) {
+            missile[3] = -missile[3];
+            missile[1] = 1;
+        }
+        if (missile[1] + missileHeight > screenHeight) {
+            missile[3] = -missile[3];
+            missile[1] = static_cast<float>(screenHeight - missileHeight);
+        }
+
+        missileAge += 1;
+        if (missileAge == missileLife)
+            clearMissile();
+    }
+
+    missile[0] += missile[2];
+    missile[1] += missile[3];
+    missileBox.x = truncated(missile[0]);
+    missileBox.y = truncated(missile[1]);
+}
+
+void MissileShot::hit(Player& player)
+{
+    hitPoints -= 1;
+    if (hitPoints == 0)
+        die(player);
+}
+
+void MissileShot::die(Player& player)
+{
+    dead = true;
+    // The bound is drawn anew before each piece: one piece in three, two in 4/9, three in 2/9.
+    for (int pieces = 0; pieces < rand() % 3 + 1; ++pieces)
+        dropDebris(player);
+}
+
+void MissileShot::dropDebris(Player& player) const
+{
+    const int debrisX = box.x + rand() % width;
+    const int debrisY = box.y + rand() % height;
+    const int kind = rand() % 2 + 5;
+    player.addRubble(debrisX, debrisY, kind);
+}
+
+void MissileShot::kill() { dead = true; }
+
+bool MissileShot::missileActive() const { return missileFlying; }
+
+bool MissileShot::isAlive() const { return !dead; }
+
+double MissileShot::getX() const { return x; }
+
+double MissileShot::getY() const { return y; }
+
+void MissileShot::draw() const
+{
+    SDL_Rect missileframe = {59, 27, static_cast<Uint16>(width), static_cast<Uint16>(height)};
+    drawSurface(static_cast<int>(x), static_cast<int>(y), sprites, screen, &missileframe);
+    missileframe = {109, 27, static_cast<Uint16>(missileWidth), static_cast<Uint16>(missileHeight)};
+    if (missileFlying)
+        drawSurface(static_cast<int>(missile[0]), static_cast<int>(missile[1]), sprites, screen, &missileframe);
+}
+
+void missileShotPass(MissileShot& missileshot, Player& player, Particle (&particle)[particleSlots])
+{
+    if (!missileshot.isAlive() && player.charge() >= arrivalCharge && rand() % spawnChance == 0)
+        missileshot.spawn();
+    if (!missileshot.isAlive())
+        return;
+    missileshot.update(player);
+    if (player.isDead())
+        return;
+
+    // Neither the body nor the missile hurts the ship; they push and spin it.
+    if (boxesOverlap(missileshot.box, player.box)) {
+        if (player.shieldOn()) {
+            playSound(bump);
+            missileshot.hit(player);
+            player.knockBack(0, 0);
+            if (rand() % debrisChance == 0)
+                missileshot.dropDebris(player);
+            if (!missileshot.isAlive())
+                startExplosion(particle, static_cast<int>(missileshot.getX()), static_cast<int>(missileshot.getY()));
+        } else {
+            const int dx = rand() % 3;
+            const int dy = rand() % 3;
+            player.knockBack(dx, dy);
+            player.startSpin();
+            playSound(bump);
+        }
+    }
+    // Tested even in the pass that destroyed the gunship: its last missile still strikes.
+    if (boxesOverlap(missileshot.missileBox, player.box) && missileshot.missileActive()) {
+        missileshot.clearMissile();
+        playSound(hit);
+        player.startSpin();
+        const int dx = rand() % 3;
+        const int dy = rand() % 3;
+        player.knockBack(dx, dy);
+    }
+}

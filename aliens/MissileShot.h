@@ -1,0 +1,56 @@
+#pragma once
+
+#include "aliens/Particle.h"
+
+#include <SDL.h>
+
+class Player;
+
+// The alien gunship: it rises from the bottom edge, hovers above the middle
+// and fires one homing missile at a time.
+class MissileShot {
+public:
+    int width;
+    int height;
+    double x;
+    double y;
+    double riseSpeed;
+    int missileAge;
+    bool missileFlying;
+    float missile[4]; // left edge, top edge, horizontal and vertical velocity
+    float missileTopSpeed;
+    float missileAccel;
+    int missileWidth;
+    int missileHeight;
+    bool dead;
+    int hitPoints;
+    SDL_Rect box;
+    SDL_Rect missileBox;
+
+    // Out of play, below a random point of the bottom edge.
+    MissileShot();
+
+    // Into play from the bottom edge, with three hit points and no missile.
+    void spawn();
+    // One pass of climbing or hovering, and of the missile's flight.
+    void update(const Player& player);
+    // One touch of the energy field; the third destroys it.
+    void hit(Player& player);
+    // Destroyed: out of play, scattering one to three pieces of debris.
+    void die(Player& player);
+    // Out of play without a trace, when a mission restarts.
+    void kill();
+    // Takes the missile out of the sky.
+    void clearMissile();
+    // Drops one piece of debris somewhere on the body into the ship's table.
+    void dropDebris(Player& player) const;
+    bool missileActive() const;
+    bool isAlive() const;
+    double getX() const;
+    double getY() const;
+    void draw() const;
+};
+
+// The gunship's part of a pass: its spawn rule, its flight, and its body's and
+// its missile's contacts with the ship.
+void missileShotPass(MissileShot& missileshot, Player& player, Particle (&particle)[particleSlots]);

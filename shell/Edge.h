@@ -1,0 +1,11 @@
+#pragma once
+
+// A place just outside a random edge of the screen, touching it, where an
+// alien of the given size comes in: left, top, right or bottom, then a random
+// point along that edge, in that order of draws.
+struct EdgePlace {
+    int x;
+    int y;
+};
+
+EdgePlace edgePlace(int width, int height);
