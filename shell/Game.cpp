@@ -82,11 +82,21 @@ bool playing()
 
 void updatePhase(Game& game)
 {
+    updateShip(game);
+    updateAliens(game);
+}
+
+void updateShip(Game& game)
+{
     game.player.update(game.frameCount);
     handleDeath(game);
     // At or above, not only at: two deliveries in one pass can step the charge past it.
     if (game.player.charge() >= fullCharge)
         missionComplete = true;
+}
+
+void updateAliens(Game& game)
+{
     ballPass(game.ball, game.player, game.particle);
     spawnBall(game.ball, game.player);
     missileShotPass(game.missileshot, game.player, game.particle);

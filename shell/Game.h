@@ -58,9 +58,15 @@ void takeInput(Game& game);
 // True while a mission is being played: started, not paused, not complete.
 bool playing();
 
-// The update phase: the ship, then its death and the charge, then the aliens
-// in their order, then the explosions.
+// The update phase: the ship's part, then the aliens' part.
 void updatePhase(Game& game);
+
+// The ship's own update, then its death and the full charge.
+void updateShip(Game& game);
+
+// The balls, the gunship, the chaser and the carrier in this order, each with
+// its spawn rule, its motion and its contacts, then the explosions.
+void updateAliens(Game& game);
 
 // A dead ship: the explosion once, then the title screen after the wait.
 void handleDeath(Game& game);
