@@ -1,6 +1,7 @@
 # ZOZEROZ 1: set-up, build, play and test on Debian.
 
 BUILD ?= build
+SANITIZE_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc)
 
 # What building and playing need, and what the tests need on top.
@@ -8,13 +9,19 @@ BUILD_PACKAGES = cmake g++ make pkg-config libsdl1.2-dev libsdl-image1.2-dev \
 	libsdl-ttf2.0-dev libsdl-mixer1.2-dev libstb-dev libgtest-dev libbenchmark-dev
 TEST_PACKAGES = xvfb xdotool x11-utils imagemagick
 
-.PHONY: play test build configure deps test-deps media screenshots clean
+.PHONY: play test build sanitize-build configure deps test-deps media screenshots clean
 
 play: build
 	./$(BUILD)/zozeroz
 
-test: test-deps build
+# Every test, then every test again on a build with the sanitizers.
+test: test-deps build sanitize-build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+sanitize-build: deps
+	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOZEROZ_SANITIZE=ON
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -31,7 +38,7 @@ screenshots: build
 	mkdir -p docs && ./$(BUILD)/tools/screenshots docs
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD)
 
 deps:
 	@./tools/install-packages $(BUILD_PACKAGES)

@@ -5,6 +5,7 @@
 #include "shell/Screens.h"
 
 #include <cstdlib>
+#include <ctime>
 
 bool started = false;
 bool paused = false;
@@ -34,16 +35,47 @@ void giveFirstRock(Game& game)
     game.player.addRubble(0, 0, rand() % 4 + 1);
 }
 
+int (*flipScreen)(SDL_Surface*) = SDL_Flip;
+
+int playGame()
+{
+    srand(static_cast<unsigned>(time(nullptr)));
+    Game game;
+    if (!initSystems())
+        return 1;
+    if (!loadAssets())
+        return 1;
+    giveFirstRock(game);
+    while (!game.quit) {
+        game.fps.start();
+        if (!runPass(game))
+            return 1;
+        waitOutFrame(game.fps);
+    }
+    releaseAssets();
+    return 0;
+}
+
 bool runPass(Game& game)
 {
     takeInput(game);
+    stepGame(game);
+    drawScreens(game);
+    return showFrame(game);
+}
+
+void stepGame(Game& game)
+{
     if (playing())
         updatePhase(game);
     // Tested again after the update, so the pass that ends a mission already pulses.
     if (!playing())
         advancePulse(game);
-    drawScreens(game);
-    if (SDL_Flip(screen) == -1)
+}
+
+bool showFrame(Game& game)
+{
+    if (flipScreen(screen) == -1)
         return false;
     game.frameCount += 1;
     return true;

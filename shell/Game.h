@@ -48,9 +48,23 @@ const int fullCharge = 100;
 // Start-up after the window and the media are up: the first rock, at the top-left corner.
 void giveFirstRock(Game& game);
 
+// The whole game, from seeding the random generator to releasing the media:
+// the exit status, 0 after a quit, 1 when set-up or a screen flip fails.
+int playGame();
+
 // One pass of the loop, all but its pacing: input, update, colour pulse, draw,
 // flip and count. False when the screen could not be flipped.
 bool runPass(Game& game);
+
+// The update phase while a mission is being played, then the colour pulse
+// when none is.
+void stepGame(Game& game);
+
+// Flips the drawn frame onto the screen and counts the pass; false when the flip failed.
+bool showFrame(Game& game);
+
+// How a frame reaches the screen: SDL_Flip, unless a test makes it fail.
+extern int (*flipScreen)(SDL_Surface*);
 
 // Takes at most one input event and acts on it.
 void takeInput(Game& game);

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #if defined(__GNUC__)
@@ -28,6 +29,7 @@
 #endif
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
+#include <stb/stb_easy_font.h>
 #if defined(__GNUC__)
 #pragma GCC diagnostic pop
 #endif
@@ -199,21 +201,31 @@ struct Image {
 // true with a colour where the sprite is solid.  A pixel becomes opaque when
 // at least `need` of its subsamples are solid; its colour is their average.
 // Nothing is ever written outside the rectangle.
+// With `crisp` set, the pixel takes the colour of the solid subsample nearest
+// its centre instead of the average, so flat-shaded pixel art keeps its exact
+// palette and hard edges between tones.
 template <class F>
-void shade(Image& im, int rx, int ry, int rw, int rh, F f, double need = 0.5, int ss = 4) {
+void shade(Image& im, int rx, int ry, int rw, int rh, F f, double need = 0.5, int ss = 4, bool crisp = false) {
     for (int j = 0; j < rh; ++j)
         for (int i = 0; i < rw; ++i) {
             int hits = 0;
-            Col sum;
+            Col sum, nearest;
+            double nearestD = 1e9;
             for (int sy = 0; sy < ss; ++sy)
                 for (int sx = 0; sx < ss; ++sx) {
                     Col c;
-                    if (f(i + (sx + 0.5) / ss, j + (sy + 0.5) / ss, c)) {
+                    const double ox = (sx + 0.5) / ss, oy = (sy + 0.5) / ss;
+                    if (f(i + ox, j + oy, c)) {
                         ++hits;
                         sum = sum + c;
+                        const double d = (ox - 0.5) * (ox - 0.5) + (oy - 0.5) * (oy - 0.5);
+                        if (d < nearestD - 1e-9) {
+                            nearestD = d;
+                            nearest = c;
+                        }
                     }
                 }
-            if (hits > 0 && hits >= need * ss * ss) im.put(rx + i, ry + j, sum * (1.0 / hits));
+            if (hits > 0 && hits >= need * ss * ss) im.put(rx + i, ry + j, crisp ? nearest : sum * (1.0 / hits));
         }
 }
 
@@ -257,32 +269,36 @@ const std::vector<P2> kHull = {{0, -11.5}, {1.8, -7},  {3, -2},     {3.3, 4},   
 const std::vector<P2> kWingR = {{2.5, -1.5}, {9, 5}, {9, 8}, {2.5, 6.5}};
 const std::vector<P2> kWingL = {{-2.5, -1.5}, {-9, 5}, {-9, 8}, {-2.5, 6.5}};
 
+// The ship's palette: a few flat tones, so every heading reads the same.
+const Col kHullHi(246, 247, 252), kHullMid(204, 209, 222), kHullLo(150, 157, 176);
+const Col kTrim(218, 56, 50), kCanopy(62, 112, 226), kCanopyLo(38, 66, 168), kCanopyHi(206, 228, 255);
+const Col kFlameHot(255, 244, 170), kFlame(255, 146, 40), kNozzle(92, 94, 110);
+
 // Colour of the ship at local point (x, y); `lit` turns the engine flame on.
 bool shipLocal(double x, double y, Col& c, bool lit = true) {
     if (inEllipse(x, y, 0, -3.6, 1.7, 3.0)) {  // cockpit canopy
-        double hl = clamp01(1.0 - std::hypot(x + 0.6, y + 5.0) / 2.2);
-        c = mix(Col(40, 90, 220), Col(185, 215, 255), hl);
+        if (std::hypot(x + 0.5, y + 5.0) < 1.0) c = kCanopyHi;
+        else c = y > -2.2 ? kCanopyLo : kCanopy;
         return true;
     }
     if (lit && inEllipse(x, y, 0, 9.7, 2.3, 1.7)) {  // engine flame
-        double d = std::hypot(x / 2.3, (y - 9.7) / 1.7);
-        c = mix(Col(255, 240, 150), Col(255, 120, 30), d);
+        c = std::hypot(x / 2.3, (y - 9.7) / 1.7) < 0.55 ? kFlameHot : kFlame;
         return true;
     }
     if (std::fabs(x) > 0.9 && std::fabs(x) < 2.7 && y > 6.6 && y < 8.9) {  // nozzles
-        c = Col(95, 95, 108);
+        c = kNozzle;
         return true;
     }
     if (inPoly(kHull, x, y)) {
-        double ridge = clamp01(std::fabs(x) / 3.3);
-        c = mix(Col(240, 242, 248), Col(150, 156, 172), ridge);
-        if (y > 1.0 && y < 2.4) c = Col(210, 60, 55);  // red band
+        const double ax = std::fabs(x);
+        c = ax < 1.1 ? kHullHi : (ax < 2.3 ? kHullMid : kHullLo);
+        if (y > 1.0 && y < 2.4) c = kTrim;  // red band
         return true;
     }
     if (inPoly(kWingR, x, y) || inPoly(kWingL, x, y)) {
-        double ax = std::fabs(x);
-        c = mix(Col(200, 204, 216), Col(150, 155, 170), (ax - 2.5) / 6.5);
-        if (ax > 7.6) c = Col(215, 55, 50);  // wing tips
+        const double ax = std::fabs(x);
+        c = ax < 5.2 ? kHullMid : kHullLo;
+        if (ax > 7.6) c = kTrim;  // wing tips
         return true;
     }
     return false;
@@ -329,7 +345,8 @@ struct Particle {
 
 void drawShips(Image& im) {
     for (int n = 0; n < 8; ++n)
-        shade(im, 26 * n, 0, 26, 26, [&](double x, double y, Col& c) { return shipAt(x, y, 13, 13, n, 1.0, c); });
+        shade(im, 26 * n, 0, 26, 26, [&](double x, double y, Col& c) { return shipAt(x, y, 13, 13, n, 1.0, c); },
+              0.5, 4, true);
 }
 
 void drawShipExplosion(Image& im) {
@@ -443,24 +460,39 @@ void drawShipExplosion(Image& im) {
     }
 }
 
+// Two cells of a shimmering ring: bright arcs chase round it and swap places
+// between the cells, while sparks glint just inside it around the ship.
 void drawEnergyField(Image& im) {
     for (int k = 0; k < 2; ++k) {
-        const double cx = 15.0, cy = 15.0;
+        const double cx = 14.5, cy = 14.5;
         auto f = [&](double x, double y, Col& c) {
             double dx = x - cx, dy = y - cy, d = std::hypot(dx, dy);
             double a = std::atan2(dy, dx);
-            double wob = 0.35 * std::sin(5 * a + k * 2.1);
-            double r0 = 11.4 + wob * 0.4, r1 = 14.2 + wob * 0.6;
-            if (d < r0 || d > r1) return false;
-            double prof = 1.0 - std::fabs((d - (r0 + r1) / 2) / ((r1 - r0) / 2));
-            double band = 0.5 + 0.5 * std::sin(3 * a + k * PI * 0.5 + d * 0.6);
-            double n = vnoise2(a * 4 + 20, d * 0.8 + k * 7.3, 500 + k);
-            if (n < 0.12) return false;  // flickering gaps
-            Col base = mix(Col(40, 210, 140), Col(225, 70, 245), band);
-            c = mix(base * 0.7, mix(base, Col(250, 240, 255), 0.5), prof * (0.7 + 0.6 * n));
-            return true;
+            double wob = std::sin(6 * a + k * PI);
+            double r0 = 11.0 + 0.3 * wob, r1 = 14.4 + 0.15 * wob;
+            if (d >= r0 && d <= r1) {
+                double prof = 1.0 - std::fabs((d - (r0 + r1) / 2) / ((r1 - r0) / 2));
+                // Arcs of light: four of them, shifted by half a step in the second cell.
+                double arc = 0.5 + 0.5 * std::cos(4 * a + k * PI * 0.5);
+                double n = vnoise2(a * 5 + 20, k * 7.3, 500);
+                if (n < 0.1 && arc < 0.5) return false;  // flickering gaps where the ring is dim
+                double glow = clamp01(0.35 * prof + 0.65 * arc * (0.6 + 0.6 * n));
+                c = ramp({Col(30, 90, 120), Col(70, 150, 235), Col(150, 120, 255), Col(235, 215, 255)}, glow);
+                if (d > r1 - 0.8) c = mix(c, Col(245, 240, 255), 0.4 * arc);
+                return true;
+            }
+            // Sparks just inside the ring.
+            for (int s = 0; s < 6; ++s) {
+                double sa = s * PI / 3 + k * PI / 6 + 0.4;
+                double sx = cx + std::cos(sa) * 9.8, sy = cy + std::sin(sa) * 9.8;
+                if (std::fabs(x - sx) + std::fabs(y - sy) < 1.1) {
+                    c = Col(220, 205, 255);
+                    return true;
+                }
+            }
+            return false;
         };
-        shade(im, 29 * k, 27, 29, 29, f);
+        shade(im, 29 * k, 27, 29, 29, f, 0.5, 4, true);
     }
 }
 
@@ -511,18 +543,21 @@ void drawGunship(Image& im) {
     shade(im, 59, 27, 50, 30, f);
 }
 
+// The gunship's homing missile: a lime plasma bolt, a four-pointed star round
+// a white-hot core, so it never reads as fire or as a rock.
 void drawMissile(Image& im) {
     auto f = [&](double x, double y, Col& c) {
         double dx = x - 7, dy = y - 7, d = std::hypot(dx, dy);
-        double a = std::atan2(dy, dx);
-        double spikes = 5.0 + 1.6 * std::pow(std::fabs(std::cos(3 * a)), 6.0);
-        if (d > spikes) return false;
-        double t = d / 5.0;
-        c = t < 1 ? ramp({Col(255, 255, 220), Col(255, 210, 80), Col(255, 120, 30), Col(215, 40, 20)}, t)
-                  : Col(200, 40, 25);
+        double ax = std::fabs(dx), ay = std::fabs(dy);
+        bool star = std::pow(ax, 0.6) + std::pow(ay, 0.6) < std::pow(6.8, 0.6);  // four-pointed star
+        if (d > 4.2 && !star) return false;
+        if (d < 1.6) c = Col(250, 255, 235);
+        else if (d < 2.8) c = Col(205, 255, 90);
+        else if (d < 4.2) c = Col(120, 215, 40);
+        else c = Col(72, 160, 30);
         return true;
     };
-    shade(im, 109, 27, 14, 14, f);
+    shade(im, 109, 27, 14, 14, f, 0.5, 4, true);
 }
 
 void drawChaser(Image& im) {
@@ -663,15 +698,20 @@ void drawBars(Image& im) {
             8);
 }
 
+// The small alien: an amber orb with a dark equator of blinking ports.
 void drawBall(Image& im) {
     auto f = [&](double x, double y, Col& c) {
         double dx = x - 7, dy = y - 7, d = std::hypot(dx, dy);
         if (d > 6.4) return false;
-        double hl = clamp01(1.0 - std::hypot(x - 5.2, y - 5.0) / 4.5);
-        c = mix(mix(Col(255, 190, 30), Col(190, 90, 10), d / 6.4), Col(255, 252, 210), hl * hl);
+        double hl = clamp01(1.0 - std::hypot(x - 5.0, y - 4.4) / 4.0);
+        c = mix(mix(Col(255, 196, 40), Col(176, 84, 10), d / 6.4), Col(255, 250, 215), hl * hl);
+        if (std::fabs(dy - 1.0 - 0.08 * dx * dx * 0.2) < 0.95) {  // equator band
+            c = Col(70, 30, 20);
+            if (std::fmod(x + 0.5, 3.0) < 1.2 && std::fabs(dx) < 5.5) c = Col(255, 80, 60);  // ports
+        }
         return true;
     };
-    shade(im, 0, 73, 14, 14, f);
+    shade(im, 0, 73, 14, 14, f, 0.5, 4, true);
 }
 
 void drawRocks(Image& im) {
@@ -679,7 +719,7 @@ void drawRocks(Image& im) {
     const Col tones[4][2] = {{Col(70, 68, 66), Col(175, 170, 162)},
                              {Col(70, 50, 35), Col(175, 135, 95)},
                              {Col(55, 52, 55), Col(140, 130, 125)},
-                             {Col(85, 45, 35), Col(190, 120, 90)}};
+                             {Col(58, 70, 98), Col(205, 218, 240)}};  // an icy one
     for (int k = 0; k < 4; ++k) {
         Rng rng(1000u + 17u * k);
         double amp[4], ph[4];
@@ -759,68 +799,91 @@ void drawRocks(Image& im) {
     });
 }
 
-// A tiny 5x7 font for panel lettering.
-const char* glyph(char ch) {
-    switch (ch) {
-        case 'T': return "#####..#....#....#....#....#....#..";
-        case 'O': return ".###.#...##...##...##...##...#.###.";
-        case 'W': return "#...##...##...##.#.##.#.###.###...#";
-        case 'I': return ".###...#....#....#....#....#...###.";
-        case 'N': return "#...###..###..##.#.##..###..###...#";
-        case 'G': return ".###.#...##....#.####...##...#.###.";
-        default: return "...................................";
-    }
-}
-
+// Lettering from stb_easy_font's quads, each font pixel drawn as a
+// scale x scale block.
 void drawText(Image& im, int x0, int y0, const std::string& s, int scale, Col c) {
-    for (size_t k = 0; k < s.size(); ++k) {
-        const char* g = glyph(s[k]);
-        for (int r = 0; r < 7; ++r)
-            for (int q = 0; q < 5; ++q)
-                if (g[r * 5 + q] == '#')
-                    for (int a = 0; a < scale; ++a)
-                        for (int b = 0; b < scale; ++b)
-                            im.put(x0 + static_cast<int>(k) * (6 * scale) + q * scale + b, y0 + r * scale + a, c);
+    static char quads[64 * 1024];
+    std::string text = s;
+    const int n = stb_easy_font_print(0, 0, &text[0], nullptr, quads, sizeof quads);
+    for (int q = 0; q < n; ++q) {
+        const float* a = reinterpret_cast<const float*>(quads + q * 64);       // top-left corner
+        const float* b = reinterpret_cast<const float*>(quads + q * 64 + 32);  // bottom-right corner
+        for (int y = static_cast<int>(a[1] * scale); y < static_cast<int>(b[1] * scale); ++y)
+            for (int x = static_cast<int>(a[0] * scale); x < static_cast<int>(b[0] * scale); ++x)
+                im.put(x0 + x, y0 + y, c);
     }
 }
 
+int textWidth(const std::string& s, int scale) {
+    std::string text = s;
+    return stb_easy_font_width(&text[0]) * scale;
+}
+
+// The tow indicator sits over the collector at the bottom of the screen: a
+// plate either side of it, with the middle left open so the collector's mouth
+// (and any rock going in) stays in view.  Idle, everything is dim; towing, the
+// lamp lights, the border turns green and the chevrons point the way in.
 void drawTowIndicator(Image& im, int y0, bool on) {
-    const int w = 119, h = 20;
+    const int h = 20;
+    const Col edge = on ? Col(90, 235, 110) : Col(78, 84, 98);
+    auto plate = [&](int x0, int x1) {
+        for (int y = 0; y < h; ++y)
+            for (int x = x0; x <= x1; ++x) {
+                bool border = x == x0 || y == 0 || x == x1 || y == h - 1;
+                Col c = mix(Col(40, 44, 54), Col(22, 25, 31), y / 19.0);
+                if (border) c = edge;
+                im.put(x, y0 + y, c);
+            }
+    };
+    plate(0, 37);
+    plate(78, 118);
+    // The collector's posts, continuing the HUD's bracket through the indicator.
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            bool border = x == 0 || y == 0 || x == w - 1 || y == h - 1;
-            Col c = mix(Col(38, 42, 50), Col(22, 25, 30), y / 19.0);
-            if (border) c = on ? Col(90, 230, 110) : Col(75, 80, 92);
+        for (int x : {38, 39, 40, 41, 74, 75, 76, 77}) {
+            Col c(82, 88, 104);
+            if (x == 38 || x == 74) c = Col(170, 185, 210);
+            if (x == 41 || x == 77) c = Col(30, 33, 42);
+            if ((x == 39 || x == 40 || x == 75 || x == 76) && ((y0 + y) % 6 == 2 || (y0 + y) % 6 == 3))
+                c = on ? Col(120, 255, 130) : Col(255, 170, 50);
             im.put(x, y0 + y, c);
         }
-    // Lamp
+    // Lamp.
     shade(im, 2, y0 + 2, 16, 16, [&](double x, double y, Col& c) {
-        double d = std::hypot(x - 8, y - 8);
+        double d = std::hypot(x - 7, y - 8);
         if (d > 6.5) return false;
-        if (d > 5.5) {
-            c = Col(100, 105, 115);
-            return true;
-        }
-        if (on) {
-            c = mix(Col(235, 255, 225), Col(60, 220, 70), d / 5.5);
-        } else {
-            c = mix(Col(55, 70, 58), Col(30, 38, 32), d / 5.5);
-        }
+        if (d > 5.3) c = Col(105, 110, 122);
+        else if (on) c = d < 2.2 ? Col(235, 255, 225) : (d < 4 ? Col(120, 245, 120) : Col(50, 190, 60));
+        else c = d < 2.2 ? Col(70, 84, 72) : Col(38, 46, 40);
         return true;
-    });
-    drawText(im, 22, y0 + 3, "TOWING", 2, on ? Col(110, 255, 120) : Col(62, 78, 66));
-    // Hook icon
-    shade(im, 96, y0 + 1, 20, 18, [&](double x, double y, Col& c) {
-        bool in = std::fabs(std::hypot(x - 10, y - 3) - 1.9) < 0.75;  // eye
-        if (segDist(x, y, 10, 5, 10, 11) < 1.1) in = true;             // shank
-        double d = std::hypot(x - 7, y - 11);
+    }, 0.5, 4, true);
+    // Chevrons pointing into the collector from both sides.
+    auto chevrons = [&](int x0, bool right) {
+        shade(im, x0, y0 + 3, 18, 14, [&](double x, double y, Col& c) {
+            for (int k = 0; k < 2; ++k) {
+                double tipX = right ? 6.5 + 8 * k : 11.5 - 8 * k;
+                double dx = right ? tipX - x : x - tipX;
+                if (dx < 0 || dx > 4.5) continue;
+                if (std::fabs(std::fabs(y - 7) - dx) < 1.3) {
+                    c = on ? (k == 1 ? Col(190, 255, 190) : Col(90, 225, 100)) : Col(58, 66, 62);
+                    return true;
+                }
+            }
+            return false;
+        }, 0.5, 4, true);
+    };
+    chevrons(17, true);
+    chevrons(80, false);
+    // Hook icon.
+    shade(im, 98, y0 + 1, 18, 18, [&](double x, double y, Col& c) {
+        bool in = std::fabs(std::hypot(x - 9, y - 3.5) - 1.9) < 0.75;  // eye
+        if (segDist(x, y, 9, 5.5, 9, 11) < 1.1) in = true;             // shank
+        double d = std::hypot(x - 6, y - 11);
         if (y > 11 && std::fabs(d - 3) < 1.1) in = true;               // bend
-        if (segDist(x, y, 4, 11, 4, 9) < 1.1) in = true;               // point
-        if (segDist(x, y, 4, 9, 5.8, 10.6) < 0.8) in = true;           // barb
+        if (segDist(x, y, 3, 11, 3, 9) < 1.1) in = true;               // point
         if (!in) return false;
-        c = on ? Col(150, 255, 150) : Col(70, 80, 74);
+        c = on ? Col(160, 255, 160) : Col(74, 84, 78);
         return true;
-    });
+    }, 0.5, 4, true);
 }
 
 void drawLaser(Image& im) {
@@ -1118,6 +1181,15 @@ void makeGui(Image& im) {
     slot(318, 798, 521, 807);  // health 320..519 x 799..806
     slot(317, 810, 522, 817);  // energy 319..520 x 810..817 (slot 809..818)
     slot(19, 821, 822, 830);   // charge 21..820 x 822..829
+    // Labels beside the hull and field bars, stamped into the panel.
+    const Col ink(150, 162, 186), inkShadow(18, 20, 26);
+    for (const auto& label : {std::make_pair(std::string("HULL"), 799), std::make_pair(std::string("FIELD"), 810)}) {
+        const int x = 312 - textWidth(label.first, 1);
+        drawText(im, x + 1, label.second + 1, label.first, 1, inkShadow);
+        drawText(im, x, label.second, label.first, 1, ink);
+        drawText(im, 529 + 1, label.second + 1, label.first, 1, inkShadow);
+        drawText(im, 529, label.second, label.first, 1, ink);
+    }
     // Collector: a bracket around (403..434, 765..796), open inside.
     for (int y = 760; y < 796; ++y)
         for (int x = 398; x <= 439; ++x) {
@@ -1169,20 +1241,26 @@ double attackDecay(double t, double attack, double tau) {
     return a * std::exp(-std::max(0.0, t - attack) / tau);
 }
 
-// Normalises to a comfortable peak and fades the ends so nothing clicks.
+// Normalises to a comfortable peak, well short of full scale, and eases the
+// ends so nothing clicks: a few milliseconds of silence either side, a short
+// raised-cosine attack and a longer release.
 void finish(Sound& s, double peak = 0.6) {
     double m = 1e-9;
     for (size_t i = 0; i < s.size(); ++i) m = std::max(m, std::max(std::fabs(s.L[i]), std::fabs(s.R[i])));
-    double g = peak / m;
-    size_t fi = SR * 3 / 1000, fo = SR * 20 / 1000;
-    for (size_t i = 0; i < s.size(); ++i) {
+    const double g = peak / m;
+    const size_t quiet = SR * 6 / 1000, attack = SR * 3 / 1000, release = SR * 25 / 1000;
+    const size_t n = s.size();
+    std::vector<double> L(n + 2 * quiet, 0.0), R(L.size(), 0.0);
+    for (size_t i = 0; i < n; ++i) {
         double e = 1.0;
-        if (i < fi) e = double(i) / fi;
-        size_t left = s.size() - 1 - i;
-        if (left < fo) e *= double(left) / fo;
-        s.L[i] *= g * e;
-        s.R[i] *= g * e;
+        if (i < attack) e = 0.5 - 0.5 * std::cos(PI * i / attack);
+        const size_t left = n - 1 - i;
+        if (left < release) e *= 0.5 - 0.5 * std::cos(PI * left / release);
+        L[quiet + i] = s.L[i] * g * e;
+        R[quiet + i] = s.R[i] * g * e;
     }
+    s.L.swap(L);
+    s.R.swap(R);
 }
 
 bool writeWav(const std::string& path, const Sound& s) {
