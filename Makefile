@@ -29,9 +29,10 @@ build: configure
 configure: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-# Regenerates every picture and sound from the generator in tools/.
+# Regenerates every picture, sound and icon from the generator in tools/,
+# and a labelled contact sheet of the sprite map for review (not committed).
 media: build
-	./$(BUILD)/tools/makemedia .
+	./$(BUILD)/tools/makemedia . --contact-sheet $(BUILD)/contact-sheet.png
 
 # The README's pictures, taken from the game's own frames.
 screenshots: build

@@ -1,15 +1,18 @@
 // makemedia: draws every picture and synthesises every sound of ZOZEROZ 1.
 //
-// Usage: makemedia OUTDIR
-// Writes OUTDIR/images/*.png and OUTDIR/sounds/*.wav.
+// Usage: makemedia OUTDIR [--contact-sheet FILE.png]
+// Writes OUTDIR/images/*.png, OUTDIR/sounds/*.wav and the desktop icons
+// OUTDIR/icons/zozeroz-SIZE.png; with --contact-sheet it also writes FILE.png,
+// every region of the sprite sheet enlarged and labelled, for review.
 //
 // Everything is procedural and deterministic: the only randomness comes from
 // fixed-seed xorshift generators and integer hashes, so the same binary always
 // writes byte-identical files.
 //
-// Pictures are plain RGB.  The game draws them with a colour key on pure cyan
-// (0,255,255), so cyan means "transparent" and no visible pixel may be cyan or
-// close to it (Image::put nudges any such colour away).
+// The game's pictures are plain RGB (the desktop icons RGBA).  The game draws
+// them with a colour key on pure cyan (0,255,255), so cyan means "transparent"
+// and no visible pixel may be cyan or close to it (Image::put nudges any such
+// colour away).
 
 #include <algorithm>
 #include <cmath>
@@ -383,7 +386,8 @@ void drawShipExplosion(Image& im) {
         const double fr = std::min(10.5, 5.0 + i * 1.4);                 // fireball radius
         const double hot = std::max(0.0, 1.25 - i * 0.085);               // temperature
         const double dens = i < 5 ? 1.0 : std::max(0.0, 1.0 - (i - 5) / 9.0);
-        const double smokeDens = i < 3 ? 0.0 : (i < 11 ? 1.0 : std::max(0.06, 1.0 - (i - 11) / 13.0));
+        // The smoke thins steadily to the last cell, where only wisps are left.
+        const double smokeDens = i < 3 ? 0.0 : (i < 10 ? 1.0 : std::max(0.0, 1.0 - (i - 10) / 21.5));
         auto f = [&](double x, double y, Col& c) {
             double dx = x - cx, dy = y - cy;
             double d = std::hypot(dx, dy);
@@ -601,7 +605,7 @@ void drawChaser(Image& im) {
 void drawAlienExplosion(Image& im) {
     const double rads[6] = {3.2, 5.5, 7.3, 8.5, 9.2, 9.6};
     const double hots[6] = {1.2, 1.0, 0.8, 0.55, 0.32, 0.15};
-    const double dens[6] = {1.0, 1.0, 0.92, 0.7, 0.45, 0.2};
+    const double dens[6] = {1.0, 1.0, 0.92, 0.7, 0.45, 0.3};
     for (int n = 0; n < 6; ++n) {
         auto f = [&](double x, double y, Col& c) {
             double dx = x - 10, dy = y - 10, d = std::hypot(dx, dy);
@@ -715,10 +719,11 @@ void drawBall(Image& im) {
 }
 
 void drawRocks(Image& im) {
-    // Kinds 1..4: asteroids of different shapes and tones.
+    // Kinds 1..4: asteroids of different shapes and tones: grey, brown, dark
+    // with ore, and icy.
     const Col tones[4][2] = {{Col(70, 68, 66), Col(175, 170, 162)},
                              {Col(70, 50, 35), Col(175, 135, 95)},
-                             {Col(55, 52, 55), Col(140, 130, 125)},
+                             {Col(34, 32, 40), Col(108, 102, 112)},  // dark, flecked with ore
                              {Col(58, 70, 98), Col(205, 218, 240)}};  // an icy one
     for (int k = 0; k < 4; ++k) {
         Rng rng(1000u + 17u * k);
@@ -750,6 +755,8 @@ void drawRocks(Image& im) {
                 else if (cd < cr.r + 0.7) lit = clamp01(lit + 0.15);
             }
             c = mix(tones[k][0], tones[k][1], lit);
+            if (k == 2 && hval(static_cast<int>(x * 1.2), static_cast<int>(y * 1.2), 3, 4040u) < 0.07)
+                c = mix(Col(170, 120, 30), Col(255, 215, 90), lit);  // glints of ore
             return true;
         };
         shade(im, 14 + 18 * k, 73, 18, 18, f);
@@ -1437,6 +1444,159 @@ Sound sndLaser() {
 
 // ---------------------------------------------------------------------------
 
+// ---------------------------------------------------------------------------
+// Contact sheet: every region of the sprite map, enlarged and labelled
+// ---------------------------------------------------------------------------
+
+struct Region {
+    std::string name;
+    int x, y, w, h;
+};
+
+// The sprite map exactly as the game cuts it.
+std::vector<Region> spriteRegions() {
+    std::vector<Region> r;
+    for (int n = 0; n < 8; ++n) r.push_back({"ship heading " + std::to_string(n), 26 * n, 0, 26, 26});
+    for (int n = 8; n <= 32; ++n) r.push_back({"ship blast " + std::to_string(n), 26 * n, 0, 26, 26});
+    r.push_back({"field a", 0, 27, 29, 29});
+    r.push_back({"field b", 29, 27, 29, 29});
+    r.push_back({"gunship", 59, 27, 50, 30});
+    r.push_back({"missile", 109, 27, 14, 14});
+    r.push_back({"chaser", 123, 27, 28, 28});
+    for (int n = 0; n < 6; ++n) r.push_back({"explosion " + std::to_string(n), 151 + 20 * n, 27, 20, 20});
+    r.push_back({"carrier", 200, 51, 40, 40});
+    r.push_back({"health bar", 0, 57, 100, 8});
+    r.push_back({"energy bar", 0, 65, 101, 8});
+    r.push_back({"ball", 0, 73, 14, 14});
+    for (int k = 1; k <= 7; ++k)
+        r.push_back({(k <= 4 ? "rock " : "debris ") + std::to_string(k), 14 + 18 * (k - 1), 73, 18, 18});
+    r.push_back({"charge bar", 0, 91, 800, 8});
+    r.push_back({"tow idle", 0, 99, 119, 20});
+    r.push_back({"tow towing", 0, 119, 119, 20});
+    r.push_back({"laser beam", 0, 140, 828, 46});
+    return r;
+}
+
+std::string label(const Region& r) {
+    return r.name + " (" + std::to_string(r.x) + "," + std::to_string(r.y) + ")";
+}
+
+// Lays the regions out in rows, each enlarged (4x where it fits) over a
+// dark checkerboard that stands in for space, framed and named above.
+Image makeContactSheet(const Image& sheet) {
+    const int width = 1680, pad = 12, labelH = 20, maxTile = width - 2 * pad;
+    struct Tile {
+        Region r;
+        int scale, x, y;
+    };
+    std::vector<Tile> tiles;
+    int x = pad, y = pad + 40, rowH = 0;
+    for (const Region& r : spriteRegions()) {
+        const int scale = std::max(1, std::min(4, (maxTile - 2) / r.w));
+        const int tw = std::max(r.w * scale + 2, textWidth(label(r), 2) + 2);
+        const int th = r.h * scale + 2 + labelH;
+        if (x + tw > width - pad) {
+            x = pad;
+            y += rowH + pad;
+            rowH = 0;
+        }
+        tiles.push_back({r, scale, x, y});
+        x += tw + pad;
+        rowH = std::max(rowH, th);
+    }
+    Image out(width, y + rowH + pad);
+    for (int j = 0; j < out.h; ++j)
+        for (int i = 0; i < out.w; ++i) out.put(i, j, Col(58, 60, 66));
+    drawText(out, pad, pad, "ZOZEROZ 1 sprite sheet, 858 x 186: every region the game draws", 3, Col(235, 235, 240));
+    for (const Tile& t : tiles) {
+        drawText(out, t.x, t.y, label(t.r), 2, Col(250, 215, 120));
+        const int ox = t.x, oy = t.y + labelH;
+        for (int j = -1; j <= t.r.h * t.scale; ++j)
+            for (int i = -1; i <= t.r.w * t.scale; ++i) {
+                const bool frame = i < 0 || j < 0 || i == t.r.w * t.scale || j == t.r.h * t.scale;
+                Col c;
+                if (frame) {
+                    c = Col(150, 150, 160);
+                } else {
+                    const int sx = t.r.x + i / t.scale, sy = t.r.y + j / t.scale;
+                    if (sheet.isKey(sx, sy)) c = ((i / 8 + j / 8) % 2) ? Col(16, 18, 28) : Col(26, 28, 40);
+                    else c = sheet.get(sx, sy);
+                }
+                out.put(ox + 1 + i, oy + 1 + j, c);
+            }
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+// Desktop icons: the ship climbing away from the earth, drawn for each size
+// ---------------------------------------------------------------------------
+
+struct Rgba {
+    int size;
+    std::vector<uint8_t> px;
+    explicit Rgba(int s) : size(s), px(static_cast<size_t>(s) * s * 4, 0) {}
+};
+
+// Small icons keep only what survives at that size: the ship on a dark tile;
+// from 32 some stars, from 48 the earth in the corner, from 128 the field's glow.
+Rgba makeIcon(int size) {
+    Rgba icon(size);
+    const int ss = 6;
+    const double S = size, radius = S * 0.2;
+    const double scale = S / (size <= 16 ? 22.0 : (size < 48 ? 26.0 : 31.0));
+    const double cx = S * (size >= 48 ? 0.54 : 0.5), cy = S * (size >= 48 ? 0.46 : 0.5);
+    Rng rng(0x1C0Du + size);
+    std::vector<P2> stars;
+    if (size >= 32)
+        for (int k = 0; k < size / 6; ++k) stars.push_back({rng.range(0, S), rng.range(0, S)});
+    for (int j = 0; j < size; ++j)
+        for (int i = 0; i < size; ++i) {
+            double cover = 0;
+            Col sum;
+            for (int sy = 0; sy < ss; ++sy)
+                for (int sx = 0; sx < ss; ++sx) {
+                    const double x = i + (sx + 0.5) / ss, y = j + (sy + 0.5) / ss;
+                    // Rounded tile.
+                    const double qx = std::max(0.0, std::max(radius - x, x - (S - radius)));
+                    const double qy = std::max(0.0, std::max(radius - y, y - (S - radius)));
+                    if (std::hypot(qx, qy) > radius) continue;
+                    Col c = mix(Col(14, 16, 40), Col(4, 5, 14), y / S);
+                    for (const P2& st : stars)
+                        if (std::hypot(x - st.x, y - st.y) < std::max(0.5, S / 140)) c = Col(210, 220, 255);
+                    if (size >= 48) {  // the earth rising in the lower-left corner
+                        const double ex = S * 0.05, ey = S * 1.05, er = S * 0.55;
+                        const double d = std::hypot(x - ex, y - ey);
+                        if (d < er) {
+                            const double nx = (x - ex) / er, ny = (y - ey) / er;
+                            const double nz = std::sqrt(std::max(0.0, 1 - nx * nx - ny * ny));
+                            const double lit = clamp01(0.25 + 0.9 * (nx * 0.5 - ny * 0.75 + nz * 0.4));
+                            c = globeColour(nx, ny, nz, 0.9) * lit;
+                            c = mix(c, Col(110, 160, 255), std::pow(1 - nz, 3.0) * 0.8);
+                        } else if (d < er + S * 0.03) {
+                            c = mix(c, Col(90, 150, 255), 0.7 * (1 - (d - er) / (S * 0.03)));
+                        }
+                    }
+                    if (size >= 128) {  // the energy field's glow around the ship
+                        const double d = std::hypot(x - cx, y - cy) / (12.5 * scale);
+                        if (d > 0.85 && d < 1.0) c = mix(c, Col(150, 130, 255), 0.55 * std::sin((d - 0.85) / 0.15 * PI));
+                    }
+                    Col sc;
+                    if (shipAt(x, y, cx, cy, 1, scale, sc)) c = sc;
+                    cover += 1;
+                    sum = sum + c;
+                }
+            if (cover == 0) continue;
+            const Col c = sum * (1.0 / cover);
+            uint8_t* p = &icon.px[(static_cast<size_t>(j) * size + i) * 4];
+            p[0] = toByte(c.r);
+            p[1] = toByte(c.g);
+            p[2] = toByte(c.b);
+            p[3] = toByte(255.0 * cover / (ss * ss));
+        }
+    return icon;
+}
+
 bool saveImage(const Image& im, const std::string& path) {
     if (!im.save(path)) {
         std::fprintf(stderr, "makemedia: cannot write %s\n", path.c_str());
@@ -1453,17 +1613,33 @@ bool saveSound(const Sound& s, const std::string& path) {
     return true;
 }
 
+bool saveIcon(const Rgba& icon, const std::string& path) {
+    if (!stbi_write_png(path.c_str(), icon.size, icon.size, 4, icon.px.data(), icon.size * 4)) {
+        std::fprintf(stderr, "makemedia: cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: makemedia OUTDIR\n");
+    std::string out, contactSheet;
+    bool usage = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--contact-sheet" && i + 1 < argc) contactSheet = argv[++i];
+        else if (arg.rfind("--", 0) != 0 && out.empty()) out = arg;
+        else usage = true;
+    }
+    if (usage || out.empty()) {
+        std::fprintf(stderr, "usage: makemedia OUTDIR [--contact-sheet FILE.png]\n");
         return 2;
     }
-    const std::string out = argv[1];
     std::error_code ec;
     std::filesystem::create_directories(out + "/images", ec);
-    std::filesystem::create_directories(out + "/sounds", ec);
+    if (!ec) std::filesystem::create_directories(out + "/sounds", ec);
+    if (!ec) std::filesystem::create_directories(out + "/icons", ec);
     if (ec) {
         std::fprintf(stderr, "makemedia: cannot create folders in %s\n", out.c_str());
         return 1;
@@ -1476,6 +1652,7 @@ int main(int argc, char** argv) {
         Image sheet(858, 186);
         makeSpriteSheet(sheet);
         ok &= saveImage(sheet, out + "/images/sprtsheet.png");
+        if (!contactSheet.empty()) ok &= saveImage(makeContactSheet(sheet), contactSheet);
     }
     {
         Image bg(1680, 1680);
@@ -1497,6 +1674,8 @@ int main(int argc, char** argv) {
         makeEarth(earth);
         ok &= saveImage(earth, out + "/images/earth.png");
     }
+    for (int size : {16, 32, 48, 64, 128, 256})
+        ok &= saveIcon(makeIcon(size), out + "/icons/zozeroz-" + std::to_string(size) + ".png");
     ok &= saveSound(sndCollect(), out + "/sounds/collect.wav");
     ok &= saveSound(sndPowerup(), out + "/sounds/powerup.wav");
     ok &= saveSound(sndBump(), out + "/sounds/bump.wav");

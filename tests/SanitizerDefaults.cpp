@@ -1,0 +1,23 @@
+// The sanitizers' settings, built into every program of a sanitizer build so
+// that the game, the tests and the soak all run the same way, however started.
+
+// Halt at the first report, with a stack.
+extern "C" const char* __asan_default_options()
+{
+    return "halt_on_error=1:detect_leaks=1";
+}
+
+extern "C" const char* __ubsan_default_options()
+{
+    return "halt_on_error=1:print_stacktrace=1";
+}
+
+// Leaks in the system's own libraries that the game cannot free, so that
+// LeakSanitizer speaks only of the game's code. libX11 keeps a copy of the
+// locale modifiers (strdup) that SDL's X11 driver sets when it opens the
+// display, and XCloseDisplay does not free it: 16 bytes, once per run, only
+// with a real X display.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libX11.so\n";
+}

@@ -1,0 +1,267 @@
+// A soak of the real game: its passes with random keys, pauses, starts and
+// mouse motion, random seeds, the charge preset so that every alien comes,
+// and the game's promises checked after every update.
+//     zozeroz_soak --passes N [--draw] [--seed S]
+#include "shell/Game.h"
+#include "shell/Media.h"
+#include "shell/Screens.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+// The driver's own random numbers, apart from the game's rand().
+struct DriverRandom {
+    unsigned state;
+    unsigned next()
+    {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return state;
+    }
+    bool chance(unsigned n) { return next() % n == 0; }
+};
+
+struct Tally {
+    long passes = 0, drawn = 0, updates = 0, games = 0, deaths = 0, missions = 0, pauses = 0;
+    long ballPasses = 0, gunshipPasses = 0, chaserPasses = 0, carrierPasses = 0, maxBalls = 0, maxParticles = 0;
+};
+
+int failures = 0;
+
+void fail(const char* what, long pass, unsigned seed)
+{
+    std::fprintf(stderr, "soak: %s broken on pass %ld of seed %u\n", what, pass, seed);
+    ++failures;
+}
+
+bool followsPosition(const SDL_Rect& box, double x, double y)
+{
+    return box.x == static_cast<int>(x) && box.y == static_cast<int>(y);
+}
+
+bool reasonable(double v)
+{
+    return std::isfinite(v) && std::fabs(v) < 1e6;
+}
+
+// The ship's promises, which hold at the end of each of its updates.
+void checkShip(const Player& p, long pass, unsigned seed)
+{
+    if (p.heading < 0 || p.heading > 7)
+        fail("heading 0 to 7", pass, seed);
+    if (!(p.health >= 0 && p.health <= p.maxHealth))
+        fail("0 <= health <= maxHealth", pass, seed);
+    if (!(p.energy <= p.maxEnergy && p.energy > -2))
+        fail("energy <= maxEnergy", pass, seed);
+    if (p.collecting != -1 &&
+        (p.collecting < 0 || p.collecting >= Player::rubbleSlots || p.rubble[p.collecting].kind == 0))
+        fail("collecting -1 or a slot in use", pass, seed);
+    if (!followsPosition(p.box, p.x, p.y) || p.box.w != 26 || p.box.h != 26)
+        fail("ship box = truncated position", pass, seed);
+    if (!(p.x >= 0 && p.x <= 814 && p.y >= 0 && p.y <= 814))
+        fail("ship inside the walls", pass, seed);
+}
+
+// A ball as the aliens' part of a pass found it.
+struct BallBefore {
+    bool alive;
+    float x, y;
+};
+
+// The aliens' bounds after their part of a pass. A ball's box follows its
+// position from its chase on: a ball that moved by exactly its velocity was
+// chased and not placed anew later in the pass (a spawn or a launch moves the
+// position without the box until the next chase, before which it is never tested).
+void checkAliens(const Game& game, const BallBefore (&before)[ballSlots], long pass, unsigned seed, Tally& tally)
+{
+    long balls = 0;
+    for (int i = 0; i < ballSlots; ++i) {
+        const Ball& b = game.ball[i];
+        if (!reasonable(b.x) || !reasonable(b.y) || !reasonable(b.xVel) || !reasonable(b.yVel))
+            fail("finite ball", pass, seed);
+        if (b.isAlive()) {
+            ++balls;
+            const bool chasedOnly = before[i].alive && b.x == before[i].x + b.xVel && b.y == before[i].y + b.yVel;
+            if (chasedOnly && !followsPosition(b.box, b.x, b.y))
+                fail("ball box follows the ball", pass, seed);
+        }
+    }
+    if (balls > ballSlots || balls < 0)
+        fail("at most 15 balls", pass, seed);
+    long particles = 0;
+    for (const Particle& p : game.particle)
+        if (p.isActive()) {
+            ++particles;
+            if (p.cell < 0 || p.cell > 5)
+                fail("explosion cell 0 to 5", pass, seed);
+        }
+    if (particles > particleSlots)
+        fail("at most 30 explosions", pass, seed);
+    const MissileShot& m = game.missileshot;
+    if (m.isAlive()) {
+        if (!reasonable(m.x) || !reasonable(m.y) || !followsPosition(m.box, m.x, m.y))
+            fail("gunship box follows the gunship", pass, seed);
+        if (!reasonable(m.missile[0]) || !reasonable(m.missile[1]) ||
+            !followsPosition(m.missileBox, m.missile[0], m.missile[1]))
+            fail("missile box follows the missile", pass, seed);
+    }
+    const DBall& d = game.dball;
+    if (d.isAlive() && (!reasonable(d.x) || !reasonable(d.y) || !followsPosition(d.box, d.x, d.y)))
+        fail("chaser box follows the chaser", pass, seed);
+    const Destroyer& c = game.destroyer;
+    if (c.isAlive() && (!reasonable(c.x) || !reasonable(c.y) || !followsPosition(c.box, c.x, c.y)))
+        fail("carrier box follows the carrier", pass, seed);
+    tally.maxBalls = balls > tally.maxBalls ? balls : tally.maxBalls;
+    tally.maxParticles = particles > tally.maxParticles ? particles : tally.maxParticles;
+    tally.ballPasses += balls > 0;
+    tally.gunshipPasses += m.isAlive();
+    tally.chaserPasses += d.isAlive();
+    tally.carrierPasses += c.isAlive();
+}
+
+void pushEvent(Uint8 type, SDLKey key)
+{
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.x = 400;
+        e.motion.y = 300;
+    } else {
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.sym = key;
+    }
+    SDL_PushEvent(&e);
+}
+
+// Presses or releases a key as a keyboard does: the held-key array the ship
+// samples, and the event that makes the pass sample it.
+void pressOrRelease(DriverRandom& random)
+{
+    static const SDLKey keys[] = {SDLK_UP, SDLK_DOWN, SDLK_LEFT, SDLK_RIGHT, SDLK_SPACE};
+    const SDLKey key = keys[random.next() % 5];
+    Uint8* held = SDL_GetKeyState(nullptr);
+    held[key] = !held[key];
+    pushEvent(held[key] ? SDL_KEYDOWN : SDL_KEYUP, key);
+}
+
+void randomInput(DriverRandom& random, Tally& tally)
+{
+    if (random.chance(9))
+        pressOrRelease(random);
+    if (random.chance(40))
+        pushEvent(SDL_MOUSEMOTION, SDLK_UNKNOWN);
+    if (random.chance(60))
+        pushEvent(SDL_KEYDOWN, SDLK_RETURN);
+    if (random.chance(700)) {
+        pushEvent(SDL_KEYDOWN, SDLK_p);
+        tally.pauses += 1;
+    }
+    // A pause is not left on for long.
+    if (paused && random.chance(50))
+        pushEvent(SDL_KEYDOWN, SDLK_p);
+}
+
+// Runs one game from the title on a seed until its pass budget, or until the
+// ending has played for a while.
+void soakOneGame(unsigned seed, long budget, bool draw, DriverRandom& random, Tally& tally)
+{
+    srand(seed);
+    Game game;
+    giveFirstRock(game);
+    started = paused = missionComplete = false;
+    tally.games += 1;
+    long endingPasses = 0;
+    for (long pass = 0; pass < budget && endingPasses < 400; ++pass) {
+        randomInput(random, tally);
+        Player& p = game.player;
+        // A charge at which every alien comes, now and then, so that all four are about.
+        if (started && p.collected < 75 && random.chance(3000))
+            p.collected = 75 + static_cast<int>(random.next() % 24);
+        takeInput(game);
+        // The steps of stepGame, with the checks between the ship's and the aliens' parts.
+        if (playing()) {
+            updateShip(game);
+            checkShip(game.player, pass, seed);
+            if (!started)
+                tally.deaths += 1;
+            BallBefore before[ballSlots];
+            for (int i = 0; i < ballSlots; ++i)
+                before[i] = {game.ball[i].isAlive(), game.ball[i].x, game.ball[i].y};
+            updateAliens(game);
+            checkAliens(game, before, pass, seed, tally);
+            tally.updates += 1;
+        }
+        if (!playing())
+            advancePulse(game);
+        if (draw) {
+            drawScreens(game);
+            if (!showFrame(game))
+                fail("screen flip", pass, seed);
+            tally.drawn += 1;
+        } else {
+            game.frameCount += 1;
+        }
+        if (missionComplete)
+            ++endingPasses;
+        tally.passes += 1;
+        if (failures > 20)
+            return;
+    }
+    tally.missions += missionComplete;
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    long passes = 100000;
+    bool draw = false;
+    unsigned seed = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--passes") && i + 1 < argc)
+            passes = std::atol(argv[++i]);
+        else if (!std::strcmp(argv[i], "--seed") && i + 1 < argc)
+            seed = static_cast<unsigned>(std::atol(argv[++i]));
+        else if (!std::strcmp(argv[i], "--draw"))
+            draw = true;
+        else {
+            std::fprintf(stderr, "usage: zozeroz_soak --passes N [--draw] [--seed S]\n");
+            return 2;
+        }
+    }
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (chdir(ZOZEROZ_SOURCE_DIR) != 0 || !initSystems() || !loadAssets()) {
+        std::fprintf(stderr, "soak: the game could not start\n");
+        return 1;
+    }
+    DriverRandom random = {seed * 2654435761u + 1};
+    Tally tally;
+    // Each game gets its own seed and a budget of up to 60,000 passes.
+    for (unsigned game = 0; tally.passes < passes && failures == 0; ++game) {
+        const long left = passes - tally.passes;
+        const long budget = 20000 + static_cast<long>(random.next() % 40000);
+        soakOneGame(seed * 1000 + game, left < budget ? left : budget, draw, random, tally);
+    }
+    std::memset(SDL_GetKeyState(nullptr), 0, SDLK_LAST);
+    releaseAssets();
+    std::printf("soak: %ld passes (%ld drawn, %ld updates) over %ld games from seed %u: %ld deaths, %ld missions "
+                "completed, %ld pauses; passes with balls %ld, gunship %ld, chaser %ld, carrier %ld; "
+                "at most %ld balls and %ld explosions at once; %s\n",
+                tally.passes, tally.drawn, tally.updates, tally.games, seed, tally.deaths, tally.missions,
+                tally.pauses, tally.ballPasses, tally.gunshipPasses, tally.chaserPasses, tally.carrierPasses,
+                tally.maxBalls, tally.maxParticles, failures ? "BROKEN" : "every check held");
+    const bool everyAlien = tally.ballPasses && tally.gunshipPasses && tally.chaserPasses && tally.carrierPasses;
+    if (!everyAlien && passes >= 100000) {
+        std::fprintf(stderr, "soak: not every alien kind came\n");
+        return 1;
+    }
+    return failures ? 1 : 0;
+}
