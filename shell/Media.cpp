@@ -26,6 +26,54 @@ namespace {
 const char* const fontFile = "UpheavalPro.ttf";
 const int fontSize = 40;
 
+// Every letter the screens write. A damaged font file can still open and then
+// fail on the first glyph it lacks, so a font counts as opened only once it
+// has written all of them.
+const char* const fontProbe = "ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789/ abcdefghijklmnopqrstuvwxyz";
+
+Uint32 bigEndian(const Uint8* bytes)
+{
+    return (Uint32(bytes[0]) << 24) | (Uint32(bytes[1]) << 16) | (Uint32(bytes[2]) << 8) | bytes[3];
+}
+
+// A TrueType file lists its tables up front; a file cut short leaves some of
+// them reaching past its end, though the font engine may still open it.
+bool fontFileWhole(const char* path)
+{
+    SDL_RWops* file = SDL_RWFromFile(path, "rb");
+    if (!file)
+        return false;
+    const int size = SDL_RWseek(file, 0, RW_SEEK_END);
+    SDL_RWseek(file, 0, RW_SEEK_SET);
+    Uint8 header[12];
+    bool whole = size > 0 && SDL_RWread(file, header, sizeof header, 1) == 1;
+    const int tables = whole ? (header[4] << 8) | header[5] : 0;
+    for (int i = 0; whole && i < tables; ++i) {
+        Uint8 entry[16];
+        whole = SDL_RWread(file, entry, sizeof entry, 1) == 1 &&
+                Uint64(bigEndian(entry + 8)) + bigEndian(entry + 12) <= Uint64(size);
+    }
+    SDL_RWclose(file);
+    return whole;
+}
+
+TTF_Font* openFont()
+{
+    if (!fontFileWhole(fontFile))
+        return nullptr;
+    TTF_Font* opened = TTF_OpenFont(fontFile, fontSize);
+    if (!opened)
+        return nullptr;
+    const SDL_Color white = {255, 255, 255, 0};
+    SDL_Surface* probe = TTF_RenderText_Solid(opened, fontProbe, white);
+    if (!probe) {
+        TTF_CloseFont(opened);
+        return nullptr;
+    }
+    SDL_FreeSurface(probe);
+    return opened;
+}
+
 struct PictureFile {
     const char* path;
     SDL_Surface** picture;
@@ -86,7 +134,7 @@ bool initSystems()
 
 bool loadAssets()
 {
-    font = TTF_OpenFont(fontFile, fontSize);
+    font = openFont();
     if (!font)
         return false;
     for (const PictureFile& picture : pictureFiles)

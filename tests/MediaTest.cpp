@@ -3,6 +3,7 @@
 #include <SDL_ttf.h>
 
 #include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -58,14 +59,23 @@ TEST(Media, DrawSurfaceDrawsTheWholeSourceOrOnlyItsClipAtThePosition)
     SDL_FreeSurface(target);
 }
 
-TEST(Media, AMissingFontFailsTheLoadWithNothingElseLoaded)
+TEST(Media, AMissingOrDamagedFontFailsTheLoadWithNothingElseLoaded)
 {
-    TempDir dir;
-    dir.copyMedia("UpheavalPro.ttf");
-    reloadMediaFrom(dir.path());
-    EXPECT_EQ(nullptr, font);
-    EXPECT_EQ(nullptr, sprites);
-    EXPECT_EQ(nullptr, explosion);
+    // A font cut in half still opens in the font engine, and writes the
+    // letters at its front; it is refused all the same.
+    for (bool cut : {false, true}) {
+        TempDir dir;
+        dir.copyMedia("UpheavalPro.ttf");
+        if (cut) {
+            std::ifstream whole(std::string(sourceRoot) + "/UpheavalPro.ttf", std::ios::binary);
+            const std::string bytes((std::istreambuf_iterator<char>(whole)), std::istreambuf_iterator<char>());
+            std::ofstream(dir.path() + "/UpheavalPro.ttf", std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+        }
+        reloadMediaFrom(dir.path());
+        EXPECT_EQ(nullptr, font) << (cut ? "cut in half" : "missing");
+        EXPECT_EQ(nullptr, sprites);
+        EXPECT_EQ(nullptr, explosion);
+    }
     reloadMediaFrom(sourceRoot);
     EXPECT_NE(nullptr, font);
 }

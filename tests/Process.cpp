@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <cstdio>
 #include <cstdlib>
 #include <sys/wait.h>
@@ -9,13 +10,19 @@
 #include <unistd.h>
 
 Process Process::start(const std::vector<std::string>& argv, const std::string& cwd,
-                       const std::vector<std::string>& env)
+                       const std::vector<std::string>& env, const std::string& errorFile)
 {
     Process p;
     p.pid = fork();
     if (p.pid == 0) {
         if (chdir(cwd.c_str()) != 0)
             _exit(126);
+        if (!errorFile.empty()) {
+            const int fd = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd < 0 || dup2(fd, 2) < 0)
+                _exit(126);
+            close(fd);
+        }
         for (const std::string& setting : env)
             putenv(const_cast<char*>(setting.c_str()));
         std::vector<char*> args;

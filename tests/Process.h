@@ -8,9 +8,10 @@
 struct Process {
     pid_t pid = -1;
 
-    // Starts the program in the given folder with extra environment settings.
+    // Starts the program in the given folder with extra environment settings,
+    // its error output going to a file when one is named.
     static Process start(const std::vector<std::string>& argv, const std::string& cwd,
-                         const std::vector<std::string>& env = {});
+                         const std::vector<std::string>& env = {}, const std::string& errorFile = "");
 
     // Its exit status once it has ended within the time, or -1 (still running), or -2 (killed by a signal).
     int waitFor(int milliseconds);

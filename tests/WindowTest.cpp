@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -358,6 +359,105 @@ TEST_F(Window, WithoutItsFontTheGameOpensTheWindowThenEndsWithStatusOne)
     dir.copyMedia("UpheavalPro.ttf");
     game = Process::start({ZOZEROZ_BINARY}, dir.path(), {std::string("DISPLAY=") + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"});
     EXPECT_EQ(1, game.waitFor(10000));
+}
+
+// The thirteen files the game reads, each broken in four ways.
+const char* const mediaFiles[] = {"UpheavalPro.ttf", "images/sprtsheet.png", "images/background.png",
+                                  "images/gui.png", "images/titlescreen.png", "images/earth.png",
+                                  "sounds/powerup.wav", "sounds/collect.wav", "sounds/bump.wav",
+                                  "sounds/explosion.wav", "sounds/hit.wav", "sounds/laser.wav",
+                                  "sounds/earthexploding.wav"};
+enum class Damage { Missing, Empty, CutInHalf, RandomBytes };
+const char* const damageNames[] = {"missing", "empty", "cut in half", "random bytes"};
+
+// Breaks one file of a media copy in the given way.
+void damage(const std::string& folder, const char* file, Damage how)
+{
+    const std::string path = folder + "/" + file;
+    std::string bytes;
+    if (FILE* in = std::fopen(path.c_str(), "rb")) {
+        char buffer[65536];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
+            bytes.append(buffer, n);
+        std::fclose(in);
+    }
+    std::remove(path.c_str());
+    if (how == Damage::Missing)
+        return;
+    if (how == Damage::Empty)
+        bytes.clear();
+    if (how == Damage::CutInHalf)
+        bytes.resize(bytes.size() / 2);
+    if (how == Damage::RandomBytes) {
+        unsigned state = 2463534242u;
+        for (char& c : bytes) {
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            c = static_cast<char>(state);
+        }
+    }
+    FILE* out = std::fopen(path.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), out);
+    std::fclose(out);
+}
+
+// One game on broken media: its folder, its process and what it wrote to its error output.
+struct BrokenGame {
+    std::string name;
+    bool font;
+    TempDir folder;
+    std::string errors;
+    Process game;
+};
+
+TEST_F(Window, EveryMediaFileMissingEmptyCutOrGarbledLeavesTheGameStandingOrEndsItCleanly)
+{
+    // Several games at a time, each found by its own window; every game that
+    // still runs after about 300 passes is quit with Escape.
+    const size_t batch = 6;
+    std::vector<std::pair<const char*, Damage>> cases;
+    for (const char* file : mediaFiles)
+        for (Damage how : {Damage::Missing, Damage::Empty, Damage::CutInHalf, Damage::RandomBytes})
+            cases.push_back({file, how});
+    int tried = 0;
+    for (size_t first = 0; first < cases.size(); first += batch) {
+        std::vector<std::unique_ptr<BrokenGame>> games;
+        for (size_t i = first; i < cases.size() && i < first + batch; ++i) {
+            auto broken = std::make_unique<BrokenGame>();
+            broken->name = std::string(cases[i].first) + " " + damageNames[int(cases[i].second)];
+            broken->font = std::string(cases[i].first) == "UpheavalPro.ttf";
+            broken->folder.copyMedia();
+            damage(broken->folder.path(), cases[i].first, cases[i].second);
+            broken->errors = broken->folder.path() + "/errors.txt";
+            broken->game = Process::start({ZOZEROZ_BINARY}, broken->folder.path(),
+                                          {std::string("DISPLAY=") + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"},
+                                          broken->errors);
+            games.push_back(std::move(broken));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(300 * 1000 / 60 + 1500));
+        for (auto& broken : games) {
+            ++tried;
+            if (broken->font) {
+                EXPECT_EQ(1, broken->game.waitFor(10000)) << broken->name;
+            } else {
+                const std::string id = x11("xdotool search --pid " + std::to_string(broken->game.pid));
+                EXPECT_FALSE(id.empty()) << broken->name << ": its window is still open";
+                x11("xdotool key --window " + id + " Escape");
+                EXPECT_EQ(0, broken->game.waitFor(10000)) << broken->name;
+            }
+            const std::string errors = commandOutput("cat " + broken->errors);
+            EXPECT_EQ(std::string::npos, errors.find("Sanitizer")) << broken->name << "\n" << errors;
+            EXPECT_EQ(std::string::npos, errors.find("runtime error")) << broken->name << "\n" << errors;
+            if (broken->game.running()) {
+                broken->game.terminate();
+                broken->game.waitFor(5000);
+            }
+        }
+    }
+    EXPECT_EQ(52, tried);
+    RecordProperty("cases", tried);
 }
 
 }
