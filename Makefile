@@ -7,7 +7,7 @@ JOBS ?= $(shell nproc)
 # What building and playing need, and what the tests need on top.
 BUILD_PACKAGES = cmake g++ make pkg-config libsdl1.2-dev libsdl-image1.2-dev \
 	libsdl-ttf2.0-dev libsdl-mixer1.2-dev libstb-dev libgtest-dev libbenchmark-dev
-TEST_PACKAGES = xvfb xdotool x11-utils imagemagick
+TEST_PACKAGES = xvfb xdotool x11-utils imagemagick valgrind
 
 .PHONY: play test build sanitize-build configure deps test-deps media screenshots clean
 

@@ -1,5 +1,6 @@
 #include "Support.h"
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -199,6 +200,62 @@ TEST_F(Flow, TwoDeliveriesThatStepPastAFullChargeStillCompleteTheMission)
     game.player.collected = fullCharge + 1;
     runPasses(1);
     EXPECT_TRUE(missionComplete);
+}
+
+}
+
+namespace {
+
+int flipsTried = 0;
+
+int failingFlip(SDL_Surface*)
+{
+    ++flipsTried;
+    return -1;
+}
+
+TEST(Loop, AScreenFlipThatFailsEndsTheGameWithStatusOne)
+{
+    releaseAssets();
+    flipScreen = failingFlip;
+    const int status = playGame();
+    flipScreen = SDL_Flip;
+    EXPECT_EQ(1, status);
+    EXPECT_EQ(1, flipsTried) << "at once, on the first pass";
+    reloadMediaFrom(sourceRoot);
+}
+
+using Flood = GameTest;
+
+TEST_F(Flood, TenThousandMouseMovesAreTakenOnePerPassAndEscapeStillQuits)
+{
+    startMission();
+    // SDL's queue holds fewer events than that, so the flood is kept topped up as it drains.
+    const int moves = 10000;
+    int queued = 0, passes = 0;
+    bool escapeQueued = false;
+    while (!game.quit && passes < moves + 10) {
+        while (queued < moves) {
+            SDL_Event e;
+            std::memset(&e, 0, sizeof e);
+            e.type = SDL_MOUSEMOTION;
+            e.motion.x = static_cast<Uint16>(queued % 840);
+            if (SDL_PushEvent(&e) != 0)
+                break;
+            ++queued;
+        }
+        if (queued == moves && !escapeQueued) {
+            SDL_Event escape;
+            std::memset(&escape, 0, sizeof escape);
+            escape.type = SDL_KEYDOWN;
+            escape.key.keysym.sym = SDLK_ESCAPE;
+            escapeQueued = SDL_PushEvent(&escape) == 0;
+        }
+        runPasses(1);
+        ++passes;
+    }
+    EXPECT_TRUE(game.quit);
+    EXPECT_EQ(moves + 1, passes) << "one event a pass: the moves, then the Escape";
 }
 
 }

@@ -13,10 +13,11 @@ extern "C" const char* __ubsan_default_options()
 }
 
 // Leaks in the system's own libraries that the game cannot free, so that
-// LeakSanitizer speaks only of the game's code. libX11 keeps a copy of the
-// locale modifiers (strdup) that SDL's X11 driver sets when it opens the
-// display, and XCloseDisplay does not free it: 16 bytes, once per run, only
-// with a real X display.
+// LeakSanitizer speaks only of the game's code. libX11's input method copies
+// the values that SDL's X11 driver sets when it creates its input context
+// (XCreateIC), and destroying the context does not free them: 16 bytes in 2
+// blocks, once per run, only with a real X display. The same leak is listed
+// for valgrind in valgrind.supp.
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libX11.so\n";

@@ -460,6 +460,32 @@ TEST_F(Window, EveryMediaFileMissingEmptyCutOrGarbledLeavesTheGameStandingOrEnds
     RecordProperty("cases", tried);
 }
 
+TEST_F(Window, AScriptedRunUnderValgrindHasNoErrorsAndLosesNothing)
+{
+#ifdef ZOZEROZ_SANITIZED
+    GTEST_SKIP() << "valgrind runs the plain build; this one carries the sanitizers";
+#endif
+    if (system("command -v valgrind >/dev/null") != 0)
+        GTEST_SKIP() << "valgrind is not installed";
+    const std::string log = shots.path() + "/memcheck.txt";
+    game = Process::start({"/usr/bin/valgrind", "--error-exitcode=99", "--leak-check=full", "--errors-for-leak-kinds=definite",
+                           "--suppressions=" + std::string(sourceRoot) + "/tests/valgrind.supp", "--log-file=" + log,
+                           ZOZEROZ_BINARY},
+                          sourceRoot, {std::string("DISPLAY=") + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"});
+    window = x11("xdotool search --sync --limit 1 --name '^ZOZEROZ 1$'");
+    ASSERT_FALSE(window.empty());
+    // The title, a mission, a pause and its end, then quitting; slowly, as the game runs slowly here.
+    for (const char* key : {"Return", "p", "p", "Escape"}) {
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        x11(std::string("xdotool key --window ") + window + " " + key);
+    }
+    const int status = game.waitFor(120000);
+    const std::string report = commandOutput("grep -E 'ERROR SUMMARY|definitely lost' " + log);
+    EXPECT_EQ(0, status) << report;
+    EXPECT_NE(std::string::npos, report.find("ERROR SUMMARY: 0 errors")) << report;
+    RecordProperty("memcheck", report);
+}
+
 }
 
 int main(int argc, char** argv)
