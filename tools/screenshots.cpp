@@ -3,6 +3,7 @@
 // and saves the screen after chosen passes.
 //     screenshots <folder>
 #include "shell/Game.h"
+#include "shell/Screens.h"
 #include "shell/Media.h"
 
 #include <cstdio>
@@ -52,6 +53,29 @@ void run(Game& game, int passes)
         runPass(game);
 }
 
+// Plays on without drawing, the ship idling, until every kind of alien is on
+// the playfield with a few balls about; a lost ship starts again.
+void playUntilBusy(Game& game)
+{
+    for (int pass = 0; pass < 200000; ++pass) {
+        if (!started) {
+            press(SDLK_RETURN);
+            game.player.collected = 80;
+        }
+        int balls = 0;
+        for (const Ball& b : game.ball)
+            balls += b.isAlive();
+        const bool onScreen = game.missileshot.isAlive() && game.missileshot.getY() < 700 &&
+                              game.dball.isAlive() && game.destroyer.isAlive() && game.destroyer.getX() > 40 &&
+                              game.destroyer.getY() > 40 && game.destroyer.getX() < 760 && game.destroyer.getY() < 700;
+        if (onScreen && balls >= 4 && !game.player.isDead())
+            return;
+        takeInput(game);
+        stepGame(game);
+        game.frameCount += 1;
+    }
+}
+
 }
 
 int main(int argc, char** argv)
@@ -73,8 +97,9 @@ int main(int argc, char** argv)
     run(game, 40);
     ok &= saveScreen(folder + "/title.png");
 
-    press(SDLK_RETURN);
-    run(game, 60);
+    // A mission well under way, the charge far along, with every alien about.
+    playUntilBusy(game);
+    run(game, 2);
     ok &= saveScreen(folder + "/playfield.png");
 
     press(SDLK_p);
