@@ -9,7 +9,7 @@ BUILD_PACKAGES = cmake g++ make pkg-config libsdl1.2-dev libsdl-image1.2-dev \
 	libsdl-ttf2.0-dev libsdl-mixer1.2-dev libstb-dev libgtest-dev libbenchmark-dev
 TEST_PACKAGES = xvfb xdotool x11-utils imagemagick valgrind
 
-.PHONY: play test build sanitize-build configure deps test-deps media screenshots clean
+.PHONY: play test build sanitize-build configure deps test-deps media screenshots bench clean
 
 play: build
 	./$(BUILD)/zozeroz
@@ -33,6 +33,10 @@ configure: deps
 # and a labelled contact sheet of the sprite map for review (not committed).
 media: build
 	./$(BUILD)/tools/makemedia . --contact-sheet $(BUILD)/contact-sheet.png
+
+# What a pass costs, against the floor of one full-screen copy of the backdrop.
+bench: build
+	./$(BUILD)/bench/zozeroz_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
 # The README's pictures, taken from the game's own frames.
 screenshots: build

@@ -77,15 +77,19 @@ TTF_Font* openFont()
 struct PictureFile {
     const char* path;
     SDL_Surface** picture;
+    bool drawnWhole;
 };
 
-// In loading order.
+// In loading order. The pictures drawn whole are run-length encoded; the
+// sprite sheet is drawn a small clip at a time, and a clip of an encoded
+// picture has to walk the encoded rows above and beside it, so it stays keyed
+// plainly.
 const PictureFile pictureFiles[] = {
-    {"images/sprtsheet.png", &sprites},
-    {"images/background.png", &background},
-    {"images/gui.png", &gui},
-    {"images/titlescreen.png", &titlescreen},
-    {"images/earth.png", &earth},
+    {"images/sprtsheet.png", &sprites, false},
+    {"images/background.png", &background, true},
+    {"images/gui.png", &gui, true},
+    {"images/titlescreen.png", &titlescreen, true},
+    {"images/earth.png", &earth, true},
 };
 
 struct SoundFile {
@@ -138,21 +142,24 @@ bool loadAssets()
     if (!font)
         return false;
     for (const PictureFile& picture : pictureFiles)
-        *picture.picture = loadImage(picture.path);
+        *picture.picture = loadImage(picture.path, picture.drawnWhole);
     for (SoundFile& sound : soundFiles)
         *sound.chunk = Mix_LoadWAV_RW(SDL_RWFromFile(sound.path, "rb"), 1);
     return true;
 }
 
-SDL_Surface* loadImage(const char* filename)
+SDL_Surface* loadImage(const char* filename, bool runLengthEncoded)
 {
     SDL_Surface* loaded = IMG_Load(filename);
     if (!loaded)
         return nullptr;
     SDL_Surface* converted = SDL_DisplayFormat(loaded);
     SDL_FreeSurface(loaded);
+    // Run-length encoding skips the transparent runs and copies the opaque ones
+    // whole; it changes no pixel of any blit, only what a blit costs.
     if (converted)
-        SDL_SetColorKey(converted, SDL_SRCCOLORKEY, SDL_MapRGB(converted->format, 0, 255, 255));
+        SDL_SetColorKey(converted, SDL_SRCCOLORKEY | (runLengthEncoded ? SDL_RLEACCEL : 0),
+                        SDL_MapRGB(converted->format, 0, 255, 255));
     return converted;
 }
 

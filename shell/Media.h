@@ -32,8 +32,9 @@ bool initSystems();
 // Reads the font, the pictures and the sounds; false only when the font cannot be opened.
 bool loadAssets();
 
-// A picture in the display's format with pure cyan transparent, or null.
-SDL_Surface* loadImage(const char* filename);
+// A picture in the display's format with pure cyan transparent, or null;
+// run-length encoded for fast drawing when it is drawn whole.
+SDL_Surface* loadImage(const char* filename, bool runLengthEncoded = false);
 
 // Draws the source, or only its clip rectangle, with its top-left corner at (x, y).
 void drawSurface(int x, int y, SDL_Surface* source, SDL_Surface* destination, SDL_Rect* clip = nullptr);

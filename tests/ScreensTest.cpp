@@ -175,3 +175,58 @@ TEST_F(Screens, PauseDuringTheEndingShowsNoPauseText)
 }
 
 }
+
+namespace {
+
+// The pictures drawn whole, keyed plainly again: every blit then takes the
+// per-pixel path instead of the run-length one.
+void withoutRunLengthEncoding()
+{
+    for (SDL_Surface* picture : {background, gui, titlescreen, earth}) {
+        SDL_SetColorKey(picture, SDL_SRCCOLORKEY, SDL_MapRGB(picture->format, 0, 255, 255));
+        ASSERT_EQ(0u, picture->flags & SDL_RLEACCEL);
+    }
+}
+
+SDL_Surface* copyOfScreen()
+{
+    SDL_Surface* copy = newScreenSurface();
+    SDL_BlitSurface(screen, nullptr, copy, nullptr);
+    return copy;
+}
+
+using Encoding = GameTest;
+
+TEST_F(Encoding, RunLengthEncodedPicturesDrawExactlyTheSameFrames)
+{
+    // A busy playfield: every alien about, rocks, explosions, the field up, at
+    // the ship's place on the sliding backdrop; and the title.
+    startMission();
+    for (int pass = 0; pass < 6000; ++pass) {
+        game.player.collected = 80;
+        game.player.health = 200.0;
+        updatePhase(game);
+        game.frameCount += 1;
+    }
+    game.player.shieldActive = true;
+    drawPlayfield(game);
+    SDL_Surface* playfield = copyOfScreen();
+    drawTitleScreen(game);
+    SDL_Surface* title = copyOfScreen();
+    // Encoded on their first blit.
+    for (SDL_Surface* picture : {background, gui, titlescreen, earth})
+        ASSERT_NE(0u, picture->flags & SDL_RLEACCEL) << "the pictures drawn whole are encoded";
+    ASSERT_EQ(0u, sprites->flags & SDL_RLEACCEL);
+
+    withoutRunLengthEncoding();
+    drawPlayfield(game);
+    EXPECT_EQ(0, differingPixels(playfield, screen));
+    drawTitleScreen(game);
+    EXPECT_EQ(0, differingPixels(title, screen));
+
+    SDL_FreeSurface(playfield);
+    SDL_FreeSurface(title);
+    reloadMediaFrom(sourceRoot);
+}
+
+}
