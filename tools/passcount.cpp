@@ -1,0 +1,59 @@
+// Counts the passes of an SDL 1.2 program from outside it: loaded with
+// LD_PRELOAD, it stands in front of SDL_Flip, and when the program ends it
+// writes to $PASSCOUNT_FILE the passes between the first and the last flip
+// with the CPU time and the wall time they took.
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <sys/resource.h>
+#include <time.h>
+
+namespace {
+
+long flips = 0;
+double firstCpu = 0, lastCpu = 0, firstWall = 0, lastWall = 0;
+
+double cpuSeconds()
+{
+    rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
+}
+
+double wallSeconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec + now.tv_nsec / 1e9;
+}
+
+struct Report {
+    ~Report()
+    {
+        const char* path = std::getenv("PASSCOUNT_FILE");
+        if (!path || flips < 2)
+            return;
+        if (FILE* out = std::fopen(path, "w")) {
+            std::fprintf(out, "%ld %.6f %.6f\n", flips - 1, lastCpu - firstCpu, lastWall - firstWall);
+            std::fclose(out);
+        }
+    }
+} report;
+
+}
+
+extern "C" int SDL_Flip(SDL_Surface* screen)
+{
+    using Flip = int (*)(SDL_Surface*);
+    static Flip realFlip = reinterpret_cast<Flip>(dlsym(RTLD_NEXT, "SDL_Flip"));
+    const int result = realFlip(screen);
+    lastCpu = cpuSeconds();
+    lastWall = wallSeconds();
+    if (flips++ == 0) {
+        firstCpu = lastCpu;
+        firstWall = lastWall;
+    }
+    return result;
+}
