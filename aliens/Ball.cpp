@@ -1,5 +1,6 @@
 #include "aliens/Ball.h"
 
+#include "aliens/Steering.h"
 #include "player/Overlap.h"
 #include "player/Player.h"
 #include "shell/Constants.h"
@@ -23,10 +24,7 @@ Ball::Ball()
     const EdgePlace place = edgePlace(width, height);
     x = static_cast<float>(place.x);
     y = static_cast<float>(place.y);
-    box.x = static_cast<Sint16>(static_cast<int>(x));
-    box.y = static_cast<Sint16>(static_cast<int>(y));
-    box.w = static_cast<Uint16>(width);
-    box.h = static_cast<Uint16>(height);
+    box = boxAt(static_cast<int>(x), static_cast<int>(y), width, height);
 }
 
 void Ball::spawn()
@@ -48,22 +46,12 @@ void Ball::placeAt(int x, int y)
 
 void Ball::chase(const Player& player)
 {
-    // Steering adds speed only while it is inside the limit, so the limit is
-    // soft, and a ball thrown faster than it keeps that speed toward the ship.
-    const double px = player.getX();
-    const double py = player.getY();
-    if (px < x && xVel > -topSpeed)
-        xVel -= accel;
-    if (px > x && xVel < topSpeed)
-        xVel += accel;
-    if (py < y && yVel > -topSpeed)
-        yVel -= accel;
-    if (py > y && yVel < topSpeed)
-        yVel += accel;
+    // A ball thrown faster than its limit keeps that speed toward the ship.
+    steerAxis(xVel, x, player.getX(), accel, topSpeed);
+    steerAxis(yVel, y, player.getY(), accel, topSpeed);
     x += xVel;
     y += yVel;
-    box.x = static_cast<Sint16>(static_cast<int>(x));
-    box.y = static_cast<Sint16>(static_cast<int>(y));
+    placeBox(box, x, y);
 }
 
 void Ball::rebound()

@@ -1,5 +1,6 @@
 #include "aliens/DBall.h"
 
+#include "aliens/Steering.h"
 #include "player/Overlap.h"
 #include "player/Player.h"
 #include "shell/Edge.h"
@@ -25,10 +26,7 @@ DBall::DBall()
     const EdgePlace place = edgePlace(width, height);
     x = static_cast<float>(place.x);
     y = static_cast<float>(place.y);
-    box.x = static_cast<Sint16>(static_cast<int>(x));
-    box.y = static_cast<Sint16>(static_cast<int>(y));
-    box.w = static_cast<Uint16>(width);
-    box.h = static_cast<Uint16>(height);
+    box = boxAt(static_cast<int>(x), static_cast<int>(y), width, height);
 }
 
 void DBall::spawn()
@@ -43,20 +41,11 @@ void DBall::spawn()
 void DBall::update(const Player& player)
 {
     // Both tests of an axis look at the position before this pass's move.
-    const double px = player.getX();
-    const double py = player.getY();
-    if (px < x && xVel > -topSpeed)
-        xVel -= accel;
-    if (px > x && xVel < topSpeed)
-        xVel += accel;
-    if (py < y && yVel > -topSpeed)
-        yVel -= accel;
-    if (py > y && yVel < topSpeed)
-        yVel += accel;
+    steerAxis(xVel, x, player.getX(), accel, topSpeed);
+    steerAxis(yVel, y, player.getY(), accel, topSpeed);
     x += xVel;
     y += yVel;
-    box.x = static_cast<Sint16>(static_cast<int>(x));
-    box.y = static_cast<Sint16>(static_cast<int>(y));
+    placeBox(box, x, y);
 }
 
 void DBall::hit(Player& player)

@@ -26,10 +26,7 @@ Destroyer::Destroyer()
     const EdgePlace place = edgePlace(width, height);
     x = static_cast<float>(place.x);
     y = static_cast<float>(place.y);
-    box.x = static_cast<Sint16>(static_cast<int>(x));
-    box.y = static_cast<Sint16>(static_cast<int>(y));
-    box.w = static_cast<Uint16>(width);
-    box.h = static_cast<Uint16>(height);
+    box = boxAt(static_cast<int>(x), static_cast<int>(y), width, height);
 }
 
 void Destroyer::spawn()
@@ -54,8 +51,7 @@ void Destroyer::update(const Player& player, Ball (&ball)[ballSlots], int frameC
         if (py < y)
             y -= 1;
     }
-    box.x = static_cast<Sint16>(static_cast<int>(x));
-    box.y = static_cast<Sint16>(static_cast<int>(y));
+    placeBox(box, x, y);
 
     launchTimer -= 1;
     if (launchTimer != 0)

@@ -20,22 +20,14 @@ const double brakeStep = 0.25;
 const int hoverLine = screenHeight / 2;
 const int debrisChance = 6;
 
-Sint16 truncated(double value)
-{
-    return static_cast<Sint16>(static_cast<int>(value));
-}
-
 }
 
 MissileShot::MissileShot()
     : width(50), height(30), x(rand() % screenWidth + 1), y(screenHeight), riseSpeed(0), missileAge(0),
       missileFlying(false), missile(), missileTopSpeed(5.0f), missileAccel(0.1f), missileWidth(14),
-      missileHeight(14), dead(true), hitPoints(startingHitPoints), box(), missileBox()
+      missileHeight(14), dead(true), hitPoints(startingHitPoints), box(boxAt(0, 0, width, height)),
+      missileBox(boxAt(0, 0, missileWidth, missileHeight))
 {
-    box.w = static_cast<Uint16>(width);
-    box.h = static_cast<Uint16>(height);
-    missileBox.w = static_cast<Uint16>(missileWidth);
-    missileBox.h = static_cast<Uint16>(missileHeight);
 }
 
 void MissileShot::spawn()
@@ -61,8 +53,7 @@ void MissileShot::update(const Player& player)
     if (riseSpeed > 0 && y <= hoverLine)
         riseSpeed -= brakeStep;
     y -= riseSpeed;
-    box.x = truncated(x);
-    box.y = truncated(y);
+    placeBox(box, x, y);
 
     if (rand() % launchChance == 0 && !missileFlying) {
         missileFlying = true;
@@ -109,8 +100,7 @@ void MissileShot::update(const Player& player)
 
     missile[0] += missile[2];
     missile[1] += missile[3];
-    missileBox.x = truncated(missile[0]);
-    missileBox.y = truncated(missile[1]);
+    placeBox(missileBox, missile[0], missile[1]);
 }
 
 void MissileShot::hit(Player& player)

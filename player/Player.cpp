@@ -46,16 +46,6 @@ const int chargePerRock = 8;
 const int towIndicatorX = 361;
 const int towIndicatorY = 764;
 
-SDL_Rect boxAt(int x, int y, int w, int h)
-{
-    SDL_Rect box;
-    box.x = static_cast<Sint16>(x);
-    box.y = static_cast<Sint16>(y);
-    box.w = static_cast<Uint16>(w);
-    box.h = static_cast<Uint16>(h);
-    return box;
-}
-
 // A bar's width, truncated toward zero and never below 0.
 Uint16 barWidth(double width)
 {
@@ -276,8 +266,7 @@ void Player::updateFlight(int frameCount)
     }
     bounceOffWalls();
 
-    box.x = static_cast<Sint16>(static_cast<int>(x));
-    box.y = static_cast<Sint16>(static_cast<int>(y));
+    placeBox(box, x, y);
 }
 
 void Player::bounceOffWalls()

@@ -49,13 +49,15 @@ TEST(Timer, TimeSpentPausedDoesNotCount)
     Timer paused, running;
     paused.start();
     running.start();
+    const Uint32 before = SDL_GetTicks();
     paused.pause();
     SDL_Delay(40);
     paused.unpause();
+    const int pause = static_cast<int>(SDL_GetTicks() - before);
     EXPECT_EQ(0, paused.pausedTicks);
     const int gap = running.getTicks() - paused.getTicks();
     EXPECT_GE(gap, 40);
-    EXPECT_LE(gap, 41 + 30) << "the pause is left out, and only the pause";
+    EXPECT_LE(gap, pause + 1) << "the pause is left out, and only the pause";
 }
 
 }
