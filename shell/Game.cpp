@@ -25,8 +25,8 @@ const int pulseTop = 150;
 }
 
 Game::Game()
-    : quit(false), player(startX, startY), ball(), dball(), missileshot(), destroyer(), particle(), deathStart(0), endingStart(0), frameCount(0),
-      colorPulse(0), pulseUp(true), fps()
+    : quit(false), player(startX, startY), ball(), dball(), missileshot(), destroyer(), particle(),
+      deathStart(0), endingStart(0), frameCount(0), colorPulse(0), pulseUp(true), fps()
 {
 }
 
