@@ -5,61 +5,80 @@ PREFIX ?= /usr/local
 SANITIZE_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc)
 
-# What building and playing need, and what the tests need on top.
-BUILD_PACKAGES = cmake g++ make pkg-config libsdl1.2-dev libsdl-image1.2-dev \
-	libsdl-ttf2.0-dev libsdl-mixer1.2-dev libstb-dev libgtest-dev libbenchmark-dev dpkg-dev
-TEST_PACKAGES = xvfb xdotool x11-utils imagemagick valgrind bc appstream desktop-file-utils
+# What playing needs: a compiler, CMake and the four SDL libraries.
+PLAY_PACKAGES = cmake g++ make pkg-config libsdl1.2-dev libsdl-image1.2-dev \
+	libsdl-ttf2.0-dev libsdl-mixer1.2-dev
+# What making a Debian package needs on top.
+PACKAGE_PACKAGES = $(PLAY_PACKAGES) dpkg-dev file
+# What the tests, the benchmark and the tools need on top: their libraries, a
+# virtual X server with its key presser and screen grabber, valgrind, the
+# checkers of the desktop files, man and file for the installed game.
+DEV_PACKAGES = $(PACKAGE_PACKAGES) libstb-dev libgtest-dev libbenchmark-dev \
+	xvfb xdotool x11-utils imagemagick valgrind bc appstream desktop-file-utils man-db
 
-.PHONY: play test build sanitize-build configure deps test-deps media screenshots bench bench-window install package clean
+PLAY_OPTIONS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOZEROZ_TOOLS=OFF -DZOZEROZ_BENCH=OFF -DZOZEROZ_TESTS=OFF
+DEV_OPTIONS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOZEROZ_TOOLS=ON -DZOZEROZ_BENCH=ON -DZOZEROZ_TESTS=ON
 
-play: build
+.PHONY: play game test dev-build sanitize-build play-deps package-deps dev-deps media screenshots \
+	bench bench-window install package clean
+
+# The game alone, then a round of it.
+play: game
 	./$(BUILD)/zozeroz
 
-# Every test, then every test again on a build with the sanitizers.
-test: test-deps build sanitize-build
+game: play-deps
+	cmake -S . -B $(BUILD) $(PLAY_OPTIONS)
+	cmake --build $(BUILD) -j $(JOBS)
+
+# Every test, then every test again on a build with the sanitizers. Both
+# builds wait for the one package install before them.
+test: dev-build sanitize-build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS)
 
-sanitize-build: deps
-	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOZEROZ_SANITIZE=ON
-	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
-
-build: configure
+dev-build: dev-deps
+	cmake -S . -B $(BUILD) $(DEV_OPTIONS)
 	cmake --build $(BUILD) -j $(JOBS)
 
-configure: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+sanitize-build: dev-deps
+	cmake -S . -B $(SANITIZE_BUILD) $(DEV_OPTIONS) -DZOZEROZ_SANITIZE=ON
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 
 # Regenerates every picture, sound and icon from the generator in tools/,
 # and a labelled contact sheet of the sprite map for review (not committed).
-media: build
+media: dev-build
 	./$(BUILD)/tools/makemedia . --contact-sheet $(BUILD)/contact-sheet.png
 
 # The game, its media, a launcher, a desktop entry, icons, metainfo and a man page.
-install: build
+install: game
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 # A Debian package of the same, in $(BUILD).
-package: build
+package: package-deps
+	cmake -S . -B $(BUILD) $(PLAY_OPTIONS)
+	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && cpack -G DEB
 
 # What a pass costs, against the floor of one full-screen copy of the backdrop.
-bench: build
+bench: dev-build
 	./$(BUILD)/bench/zozeroz_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
 # The real game in an Xvfb window against a bare window flipped at the same pace.
-bench-window: test-deps build
+bench-window: dev-build
 	./tools/bench-window $(BUILD)
 
 # The README's pictures, taken from the game's own frames.
-screenshots: build
+screenshots: dev-build
 	mkdir -p docs && ./$(BUILD)/tools/screenshots docs
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD)
 
-deps:
-	@./tools/install-packages $(BUILD_PACKAGES)
+play-deps:
+	@./tools/install-packages $(PLAY_PACKAGES)
 
-test-deps:
-	@./tools/install-packages $(BUILD_PACKAGES) $(TEST_PACKAGES)
+package-deps:
+	@./tools/install-packages $(PACKAGE_PACKAGES)
+
+dev-deps:
+	@./tools/install-packages $(DEV_PACKAGES)

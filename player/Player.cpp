@@ -22,6 +22,9 @@ const int steeringPeriod = 7;
 const int spinPeriod = 3;
 const int animationPeriod = 5;
 
+// A destroyed ship points this way, and its explosion cells follow this heading's cell.
+const int wreckHeading = 7;
+
 // A rock appears one pass in 900 and drifts a pixel toward the ship every 20th.
 const int rockChance = 900;
 const int driftPeriod = 20;
@@ -190,7 +193,7 @@ void Player::updateFlight(int frameCount)
     dead = isDead();
     if (dead) {
         controlsEnabled = false;
-        heading = 7;
+        heading = wreckHeading;
         if (every(animationPeriod, frameCount))
             deathFrame += 1;
     }
@@ -295,7 +298,9 @@ void Player::bounceOffWalls()
 
 void Player::draw()
 {
-    drawHeading = heading;
+    // A spin or a turn key still moves a wreck's heading, but its picture is
+    // the explosion, which follows the last heading's cell whatever the heading.
+    drawHeading = dead ? wreckHeading : heading;
     const int shipX = static_cast<int>(x);
     const int shipY = static_cast<int>(y);
 
@@ -303,7 +308,6 @@ void Player::draw()
         SDL_Rect attackframe = boxAt(animCounter % 2 == 0 ? 0 : 29, 27, 29, 29);
         drawSurface(shipX - 2, shipY - 2, sprites, screen, &attackframe);
     }
-    // A destroyed ship shows the explosion cells that follow the heading cells.
     SDL_Rect frame = boxAt(width * drawHeading + width * deathFrame, 0, box.w, box.h);
     drawSurface(shipX, shipY, sprites, screen, &frame);
 

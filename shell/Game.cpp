@@ -2,6 +2,7 @@
 
 #include "shell/Constants.h"
 #include "shell/Media.h"
+#include "shell/Report.h"
 #include "shell/Screens.h"
 
 #include <cstdlib>
@@ -48,8 +49,10 @@ int playGame()
     giveFirstRock(game);
     while (!game.quit) {
         game.fps.start();
-        if (!runPass(game))
+        if (!runPass(game)) {
+            reportError("cannot show the frame: SDL_Flip: %s", SDL_GetError());
             return 1;
+        }
         waitOutFrame(game.fps);
     }
     releaseAssets();

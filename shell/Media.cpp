@@ -1,8 +1,13 @@
 #include "shell/Media.h"
 
 #include "shell/Constants.h"
+#include "shell/Report.h"
 
 #include <SDL_image.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 SDL_Surface* screen = nullptr;
 TTF_Font* font = nullptr;
@@ -36,13 +41,14 @@ Uint32 bigEndian(const Uint8* bytes)
     return (Uint32(bytes[0]) << 24) | (Uint32(bytes[1]) << 16) | (Uint32(bytes[2]) << 8) | bytes[3];
 }
 
+// What a player can do when the game's files are not where it runs.
+const char* const mediaRemedy =
+    "start the game from the folder that holds images/, sounds/ and UpheavalPro.ttf, or use the installed zozeroz command";
+
 // A TrueType file lists its tables up front; a file cut short leaves some of
 // them reaching past its end, though the font engine may still open it.
-bool fontFileWhole(const char* path)
+bool fontFileWhole(SDL_RWops* file)
 {
-    SDL_RWops* file = SDL_RWFromFile(path, "rb");
-    if (!file)
-        return false;
     const int size = SDL_RWseek(file, 0, RW_SEEK_END);
     SDL_RWseek(file, 0, RW_SEEK_SET);
     Uint8 header[12];
@@ -53,20 +59,36 @@ bool fontFileWhole(const char* path)
         whole = SDL_RWread(file, entry, sizeof entry, 1) == 1 &&
                 Uint64(bigEndian(entry + 8)) + bigEndian(entry + 12) <= Uint64(size);
     }
-    SDL_RWclose(file);
     return whole;
 }
 
+// Opens the font, or says on standard error why it cannot and returns null.
 TTF_Font* openFont()
 {
-    if (!fontFileWhole(fontFile))
+    SDL_RWops* file = SDL_RWFromFile(fontFile, "rb");
+    if (!file) {
+        reportError("cannot open the font %s in %s: %s; %s", fontFile, workingFolder(), std::strerror(errno),
+                    mediaRemedy);
         return nullptr;
+    }
+    const bool whole = fontFileWhole(file);
+    SDL_RWclose(file);
+    if (!whole) {
+        reportError("cannot use the font %s in %s: the file is cut short or damaged; reinstall the game", fontFile,
+                    workingFolder());
+        return nullptr;
+    }
     TTF_Font* opened = TTF_OpenFont(fontFile, fontSize);
-    if (!opened)
+    if (!opened) {
+        reportError("cannot open the font %s in %s: TTF_OpenFont: %s; reinstall the game", fontFile,
+                    workingFolder(), TTF_GetError());
         return nullptr;
+    }
     const SDL_Color white = {255, 255, 255, 0};
     SDL_Surface* probe = TTF_RenderText_Solid(opened, fontProbe, white);
     if (!probe) {
+        reportError("cannot write with the font %s in %s: TTF_RenderText_Solid: %s; reinstall the game", fontFile,
+                    workingFolder(), TTF_GetError());
         TTF_CloseFont(opened);
         return nullptr;
     }
@@ -109,6 +131,36 @@ SoundFile soundFiles[] = {
     {"sounds/earthexploding.wav", &earthexploding, 0},
 };
 
+// The mixer is open: sounds are loaded and played.
+bool soundOn = false;
+
+// Opens the sound device and the mixer; without them the game plays in
+// silence, every sound left null.
+bool startSound()
+{
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == -1) {
+        reportWarning("no sound: cannot open the sound device: %s; playing on in silence", SDL_GetError());
+        return false;
+    }
+    if (Mix_OpenAudio(22050, AUDIO_S16SYS, 2, 1024) == -1) {
+        reportWarning("no sound: Mix_OpenAudio: %s; playing on in silence", Mix_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    return true;
+}
+
+// The game reads only the keys, the window's close and its focus. Anything
+// else would crowd the queue it takes one event a pass from: a moving mouse
+// alone sends more events than that, and keys pressed behind them would wait
+// for seconds, or be dropped once the queue is full.
+void ignoreUnusedEvents()
+{
+    static const Uint8 unused[] = {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_VIDEOEXPOSE};
+    for (Uint8 type : unused)
+        SDL_EventState(type, SDL_IGNORE);
+}
+
 SoundFile* soundFileOf(const Mix_Chunk* chunk)
 {
     if (!chunk)
@@ -123,15 +175,23 @@ SoundFile* soundFileOf(const Mix_Chunk* chunk)
 
 bool initSystems()
 {
-    if (SDL_Init(SDL_INIT_EVERYTHING) == -1)
+    // Sound comes up on its own below: a game without it can still be played.
+    if (SDL_Init(SDL_INIT_EVERYTHING & ~SDL_INIT_AUDIO) == -1) {
+        reportError("cannot start SDL: SDL_Init: %s; the game needs a graphical display", SDL_GetError());
         return false;
+    }
     screen = SDL_SetVideoMode(screenWidth, screenHeight, screenBpp, SDL_SWSURFACE);
-    if (!screen)
+    if (!screen) {
+        reportError("cannot open the %d x %d window: SDL_SetVideoMode: %s", screenWidth, screenHeight,
+                    SDL_GetError());
         return false;
-    if (TTF_Init() == -1)
+    }
+    ignoreUnusedEvents();
+    if (TTF_Init() == -1) {
+        reportError("cannot start the font engine: TTF_Init: %s", TTF_GetError());
         return false;
-    if (Mix_OpenAudio(22050, AUDIO_S16SYS, 2, 1024) == -1)
-        return false;
+    }
+    soundOn = startSound();
     SDL_WM_SetCaption("ZOZEROZ 1", nullptr);
     return true;
 }
@@ -141,10 +201,20 @@ bool loadAssets()
     font = openFont();
     if (!font)
         return false;
-    for (const PictureFile& picture : pictureFiles)
+    for (const PictureFile& picture : pictureFiles) {
         *picture.picture = loadImage(picture.path, picture.drawnWhole);
-    for (SoundFile& sound : soundFiles)
+        if (!*picture.picture)
+            reportWarning("cannot load the picture %s in %s: %s; playing on without it", picture.path,
+                          workingFolder(), IMG_GetError());
+    }
+    if (!soundOn)
+        return true;
+    for (SoundFile& sound : soundFiles) {
         *sound.chunk = Mix_LoadWAV_RW(SDL_RWFromFile(sound.path, "rb"), 1);
+        if (!*sound.chunk)
+            reportWarning("cannot load the sound %s in %s: %s; playing on without it", sound.path, workingFolder(),
+                          Mix_GetError());
+    }
     return true;
 }
 
@@ -186,7 +256,9 @@ void releaseAssets()
         Mix_FreeChunk(*sound.chunk);
         *sound.chunk = nullptr;
     }
-    Mix_CloseAudio();
+    if (soundOn)
+        Mix_CloseAudio();
+    soundOn = false;
     TTF_Quit();
     SDL_Quit();
     screen = nullptr;

@@ -26,10 +26,13 @@ extern Mix_Chunk* hit;
 extern Mix_Chunk* laser;
 extern Mix_Chunk* earthexploding;
 
-// Starts SDL, opens the window, the font engine and the mixer; false at the first failure.
+// Starts SDL, opens the window and the font engine, and the mixer when there
+// is a sound device; false at the first failure, which it names on standard
+// error. Without sound it warns and the game plays on in silence.
 bool initSystems();
 
-// Reads the font, the pictures and the sounds; false only when the font cannot be opened.
+// Reads the font, the pictures and the sounds; false only when the font
+// cannot be opened. Each file it cannot read is named on standard error.
 bool loadAssets();
 
 // A picture in the display's format with pure cyan transparent, or null;

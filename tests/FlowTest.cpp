@@ -1,6 +1,5 @@
 #include "Support.h"
 
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -77,8 +76,8 @@ TEST_F(Flow, EscapeAndWindowCloseQuitFromEveryStateAfterFinishingThePass)
 
 TEST_F(Flow, EachPassTakesOneEventSoAKeyWaitsBehindTheQueue)
 {
-    pushMouseMotion();
-    pushMouseMotion();
+    pushFocusChange();
+    pushFocusChange();
     pushKey(SDLK_RETURN);
     runPasses(2);
     EXPECT_FALSE(started);
@@ -211,6 +210,7 @@ int flipsTried = 0;
 int failingFlip(SDL_Surface*)
 {
     ++flipsTried;
+    SDL_SetError("the display went away");
     return -1;
 }
 
@@ -218,44 +218,14 @@ TEST(Loop, AScreenFlipThatFailsEndsTheGameWithStatusOne)
 {
     releaseAssets();
     flipScreen = failingFlip;
+    testing::internal::CaptureStderr();
     const int status = playGame();
+    const std::string said = testing::internal::GetCapturedStderr();
     flipScreen = SDL_Flip;
     EXPECT_EQ(1, status);
+    EXPECT_EQ("zozeroz: cannot show the frame: SDL_Flip: the display went away\n", said);
     EXPECT_EQ(1, flipsTried) << "at once, on the first pass";
     reloadMediaFrom(sourceRoot);
-}
-
-using Flood = GameTest;
-
-TEST_F(Flood, TenThousandMouseMovesAreTakenOnePerPassAndEscapeStillQuits)
-{
-    startMission();
-    // SDL's queue holds fewer events than that, so the flood is kept topped up as it drains.
-    const int moves = 10000;
-    int queued = 0, passes = 0;
-    bool escapeQueued = false;
-    while (!game.quit && passes < moves + 10) {
-        while (queued < moves) {
-            SDL_Event e;
-            std::memset(&e, 0, sizeof e);
-            e.type = SDL_MOUSEMOTION;
-            e.motion.x = static_cast<Uint16>(queued % 840);
-            if (SDL_PushEvent(&e) != 0)
-                break;
-            ++queued;
-        }
-        if (queued == moves && !escapeQueued) {
-            SDL_Event escape;
-            std::memset(&escape, 0, sizeof escape);
-            escape.type = SDL_KEYDOWN;
-            escape.key.keysym.sym = SDLK_ESCAPE;
-            escapeQueued = SDL_PushEvent(&escape) == 0;
-        }
-        runPasses(1);
-        ++passes;
-    }
-    EXPECT_TRUE(game.quit);
-    EXPECT_EQ(moves + 1, passes) << "one event a pass: the moves, then the Escape";
 }
 
 }

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 #include <SDL_mixer.h>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -14,7 +15,43 @@ const char* const sounds[] = {"sounds/powerup.wav", "sounds/collect.wav", "sound
                               "sounds/explosion.wav", "sounds/hit.wav", "sounds/laser.wav",
                               "sounds/earthexploding.wav"};
 
-// The committed media are what the generator makes now, pixel for pixel and sample for sample.
+// How far another C library's sin, exp or pow may move a generated pixel or
+// sample: the last bits of a double, which rounding to 8 or 16 bits seldom
+// shows, and then by one step. A changed picture or sound moves much further.
+const int pixelTolerance = 2;
+const int sampleTolerance = 8;
+
+// Pixels that break the tolerance: a channel further off, or the colour key
+// anywhere but exactly where it was.
+int pixelsBeyondTolerance(SDL_Surface* committed, SDL_Surface* made)
+{
+    const Rgb cyan = {0, 255, 255};
+    int beyond = 0;
+    for (int y = 0; y < committed->h; ++y)
+        for (int x = 0; x < committed->w; ++x) {
+            const Rgb a = pixelAt(committed, x, y), b = pixelAt(made, x, y);
+            const bool keyMoved = (a == cyan) != (b == cyan);
+            beyond += keyMoved || std::abs(a.r - b.r) > pixelTolerance || std::abs(a.g - b.g) > pixelTolerance ||
+                      std::abs(a.b - b.b) > pixelTolerance;
+        }
+    return beyond;
+}
+
+// 16-bit samples further apart than the tolerance.
+int samplesBeyondTolerance(const Mix_Chunk* committed, const Mix_Chunk* made)
+{
+    int beyond = 0;
+    for (Uint32 i = 0; i + 1 < committed->alen; i += 2) {
+        Sint16 a, b;
+        std::memcpy(&a, committed->abuf + i, 2);
+        std::memcpy(&b, made->abuf + i, 2);
+        beyond += std::abs(a - b) > sampleTolerance;
+    }
+    return beyond;
+}
+
+// The committed media are what the generator makes now, to within what another
+// C library's last bits can change.
 TEST(MediaFiles, CommittedFilesDecodeToWhatTheGeneratorMakes)
 {
     TempDir fresh;
@@ -28,7 +65,7 @@ TEST(MediaFiles, CommittedFilesDecodeToWhatTheGeneratorMakes)
         ASSERT_NE(nullptr, made) << name;
         ASSERT_EQ(committed->w, made->w) << name;
         ASSERT_EQ(committed->h, made->h) << name;
-        EXPECT_EQ(0, differingPixels(committed, made)) << name;
+        EXPECT_EQ(0, pixelsBeyondTolerance(committed, made)) << name;
         SDL_FreeSurface(committed);
         SDL_FreeSurface(made);
     }
@@ -38,10 +75,35 @@ TEST(MediaFiles, CommittedFilesDecodeToWhatTheGeneratorMakes)
         ASSERT_NE(nullptr, committed) << name;
         ASSERT_NE(nullptr, made) << name;
         ASSERT_EQ(committed->alen, made->alen) << name;
-        EXPECT_EQ(0, std::memcmp(committed->abuf, made->abuf, made->alen)) << name;
+        EXPECT_EQ(0, samplesBeyondTolerance(committed, made)) << name;
         Mix_FreeChunk(committed);
         Mix_FreeChunk(made);
     }
+}
+
+// The tolerance still sees a changed picture: one pixel three steps off, or
+// one keyed pixel made opaque.
+TEST(MediaFiles, TheToleranceStillSeesOneChangedPixel)
+{
+    SDL_Surface* committed = IMG_Load((std::string(sourceRoot) + "/images/earth.png").c_str());
+    ASSERT_NE(nullptr, committed);
+    SDL_Surface* changed = SDL_ConvertSurface(committed, committed->format, SDL_SWSURFACE);
+    const Rgb corner = pixelAt(committed, 0, 0);
+    ASSERT_EQ((Rgb{0, 255, 255}), corner) << "the earth's corner is keyed";
+    auto paint = [&](int x, int y, Rgb c) {
+        SDL_Rect dot = {static_cast<Sint16>(x), static_cast<Sint16>(y), 1, 1};
+        SDL_FillRect(changed, &dot, SDL_MapRGB(changed->format, c.r, c.g, c.b));
+    };
+    const Rgb middle = pixelAt(committed, 50, 50);
+    paint(50, 50, Rgb{static_cast<Uint8>(middle.r > 127 ? middle.r - 2 : middle.r + 2), middle.g, middle.b});
+    EXPECT_EQ(0, pixelsBeyondTolerance(committed, changed)) << "two steps are within the tolerance";
+    paint(50, 50, Rgb{static_cast<Uint8>(middle.r > 127 ? middle.r - 3 : middle.r + 3), middle.g, middle.b});
+    EXPECT_EQ(1, pixelsBeyondTolerance(committed, changed));
+    paint(50, 50, middle);
+    paint(0, 0, Rgb{0, 254, 255});
+    EXPECT_EQ(1, pixelsBeyondTolerance(committed, changed)) << "the key moved";
+    SDL_FreeSurface(changed);
+    SDL_FreeSurface(committed);
 }
 
 TEST(MediaFiles, PicturesHaveTheSizesTheGameDrawsThemAt)

@@ -2,6 +2,7 @@
 
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -136,14 +137,42 @@ TEST_F(DamagedMedia, AMissingOrUnreadablePictureOrSoundLeavesOnlyItselfOut)
         dir.copyMedia(c.garbled ? "" : c.file);
         if (c.garbled)
             std::ofstream(dir.path() + "/" + c.file, std::ios::trunc) << "not a picture or a sound";
+        testing::internal::CaptureStderr();
         reloadMediaFrom(dir.path());
+        const std::string said = testing::internal::GetCapturedStderr();
         ASSERT_NE(nullptr, font) << c.file;
         EXPECT_EQ(nullptr, c.handle()) << c.file;
+        EXPECT_EQ(1, std::count(said.begin(), said.end(), '\n')) << said;
+        EXPECT_NE(std::string::npos, said.find(std::string("warning: cannot load the ") + (c.file[0] == 'i' ? "picture " : "sound ") + c.file))
+            << said;
         EXPECT_EQ(11, loadedMedia()) << c.file;
         game = Game();
         started = paused = missionComplete = false;
         playThroughEveryScreen();
     }
+}
+
+TEST_F(DamagedMedia, WithoutASoundDeviceTheGameSaysSoAndPlaysEveryScreenInSilence)
+{
+    setenv("SDL_AUDIODRIVER", "nosuchdriver", 1);
+    testing::internal::CaptureStderr();
+    reloadMediaFrom(sourceRoot);
+    const std::string said = testing::internal::GetCapturedStderr();
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_NE(nullptr, font);
+    EXPECT_EQ(5, loadedMedia()) << "every picture, no sound";
+    EXPECT_EQ(1, std::count(said.begin(), said.end(), '\n')) << said;
+    EXPECT_NE(std::string::npos, said.find("no sound")) << said;
+    game = Game();
+    started = paused = missionComplete = false;
+    playThroughEveryScreen();
+    // Into the top wall, which plays the bump.
+    game.player.y = 1;
+    game.player.yVel = -3;
+    started = true;
+    missionComplete = false;
+    runPasses(2);
+    EXPECT_EQ(0.0, game.player.y);
 }
 
 TEST(MediaFiles, CommittedFontFitsTheTitleAndKeepsTheCloseLinesApart)

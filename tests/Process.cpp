@@ -72,3 +72,32 @@ std::string commandOutput(const std::string& command)
     pclose(pipe);
     return out;
 }
+
+bool waitUntil(const std::function<bool()>& condition, int milliseconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+std::vector<std::string> passCounting(const std::string& file)
+{
+    return {"LD_PRELOAD=" ZOZEROZ_PASSCOUNT, "PASSCOUNT_FILE=" + file, "PASSCOUNT_LIVE=1",
+            // The counter is loaded ahead of the sanitizers' runtime in a sanitized game.
+            "ASAN_OPTIONS=verify_asan_link_order=0"};
+}
+
+long passesCounted(const std::string& file)
+{
+    long passes = 0;
+    if (FILE* in = std::fopen(file.c_str(), "r")) {
+        if (std::fscanf(in, "%ld", &passes) != 1)
+            passes = 0;
+        std::fclose(in);
+    }
+    return passes;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -25,3 +26,14 @@ struct Process {
 
 // Runs a command line through the shell and returns what it printed.
 std::string commandOutput(const std::string& command);
+
+// Waits until the condition holds, checking it every 50 ms; false when the
+// deadline passes first. Deadlines are generous: a slow machine only waits longer.
+bool waitUntil(const std::function<bool()>& condition, int milliseconds);
+
+// The settings that make a program count its passes into a file, live
+// (the pass counter of tools/, loaded in front of SDL).
+std::vector<std::string> passCounting(const std::string& file);
+
+// The passes a program counted into that file so far, 0 before the first.
+long passesCounted(const std::string& file);

@@ -1,36 +1,65 @@
+// The real game as a player starts it, headless: how it ends, and what it says.
 #include "Process.h"
 #include "Support.h"
 
+#include <algorithm>
+#include <filesystem>
+
 namespace {
 
-const std::vector<std::string> headless = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
-
-TEST(Process, AMissingFontEndsTheGameWithStatusOne)
+std::string readFile(const std::string& path)
 {
-    TempDir dir;
-    dir.copyMedia("UpheavalPro.ttf");
-    Process game = Process::start({ZOZEROZ_BINARY}, dir.path(), headless);
-    EXPECT_EQ(1, game.waitFor(10000));
+    return commandOutput("cat '" + path + "' 2>/dev/null");
 }
 
-TEST(Process, AGameWithoutAPictureOrASoundRunsAndQuitsWithStatusZero)
+// One way of starting the game, and what must come of it.
+struct Start {
+    const char* name;
+    const char* leftOut;         // the media file missing from its folder, "" for none
+    bool fromBuildFolder;        // started where it was built, away from its media
+    std::vector<std::string> env;
+    int status;                  // 1: it ends by itself; 0: it plays until asked to quit
+    std::vector<std::string> said; // what its one line on standard error holds, if it has one
+};
+
+TEST(Process, EachFailedStartOrMissingFileEndsOrWarnsWithOneLineNamingIt)
 {
-    for (const char* leftOut : {"images/titlescreen.png", "sounds/bump.wav"}) {
+    const std::string buildFolder = std::filesystem::path(ZOZEROZ_BINARY).parent_path().string();
+    const Start starts[] = {
+        {"all in place", "", false, {}, 0, {}},
+        {"started from the build folder", "", true, {}, 1,
+         {"UpheavalPro.ttf", buildFolder, "images/, sounds/", "installed zozeroz command"}},
+        {"no font", "UpheavalPro.ttf", false, {}, 1, {"UpheavalPro.ttf", "No such file"}},
+        {"no window", "", false, {"SDL_VIDEODRIVER=nosuchdriver"}, 1, {"SDL_Init", "No available video device"}},
+        {"no sound device", "", false, {"SDL_AUDIODRIVER=nosuchdriver"}, 0, {"no sound", "playing on in silence"}},
+        {"no title picture", "images/titlescreen.png", false, {}, 0, {"warning", "images/titlescreen.png"}},
+        {"no bump sound", "sounds/bump.wav", false, {}, 0, {"warning", "sounds/bump.wav"}},
+    };
+    for (const Start& start : starts) {
         TempDir dir;
-        dir.copyMedia(leftOut);
-        Process game = Process::start({ZOZEROZ_BINARY}, dir.path(), headless);
-        EXPECT_EQ(-1, game.waitFor(1500)) << leftOut << ": still running";
-        // SDL turns the termination signal into a window-close request.
-        game.terminate();
-        EXPECT_EQ(0, game.waitFor(10000)) << leftOut;
+        dir.copyMedia(start.leftOut);
+        const std::string errors = dir.path() + "/errors.txt", passes = dir.path() + "/passes";
+        std::vector<std::string> env = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
+        env.insert(env.end(), start.env.begin(), start.env.end());
+        for (const std::string& setting : passCounting(passes))
+            env.push_back(setting);
+        Process game = Process::start({ZOZEROZ_BINARY}, start.fromBuildFolder ? buildFolder : dir.path(), env,
+                                      errors);
+        if (start.status == 0) {
+            // A game that plays on is asked to quit, as closing the window would, once it has played a while.
+            EXPECT_TRUE(waitUntil([&] { return passesCounted(passes) >= 30; }, 60000)) << start.name;
+            game.terminate();
+        }
+        EXPECT_EQ(start.status, game.waitFor(60000)) << start.name;
+        const std::string said = readFile(errors);
+        EXPECT_EQ(start.said.empty() ? 0 : 1, std::count(said.begin(), said.end(), '\n')) << start.name << "\n" << said;
+        for (const std::string& words : start.said)
+            EXPECT_NE(std::string::npos, said.find(words)) << start.name << ": " << words << "\n" << said;
+        if (game.running()) {
+            game.terminate();
+            game.waitFor(10000);
+        }
     }
-}
-
-TEST(Process, AGameThatCannotOpenItsWindowEndsWithStatusOne)
-{
-    Process game = Process::start({ZOZEROZ_BINARY}, sourceRoot,
-                                  {"SDL_VIDEODRIVER=nosuchdriver", "SDL_AUDIODRIVER=dummy"});
-    EXPECT_EQ(1, game.waitFor(10000));
 }
 
 }

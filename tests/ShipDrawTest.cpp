@@ -46,6 +46,23 @@ TEST_F(ShipDrawing, TheShipShowsTheCellOfItsHeadingAndExplosionStep)
     }
 }
 
+TEST_F(ShipDrawing, AShipDestroyedMidSpinWithATurnKeyHeldShowsItsExplosionOnEveryWreckPass)
+{
+    ship.startSpin();
+    ship.right = true;
+    ship.health = 0.0;
+    int turnedAway = 0;
+    // From a fifth pass on, so that the first wreck pass already shows the first explosion cell.
+    for (int frame = 0; frame < 120; ++frame) {
+        ship.update(frame);
+        draw();
+        ASSERT_GE(ship.deathFrame, 1);
+        EXPECT_EQ(0, mismatchesWithSheet(300, 300, 26 * (7 + ship.deathFrame), 0, 26, 26)) << "pass " << frame;
+        turnedAway += ship.heading != 7;
+    }
+    EXPECT_GT(turnedAway, 20) << "the spin and the key still turn the wreck's heading; only its picture stays";
+}
+
 TEST_F(ShipDrawing, TheEnergyFieldSurroundsTheShipAndShimmersBetweenTwoCells)
 {
     for (int anim : {0, 1, 2, 3}) {

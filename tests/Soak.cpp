@@ -1,5 +1,5 @@
 // A soak of the real game: its passes with random keys, pauses, starts and
-// mouse motion, random seeds, the charge preset so that every alien comes,
+// changes of focus, random seeds, the charge preset so that every alien comes,
 // and the game's promises checked after every update.
 //     zozeroz_soak --passes N [--draw] [--seed S]
 #include "shell/Game.h"
@@ -68,41 +68,69 @@ void checkShip(const Player& p, long pass, unsigned seed)
         fail("ship inside the walls", pass, seed);
 }
 
-// A ball as the aliens' part of a pass found it.
-struct BallBefore {
-    bool alive;
-    float x, y;
+// What the aliens' part of a pass found: each ball, each explosion slot, the carrier.
+struct AliensBefore {
+    struct {
+        bool alive;
+        float x, y;
+    } ball[ballSlots];
+    bool exploding[particleSlots];
+    bool carrierAlive;
+
+    explicit AliensBefore(const Game& game)
+    {
+        for (int i = 0; i < ballSlots; ++i)
+            ball[i] = {game.ball[i].isAlive(), game.ball[i].x, game.ball[i].y};
+        for (int i = 0; i < particleSlots; ++i)
+            exploding[i] = game.particle[i].isActive();
+        carrierAlive = game.destroyer.isAlive();
+    }
 };
 
 // The aliens' bounds after their part of a pass. A ball's box follows its
 // position from its chase on: a ball that moved by exactly its velocity was
 // chased and not placed anew later in the pass (a spawn or a launch moves the
 // position without the box until the next chase, before which it is never tested).
-void checkAliens(const Game& game, const BallBefore (&before)[ballSlots], long pass, unsigned seed, Tally& tally)
+// New balls come one at a time into the first free regular slot, or from the
+// carrier into the launch slots; new explosions take the first free slots.
+void checkAliens(const Game& game, const AliensBefore& before, long pass, unsigned seed, Tally& tally)
 {
     long balls = 0;
+    int firstFreeRegular = -1, newRegulars = 0;
     for (int i = 0; i < ballSlots; ++i) {
         const Ball& b = game.ball[i];
         if (!reasonable(b.x) || !reasonable(b.y) || !reasonable(b.xVel) || !reasonable(b.yVel))
             fail("finite ball", pass, seed);
+        if (i < regularBalls && !before.ball[i].alive && firstFreeRegular == -1)
+            firstFreeRegular = i;
         if (b.isAlive()) {
             ++balls;
-            const bool chasedOnly = before[i].alive && b.x == before[i].x + b.xVel && b.y == before[i].y + b.yVel;
+            const bool chasedOnly = before.ball[i].alive && b.x == before.ball[i].x + b.xVel && b.y == before.ball[i].y + b.yVel;
             if (chasedOnly && !followsPosition(b.box, b.x, b.y))
                 fail("ball box follows the ball", pass, seed);
+            if (!before.ball[i].alive && i < regularBalls && (++newRegulars > 1 || i != firstFreeRegular))
+                fail("a new ball takes the first free regular slot, one a pass", pass, seed);
+            if (!before.ball[i].alive && i >= regularBalls && !before.carrierAlive)
+                fail("only the carrier launches balls", pass, seed);
         }
     }
-    if (balls > ballSlots || balls < 0)
-        fail("at most 15 balls", pass, seed);
     long particles = 0;
-    for (const Particle& p : game.particle)
+    bool gapLeft = false;
+    for (int i = 0; i < particleSlots; ++i) {
+        const Particle& p = game.particle[i];
         if (p.isActive()) {
             ++particles;
             if (p.cell < 0 || p.cell > 5)
                 fail("explosion cell 0 to 5", pass, seed);
         }
-    if (particles > particleSlots)
-        fail("at most 30 explosions", pass, seed);
+        if (before.exploding[i])
+            continue;
+        // Among the slots free before the pass, the started ones come first.
+        if (!p.isActive())
+            gapLeft = true;
+        else if (gapLeft)
+            fail("an explosion starts in the first free slot", pass, seed);
+    }
     const MissileShot& m = game.missileshot;
     if (m.isAlive()) {
         if (!reasonable(m.x) || !reasonable(m.y) || !followsPosition(m.box, m.x, m.y))
@@ -130,9 +158,9 @@ void pushEvent(Uint8 type, SDLKey key)
     SDL_Event e;
     std::memset(&e, 0, sizeof e);
     e.type = type;
-    if (type == SDL_MOUSEMOTION) {
-        e.motion.x = 400;
-        e.motion.y = 300;
+    if (type == SDL_ACTIVEEVENT) {
+        e.active.gain = 1;
+        e.active.state = SDL_APPINPUTFOCUS;
     } else {
         e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
         e.key.keysym.sym = key;
@@ -156,7 +184,7 @@ void randomInput(DriverRandom& random, Tally& tally)
     if (random.chance(9))
         pressOrRelease(random);
     if (random.chance(40))
-        pushEvent(SDL_MOUSEMOTION, SDLK_UNKNOWN);
+        pushEvent(SDL_ACTIVEEVENT, SDLK_UNKNOWN);
     if (random.chance(60))
         pushEvent(SDL_KEYDOWN, SDLK_RETURN);
     if (random.chance(700)) {
@@ -191,9 +219,7 @@ void soakOneGame(unsigned seed, long budget, bool draw, DriverRandom& random, Ta
             checkShip(game.player, pass, seed);
             if (!started)
                 tally.deaths += 1;
-            BallBefore before[ballSlots];
-            for (int i = 0; i < ballSlots; ++i)
-                before[i] = {game.ball[i].isAlive(), game.ball[i].x, game.ball[i].y};
+            const AliensBefore before(game);
             updateAliens(game);
             checkAliens(game, before, pass, seed, tally);
             tally.updates += 1;

@@ -75,13 +75,13 @@ void pushQuit()
     SDL_PushEvent(&e);
 }
 
-void pushMouseMotion()
+void pushFocusChange()
 {
     SDL_Event e;
     std::memset(&e, 0, sizeof e);
-    e.type = SDL_MOUSEMOTION;
-    e.motion.x = 10;
-    e.motion.y = 20;
+    e.type = SDL_ACTIVEEVENT;
+    e.active.gain = 1;
+    e.active.state = SDL_APPINPUTFOCUS;
     SDL_PushEvent(&e);
 }
 

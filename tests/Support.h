@@ -38,8 +38,8 @@ void pushKey(SDLKey key);
 // Queues a window-close request.
 void pushQuit();
 
-// Queues a mouse movement.
-void pushMouseMotion();
+// Queues a change of the window's input focus, an event the game takes but does not act on.
+void pushFocusChange();
 
 // A fresh game at the title screen with the real media loaded, as main builds it.
 class GameTest : public ::testing::Test {

@@ -28,6 +28,15 @@ std::string x11(const std::string& command)
     return trimmed(commandOutput(std::string("DISPLAY=") + display + " " + command + " 2>/dev/null"));
 }
 
+// The first window that the search finds, waited for as long as a busy machine
+// may need; empty when none appears.
+std::string waitForWindow(const std::string& search)
+{
+    std::string id;
+    waitUntil([&] { return !(id = x11("xdotool search --limit 1 " + search)).empty(); }, 60000);
+    return id;
+}
+
 // A frame of the window as raw RGB, grabbed quickly enough to steer by.
 struct Frame {
     std::vector<unsigned char> rgb;
@@ -189,24 +198,44 @@ protected:
         }
     }
 
-    // Starts the game in the given folder and waits for its window.
+    // Starts the game in the given folder, counting its passes, and waits for its window.
     void launch(const std::string& folder)
     {
-        game = Process::start({ZOZEROZ_BINARY}, folder,
-                              {std::string("DISPLAY=") + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"});
-        window = x11("xdotool search --sync --limit 1 --name '^ZOZEROZ 1$'");
+        std::vector<std::string> env = {std::string("DISPLAY=") + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"};
+        for (const std::string& setting : passCounting(passFile()))
+            env.push_back(setting);
+        game = Process::start({ZOZEROZ_BINARY}, folder, env, shots.path() + "/errors.txt");
+        window = waitForWindow("--name '^ZOZEROZ 1$'");
         ASSERT_FALSE(window.empty()) << "the window appears";
         x11("xdotool mousemove --window " + window + " 420 420");
         settle();
     }
 
+    std::string passFile() const { return shots.path() + "/passes"; }
+
+    // The passes the game has flipped so far.
+    long passes() const { return passesCounted(passFile()); }
+
+    // Presses and releases a key, then lets the game take it and draw the result.
     void press(const char* key)
     {
         x11("xdotool key --window " + window + " " + key);
         settle();
     }
 
-    static void settle() { std::this_thread::sleep_for(std::chrono::milliseconds(400)); }
+    // Presses Escape and waits for the game to end; its exit status.
+    int quitWithEscape()
+    {
+        x11("xdotool key --window " + window + " Escape");
+        return game.waitFor(60000);
+    }
+
+    // Waits for the game to run a few passes more, however long a busy machine takes.
+    void settle() const
+    {
+        const long now = passes();
+        EXPECT_TRUE(waitUntil([&] { return passes() >= now + 12; }, 30000)) << "the game goes on";
+    }
 
     // Holds a key down, as a player does, until release.
     void hold(const char* key) { x11(std::string("xdotool keydown ") + key); }
@@ -277,8 +306,7 @@ TEST_F(Window, PlaysFromTitleToPauseAndQuitsWithEscape)
     EXPECT_GT(textPixels, 300) << "game paused shows in the middle";
     EXPECT_EQ(0, moved) << "nothing moves while paused";
 
-    press("Escape");
-    EXPECT_EQ(0, game.waitFor(10000));
+    EXPECT_EQ(0, quitWithEscape());
     SDL_FreeSurface(title);
     SDL_FreeSurface(playfield);
     SDL_FreeSurface(pause);
@@ -306,21 +334,32 @@ TEST_F(Window, ThePlayerFliesTheShipRaisesTheFieldAndDeliversARock)
 
     // Holding Up speeds the ship along its heading: up the screen.
     hold("Up");
-    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    const bool climbed = waitUntil([&] {
+        frame = grab();
+        return frame.valid() && reader.locateShip(frame, x, y) && y < 400;
+    }, 60000);
     release("Up");
-    frame = grab();
-    ASSERT_TRUE(reader.locateShip(frame, x, y));
+    EXPECT_TRUE(climbed) << "the ship never rose above y 400";
     EXPECT_EQ(420, x);
-    EXPECT_LT(y, 400);
 
-    // Space raises the energy field around the ship while the reserve lasts.
-    hold("space");
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    frame = grab();
-    release("space");
-    ASSERT_TRUE(reader.locateShip(frame, x, y));
-    EXPECT_TRUE(ScreenReader::fieldShown(frame, x, y));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Space raises the energy field around the ship while the reserve lasts,
+    // about 50 passes; a machine too slow to see it in time tries again once
+    // the reserve has filled up.
+    bool fieldSeen = false;
+    for (int attempt = 0; attempt < 5 && !fieldSeen; ++attempt) {
+        hold("space");
+        for (int look = 0; look < 3 && !fieldSeen; ++look) {
+            frame = grab();
+            fieldSeen = frame.valid() && reader.locateShip(frame, x, y) && ScreenReader::fieldShown(frame, x, y);
+        }
+        release("space");
+        if (!fieldSeen) {
+            const long now = passes();
+            waitUntil([&] { return passes() >= now + 220; }, 60000);
+        }
+    }
+    EXPECT_TRUE(fieldSeen);
+    settle();
     frame = grab();
     ASSERT_TRUE(reader.locateShip(frame, x, y));
     EXPECT_FALSE(ScreenReader::fieldShown(frame, x, y)) << "released, the field goes off";
@@ -341,24 +380,29 @@ TEST_F(Window, ThePlayerFliesTheShipRaisesTheFieldAndDeliversARock)
         if (heading == wanted)
             continue;
         const char* turn = (wanted - heading + 8) % 8 <= 4 ? "Right" : "Left";
+        // Long enough for one eighth of a turn, which comes every seventh pass.
         hold(turn);
-        std::this_thread::sleep_for(std::chrono::milliseconds(120));
+        const long now = passes();
+        waitUntil([&] { return passes() >= now + 7; }, 30000);
         release(turn);
     }
     EXPECT_TRUE(delivered) << "a rock reached the collector and lengthened the charge bar";
     EXPECT_EQ(8, ScreenReader::chargeLength(frame)) << "one rock, eight pixels";
     EXPECT_FALSE(ScreenReader::towing(frame));
 
-    press("Escape");
-    EXPECT_EQ(0, game.waitFor(10000));
+    EXPECT_EQ(0, quitWithEscape());
 }
 
-TEST_F(Window, WithoutItsFontTheGameOpensTheWindowThenEndsWithStatusOne)
+TEST_F(Window, WithoutItsFontTheGameOpensTheWindowThenEndsWithStatusOneAndSaysWhy)
 {
     TempDir dir;
     dir.copyMedia("UpheavalPro.ttf");
-    game = Process::start({ZOZEROZ_BINARY}, dir.path(), {std::string("DISPLAY=") + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"});
-    EXPECT_EQ(1, game.waitFor(10000));
+    const std::string errors = dir.path() + "/errors.txt";
+    game = Process::start({ZOZEROZ_BINARY}, dir.path(), {std::string("DISPLAY=") + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"},
+                          errors);
+    EXPECT_EQ(1, game.waitFor(60000));
+    const std::string said = commandOutput("cat " + errors);
+    EXPECT_NE(std::string::npos, said.find("cannot open the font UpheavalPro.ttf in " + dir.path())) << said;
 }
 
 // The thirteen files the game reads, each broken in four ways.
@@ -406,16 +450,28 @@ void damage(const std::string& folder, const char* file, Damage how)
 // One game on broken media: its folder, its process and what it wrote to its error output.
 struct BrokenGame {
     std::string name;
-    bool font;
+    const char* file;
+    Damage how;
     TempDir folder;
     std::string errors;
     Process game;
 };
 
+// The lines of a text.
+std::vector<std::string> linesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    return lines;
+}
+
 TEST_F(Window, EveryMediaFileMissingEmptyCutOrGarbledLeavesTheGameStandingOrEndsItCleanly)
 {
-    // Several games at a time, each found by its own window; every game that
-    // still runs after about 300 passes is quit with Escape.
+    // Several games at a time, each found by its own window. Every game that
+    // stands starts a mission, so that every picture is drawn, and is quit with
+    // Escape once it has played 300 passes. Whatever it says names the file.
     const size_t batch = 6;
     std::vector<std::pair<const char*, Damage>> cases;
     for (const char* file : mediaFiles)
@@ -426,30 +482,48 @@ TEST_F(Window, EveryMediaFileMissingEmptyCutOrGarbledLeavesTheGameStandingOrEnds
         std::vector<std::unique_ptr<BrokenGame>> games;
         for (size_t i = first; i < cases.size() && i < first + batch; ++i) {
             auto broken = std::make_unique<BrokenGame>();
-            broken->name = std::string(cases[i].first) + " " + damageNames[int(cases[i].second)];
-            broken->font = std::string(cases[i].first) == "UpheavalPro.ttf";
+            broken->file = cases[i].first;
+            broken->how = cases[i].second;
+            broken->name = std::string(broken->file) + " " + damageNames[int(broken->how)];
             broken->folder.copyMedia();
-            damage(broken->folder.path(), cases[i].first, cases[i].second);
+            damage(broken->folder.path(), broken->file, broken->how);
             broken->errors = broken->folder.path() + "/errors.txt";
-            broken->game = Process::start({ZOZEROZ_BINARY}, broken->folder.path(),
-                                          {std::string("DISPLAY=") + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"},
-                                          broken->errors);
+            std::vector<std::string> env = {std::string("DISPLAY=") + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"};
+            for (const std::string& setting : passCounting(broken->folder.path() + "/passes"))
+                env.push_back(setting);
+            broken->game = Process::start({ZOZEROZ_BINARY}, broken->folder.path(), env, broken->errors);
             games.push_back(std::move(broken));
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(300 * 1000 / 60 + 1500));
         for (auto& broken : games) {
             ++tried;
-            if (broken->font) {
-                EXPECT_EQ(1, broken->game.waitFor(10000)) << broken->name;
+            const bool font = std::string(broken->file) == "UpheavalPro.ttf";
+            if (font) {
+                EXPECT_EQ(1, broken->game.waitFor(60000)) << broken->name;
             } else {
-                const std::string id = x11("xdotool search --pid " + std::to_string(broken->game.pid));
-                EXPECT_FALSE(id.empty()) << broken->name << ": its window is still open";
+                const std::string id = waitForWindow("--pid " + std::to_string(broken->game.pid));
+                EXPECT_FALSE(id.empty()) << broken->name << ": its window is open";
+                x11("xdotool key --window " + id + " Return");
+                const std::string passes = broken->folder.path() + "/passes";
+                EXPECT_TRUE(waitUntil([&] { return passesCounted(passes) >= 300; }, 120000)) << broken->name;
                 x11("xdotool key --window " + id + " Escape");
-                EXPECT_EQ(0, broken->game.waitFor(10000)) << broken->name;
+                EXPECT_EQ(0, broken->game.waitFor(60000)) << broken->name;
             }
             const std::string errors = commandOutput("cat " + broken->errors);
             EXPECT_EQ(std::string::npos, errors.find("Sanitizer")) << broken->name << "\n" << errors;
             EXPECT_EQ(std::string::npos, errors.find("runtime error")) << broken->name << "\n" << errors;
+            // The game's own lines name the file; libpng adds a line of its own
+            // about a damaged picture before the game's.
+            int ownLines = 0;
+            for (const std::string& line : linesOf(errors)) {
+                if (line.rfind("libpng", 0) == 0)
+                    continue;
+                ++ownLines;
+                EXPECT_EQ(0u, line.rfind("zozeroz: ", 0)) << broken->name << "\n" << errors;
+                EXPECT_NE(std::string::npos, line.find(broken->file)) << broken->name << "\n" << errors;
+            }
+            if (font || broken->how == Damage::Missing) {
+                EXPECT_EQ(1, ownLines) << broken->name << "\n" << errors;
+            }
             if (broken->game.running()) {
                 broken->game.terminate();
                 broken->game.waitFor(5000);
@@ -458,6 +532,63 @@ TEST_F(Window, EveryMediaFileMissingEmptyCutOrGarbledLeavesTheGameStandingOrEnds
     }
     EXPECT_EQ(52, tried);
     RecordProperty("cases", tried);
+}
+
+// The pointer of a player who never lets go of the mouse: it moves over the
+// window hundreds of times a second, until the test ends.
+class RestlessMouse {
+public:
+    explicit RestlessMouse(const std::string& window)
+    {
+        std::string moves;
+        for (int i = 0; i < 40; ++i)
+            moves += " mousemove --window " + window + " " + std::to_string(100 + 15 * i) + " " + std::to_string(700 - 13 * i);
+        mover = Process::start({"/bin/sh", "-c", "while :; do xdotool" + moves + "; done"}, "/",
+                               {std::string("DISPLAY=") + display});
+    }
+    ~RestlessMouse()
+    {
+        mover.terminate();
+        mover.waitFor(5000);
+    }
+
+private:
+    Process mover;
+};
+
+TEST_F(Window, AMouseMovingAllTheTimeNeitherDelaysNorLosesAKey)
+{
+    launch(sourceRoot);
+    press("Return");
+    const Frame playing = grab();
+    ASSERT_TRUE(playing.valid());
+    RestlessMouse mouse(window);
+    // Long enough for the moves to have filled any queue that took them.
+    const long now = passes();
+    waitUntil([&] { return passes() >= now + 120; }, 60000);
+
+    // The pause text is red to orange, across the middle of the screen.
+    const long beforePause = passes();
+    x11("xdotool key --window " + window + " p");
+    long pausedBy = 0;
+    const bool pauseShown = waitUntil([&] {
+        const Frame frame = grab();
+        pausedBy = passes();
+        int text = 0;
+        for (int y = 380; frame.valid() && y < 460; ++y)
+            for (int x = 250; x < 590; ++x) {
+                const Rgb c = frame.at(x, y);
+                text += c.r == 255 && c.b == 0 && c != playing.at(x, y);
+            }
+        return text > 300;
+    }, 30000);
+    EXPECT_TRUE(pauseShown) << "P was lost";
+    // The pass count is read after the screen is, so this bounds the delay from above.
+    EXPECT_LT(pausedBy - beforePause, 60) << "P waited behind the mouse";
+
+    const long beforeQuit = passes();
+    EXPECT_EQ(0, quitWithEscape()) << "Escape was lost";
+    EXPECT_LT(passes() - beforeQuit, 30) << "Escape waited behind the mouse";
 }
 
 TEST_F(Window, AScriptedRunUnderValgrindHasNoErrorsAndLosesNothing)
@@ -472,7 +603,7 @@ TEST_F(Window, AScriptedRunUnderValgrindHasNoErrorsAndLosesNothing)
                            "--suppressions=" + std::string(sourceRoot) + "/tests/valgrind.supp", "--log-file=" + log,
                            ZOZEROZ_BINARY},
                           sourceRoot, {std::string("DISPLAY=") + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"});
-    window = x11("xdotool search --sync --limit 1 --name '^ZOZEROZ 1$'");
+    window = waitForWindow("--name '^ZOZEROZ 1$'");
     ASSERT_FALSE(window.empty());
     // The title, a mission, a pause and its end, then quitting; slowly, as the game runs slowly here.
     for (const char* key : {"Return", "p", "p", "Escape"}) {

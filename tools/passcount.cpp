@@ -1,14 +1,18 @@
 // Counts the passes of an SDL 1.2 program from outside it: loaded with
 // LD_PRELOAD, it stands in front of SDL_Flip, and when the program ends it
 // writes to $PASSCOUNT_FILE the passes between the first and the last flip
-// with the CPU time and the wall time they took.
+// with the CPU time and the wall time they took. With $PASSCOUNT_LIVE set it
+// also keeps the file up to date after every flip, so that a test can wait
+// for a running program to reach a given pass; the line then has a fixed width.
 #include <SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <time.h>
+#include <unistd.h>
 
 namespace {
 
@@ -27,6 +31,21 @@ double wallSeconds()
     timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
     return now.tv_sec + now.tv_nsec / 1e9;
+}
+
+// Rewrites the file in place with one fixed-width line, so that a reader
+// never sees a shorter line with the end of a longer one behind it.
+void writeLive(long passes)
+{
+    static const char* path = std::getenv("PASSCOUNT_FILE");
+    static int out = path && std::getenv("PASSCOUNT_LIVE") ? open(path, O_WRONLY | O_CREAT | O_TRUNC, 0644) : -1;
+    if (out < 0)
+        return;
+    char line[80];
+    const int n = std::snprintf(line, sizeof line, "%12ld %14.6f %14.6f\n", passes, lastCpu - firstCpu,
+                                lastWall - firstWall);
+    const ssize_t written = pwrite(out, line, n, 0);
+    (void)written;
 }
 
 struct Report {
@@ -55,5 +74,6 @@ extern "C" int SDL_Flip(SDL_Surface* screen)
         firstCpu = lastCpu;
         firstWall = lastWall;
     }
+    writeLive(flips - 1);
     return result;
 }
