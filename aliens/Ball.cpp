@@ -1,11 +1,12 @@
 #include "aliens/Ball.h"
 
 #include "aliens/Steering.h"
-#include "player/Overlap.h"
+#include "core/SpriteMap.h"
+#include "core/Constants.h"
+#include "core/Edge.h"
+#include "core/Media.h"
+#include "core/Overlap.h"
 #include "player/Player.h"
-#include "shell/Constants.h"
-#include "shell/Edge.h"
-#include "shell/Media.h"
 
 #include <cstdlib>
 
@@ -74,7 +75,7 @@ float Ball::getYVel() const { return yVel; }
 
 void Ball::draw() const
 {
-    SDL_Rect frame = {0, 73, static_cast<Uint16>(width), static_cast<Uint16>(height)};
+    SDL_Rect frame = spriteBall;
     drawSurface(static_cast<int>(x), static_cast<int>(y), sprites, screen, &frame);
 }
 

@@ -1,10 +1,13 @@
 #include "aliens/DBall.h"
 
+#include "aliens/Contact.h"
+#include "core/SpriteMap.h"
+
 #include "aliens/Steering.h"
-#include "player/Overlap.h"
+#include "core/Edge.h"
+#include "core/Media.h"
+#include "core/Overlap.h"
 #include "player/Player.h"
-#include "shell/Edge.h"
-#include "shell/Media.h"
 
 #include <cstdlib>
 
@@ -61,14 +64,7 @@ void DBall::die(Player& player)
     playSound(explosion);
     // The bound is drawn anew before each piece, so one to five pieces fall.
     for (int pieces = 0; pieces < rand() % 5 + 1; ++pieces)
-        dropDebris(player);
-}
-
-void DBall::dropDebris(Player& player) const
-{
-    const int debrisX = box.x + rand() % width;
-    const int debrisY = box.y + rand() % height;
-    player.addRubble(debrisX, debrisY, debrisKind);
+        dropDebris(player, box, debrisKind);
 }
 
 void DBall::kill() { dead = true; }
@@ -91,7 +87,7 @@ float DBall::getYVel() const { return yVel; }
 
 void DBall::draw() const
 {
-    SDL_Rect frame = {123, 27, static_cast<Uint16>(width), static_cast<Uint16>(height)};
+    SDL_Rect frame = spriteChaser;
     drawSurface(static_cast<int>(x), static_cast<int>(y), sprites, screen, &frame);
 }
 
@@ -110,16 +106,12 @@ void dballPass(DBall& dball, Player& player, Particle (&particle)[particleSlots]
         dball.rebound();
         player.knockBack(0, 0);
         if (rand() % debrisChance == 0)
-            dball.dropDebris(player);
+            dropDebris(player, dball.box, debrisKind);
         if (!dball.isAlive())
             startExplosion(particle, static_cast<int>(dball.getX()), static_cast<int>(dball.getY()));
     } else if (!player.isHurt()) {
         player.takeDamage(contactDamage);
-        const int dx = rand() % 3;
-        const int dy = rand() % 3;
-        player.knockBack(dx, dy);
+        shoveShip(player, hit);
         dball.rebound();
-        player.startSpin();
-        playSound(hit);
     }
 }

@@ -38,7 +38,6 @@ public:
     // Thrown back off the ship, half as fast again.
     void rebound();
     // Drops one piece of debris somewhere on the chaser into the ship's table.
-    void dropDebris(Player& player) const;
     bool isAlive() const;
     float getX() const;
     float getY() const;

@@ -1,10 +1,13 @@
 #include "aliens/Destroyer.h"
 
-#include "player/Overlap.h"
+#include "aliens/Contact.h"
+#include "core/SpriteMap.h"
+
+#include "core/Constants.h"
+#include "core/Edge.h"
+#include "core/Media.h"
+#include "core/Overlap.h"
 #include "player/Player.h"
-#include "shell/Constants.h"
-#include "shell/Edge.h"
-#include "shell/Media.h"
 
 #include <cstdlib>
 
@@ -16,6 +19,9 @@ const int startingHitPoints = 10;
 const int launchPeriod = 600;
 const int creepPeriod = 7;
 const int debrisChance = 6;
+// Its debris is of kind 5 or 6.
+const int debrisKind = 5;
+const int debrisKinds = 2;
 
 }
 
@@ -84,7 +90,7 @@ float Destroyer::getY() const { return y; }
 
 void Destroyer::draw() const
 {
-    SDL_Rect destframe = {200, 51, static_cast<Uint16>(width), static_cast<Uint16>(height)};
+    SDL_Rect destframe = spriteCarrier;
     drawSurface(static_cast<int>(x), static_cast<int>(y), sprites, screen, &destframe);
 }
 
@@ -102,20 +108,13 @@ void destroyerPass(Destroyer& destroyer, Player& player, Ball (&ball)[ballSlots]
         playSound(bump);
         destroyer.hit();
         player.knockBack(0, 0);
-        if (rand() % debrisChance == 0) {
-            const int debrisX = static_cast<int>(destroyer.getX() + rand() % destroyer.width);
-            const int debrisY = static_cast<int>(destroyer.getY() + rand() % destroyer.height);
-            const int kind = 5 + rand() % 2;
-            player.addRubble(debrisX, debrisY, kind);
-        }
+        // The carrier moves a whole pixel at a time, so its box is its position.
+        if (rand() % debrisChance == 0)
+            dropDebris(player, destroyer.box, debrisKind, debrisKinds);
         if (!destroyer.isAlive())
             startExplosion(particle, static_cast<int>(destroyer.getX()), static_cast<int>(destroyer.getY()));
     } else {
         // It never hurts the ship: it shoves it aside and sets it spinning.
-        const int dx = rand() % 3;
-        const int dy = rand() % 3;
-        player.knockBack(dx, dy);
-        player.startSpin();
-        playSound(bump);
+        shoveShip(player, bump);
     }
 }

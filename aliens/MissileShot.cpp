@@ -1,9 +1,12 @@
 #include "aliens/MissileShot.h"
 
-#include "player/Overlap.h"
+#include "aliens/Contact.h"
+#include "core/SpriteMap.h"
+
+#include "core/Constants.h"
+#include "core/Media.h"
+#include "core/Overlap.h"
 #include "player/Player.h"
-#include "shell/Constants.h"
-#include "shell/Media.h"
 
 #include <cstdlib>
 
@@ -19,6 +22,9 @@ const double climbStep = 1.0;
 const double brakeStep = 0.25;
 const int hoverLine = screenHeight / 2;
 const int debrisChance = 6;
+// Its debris is of kind 5 or 6.
+const int debrisKind = 5;
+const int debrisKinds = 2;
 
 }
 
@@ -115,15 +121,7 @@ void MissileShot::die(Player& player)
     dead = true;
     // The bound is drawn anew before each piece: one piece in three, two in 4/9, three in 2/9.
     for (int pieces = 0; pieces < rand() % 3 + 1; ++pieces)
-        dropDebris(player);
-}
-
-void MissileShot::dropDebris(Player& player) const
-{
-    const int debrisX = box.x + rand() % width;
-    const int debrisY = box.y + rand() % height;
-    const int kind = rand() % 2 + 5;
-    player.addRubble(debrisX, debrisY, kind);
+        dropDebris(player, box, debrisKind, debrisKinds);
 }
 
 void MissileShot::kill() { dead = true; }
@@ -138,9 +136,9 @@ double MissileShot::getY() const { return y; }
 
 void MissileShot::draw() const
 {
-    SDL_Rect missileframe = {59, 27, static_cast<Uint16>(width), static_cast<Uint16>(height)};
+    SDL_Rect missileframe = spriteGunship;
     drawSurface(static_cast<int>(x), static_cast<int>(y), sprites, screen, &missileframe);
-    missileframe = {109, 27, static_cast<Uint16>(missileWidth), static_cast<Uint16>(missileHeight)};
+    missileframe = spriteMissile;
     if (missileFlying)
         drawSurface(static_cast<int>(missile[0]), static_cast<int>(missile[1]), sprites, screen, &missileframe);
 }
@@ -162,24 +160,16 @@ void missileShotPass(MissileShot& missileshot, Player& player, Particle (&partic
             missileshot.hit(player);
             player.knockBack(0, 0);
             if (rand() % debrisChance == 0)
-                missileshot.dropDebris(player);
+                dropDebris(player, missileshot.box, debrisKind, debrisKinds);
             if (!missileshot.isAlive())
                 startExplosion(particle, static_cast<int>(missileshot.getX()), static_cast<int>(missileshot.getY()));
         } else {
-            const int dx = rand() % 3;
-            const int dy = rand() % 3;
-            player.knockBack(dx, dy);
-            player.startSpin();
-            playSound(bump);
+            shoveShip(player, bump);
         }
     }
     // Tested even in the pass that destroyed the gunship: its last missile still strikes.
     if (boxesOverlap(missileshot.missileBox, player.box) && missileshot.missileActive()) {
         missileshot.clearMissile();
-        playSound(hit);
-        player.startSpin();
-        const int dx = rand() % 3;
-        const int dy = rand() % 3;
-        player.knockBack(dx, dy);
+        shoveShip(player, hit);
     }
 }

@@ -43,7 +43,6 @@ public:
     // Takes the missile out of the sky.
     void clearMissile();
     // Drops one piece of debris somewhere on the body into the ship's table.
-    void dropDebris(Player& player) const;
     bool missileActive() const;
     bool isAlive() const;
     double getX() const;

@@ -1,12 +1,12 @@
 #include "aliens/Particle.h"
 
-#include "shell/Media.h"
+#include "core/Media.h"
+#include "core/SpriteMap.h"
 
 namespace {
 
 const int cellPeriod = 3;
 const int lastCell = 5;
-const int cellSize = 20;
 
 }
 
@@ -32,7 +32,7 @@ bool Particle::isActive() const { return active; }
 
 void Particle::draw() const
 {
-    SDL_Rect partframe = {static_cast<Sint16>(151 + cellSize * cell), 27, cellSize, cellSize};
+    SDL_Rect partframe = spriteExplosion(cell);
     drawSurface(x, y, sprites, screen, &partframe);
 }
 

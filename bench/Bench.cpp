@@ -1,9 +1,9 @@
 // What a pass of the game costs: the update phase with every alien in play,
 // the playfield and title draws, and the floor they are measured against —
 // one full-screen copy of the backdrop, the least that a full redraw costs.
-#include "shell/Game.h"
-#include "shell/Media.h"
-#include "shell/Screens.h"
+#include "core/Media.h"
+#include "game/Game.h"
+#include "game/Screens.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,9 +1,11 @@
 #include "player/Player.h"
 
-#include "player/Overlap.h"
-#include "shell/Constants.h"
-#include "shell/Edge.h"
-#include "shell/Media.h"
+#include "core/Constants.h"
+#include "core/Edge.h"
+#include "core/Media.h"
+#include "core/Overlap.h"
+#include "core/SpriteMap.h"
+#include "player/Hud.h"
 
 #include <cstdlib>
 
@@ -38,23 +40,6 @@ const double deliveryRepair = 5.0;
 const double bonusGrowth = 5.0;
 const double bonusDrainCut = 0.05;
 const double bonusRegenGain = 0.25;
-
-// Where the HUD's bars and tow indicator sit.
-const int barCentre = screenWidth / 2;
-const int healthBarY = screenHeight - 41;
-const int energyBarY = screenHeight - 30;
-const int chargeBarX = 21;
-const int chargeBarY = 822;
-const int chargePerRock = 8;
-const int towIndicatorX = 361;
-const int towIndicatorY = 764;
-
-// A bar's width, truncated toward zero and never below 0.
-Uint16 barWidth(double width)
-{
-    const int w = static_cast<int>(width);
-    return static_cast<Uint16>(w < 0 ? 0 : w);
-}
 
 bool every(int period, int frameCount)
 {
@@ -305,38 +290,20 @@ void Player::draw()
     const int shipY = static_cast<int>(y);
 
     if (shieldActive) {
-        SDL_Rect attackframe = boxAt(animCounter % 2 == 0 ? 0 : 29, 27, 29, 29);
+        SDL_Rect attackframe = spriteField(animCounter % 2);
         drawSurface(shipX - 2, shipY - 2, sprites, screen, &attackframe);
     }
-    SDL_Rect frame = boxAt(width * drawHeading + width * deathFrame, 0, box.w, box.h);
+    SDL_Rect frame = spriteShip(drawHeading + deathFrame);
     drawSurface(shipX, shipY, sprites, screen, &frame);
 
     for (const Rubble& rock : rubble) {
         if (rock.kind == 0)
             continue;
-        SDL_Rect rubblerect = boxAt(14 + 18 * (rock.kind - 1), 73, rubbleWidth, rubbleHeight);
+        SDL_Rect rubblerect = spriteRock(rock.kind);
         drawSurface(rock.x, rock.y, sprites, screen, &rubblerect);
     }
 
-    drawSurface(0, 0, gui, screen);
-
-    // Health and energy show as two halves of one bar, centred in the HUD.
-    SDL_Rect bar = boxAt(0, 57, 0, 8);
-    bar.w = barWidth(100 / maxHealth * health);
-    drawSurface(barCentre, healthBarY, sprites, screen, &bar);
-    drawSurface(barCentre - bar.w, healthBarY, sprites, screen, &bar);
-
-    bar = boxAt(0, 65, 0, 8);
-    bar.w = barWidth((energy + 1) * (100 / maxEnergy));
-    drawSurface(barCentre - 1, energyBarY, sprites, screen, &bar);
-    drawSurface(barCentre - bar.w, energyBarY, sprites, screen, &bar);
-
-    bar = boxAt(0, 91, 0, 8);
-    bar.w = barWidth(chargePerRock * collected);
-    drawSurface(chargeBarX, chargeBarY, sprites, screen, &bar);
-
-    bar = boxAt(0, collecting == -1 ? 99 : 119, 119, 20);
-    drawSurface(towIndicatorX, towIndicatorY, sprites, screen, &bar);
+    drawHud(*this);
 }
 
 void Player::addRubble(int x, int y, int kind)

@@ -134,7 +134,7 @@ TEST_F(CarrierAtTheTitle, ALiveCarrierSurvivesTheShipsDestructionUntouched)
     EXPECT_EQ(timer - 1, game.destroyer.launchTimer) << "and on its way again";
     EXPECT_EQ(4, game.destroyer.hitPoints);
 
-    pushKey(SDLK_p);
+    pushKeyEvent(SDLK_p);
     runPasses(10);
     EXPECT_EQ(timer - 1, game.destroyer.launchTimer) << "a pause stops its countdown";
 }

@@ -14,7 +14,7 @@ TEST_F(Flow, EnterStartsAMissionAndItsPassAlreadyRunsTheUpdate)
     EXPECT_FALSE(started);
     EXPECT_FALSE(missionComplete) << "nothing is updated on the title screen";
 
-    pushKey(SDLK_RETURN);
+    pushKeyEvent(SDLK_RETURN);
     runPasses(1);
     EXPECT_TRUE(started);
     EXPECT_TRUE(missionComplete);
@@ -49,7 +49,7 @@ TEST_F(Flow, EnterAndPActOnlyWhereTheyMeanSomething)
     };
     for (const Case& c : cases) {
         enter(c.state);
-        pushKey(c.key);
+        pushKeyEvent(c.key);
         runPasses(1);
         EXPECT_EQ(c.startedAfter, started) << int(c.state) << " key " << c.key;
         EXPECT_EQ(c.pausedAfter, paused) << int(c.state) << " key " << c.key;
@@ -64,9 +64,9 @@ TEST_F(Flow, EscapeAndWindowCloseQuitFromEveryStateAfterFinishingThePass)
             game.quit = false;
             enter(state);
             if (escape)
-                pushKey(SDLK_ESCAPE);
+                pushKeyEvent(SDLK_ESCAPE);
             else
-                pushQuit();
+                pushQuitEvent();
             const int before = game.frameCount;
             runPasses(1);
             EXPECT_TRUE(game.quit) << int(state) << (escape ? " escape" : " close");
@@ -76,9 +76,9 @@ TEST_F(Flow, EscapeAndWindowCloseQuitFromEveryStateAfterFinishingThePass)
 
 TEST_F(Flow, EachPassTakesOneEventSoAKeyWaitsBehindTheQueue)
 {
-    pushFocusChange();
-    pushFocusChange();
-    pushKey(SDLK_RETURN);
+    pushFocusEvent(true);
+    pushFocusEvent(true);
+    pushKeyEvent(SDLK_RETURN);
     runPasses(2);
     EXPECT_FALSE(started);
     runPasses(1);
@@ -107,7 +107,7 @@ TEST_F(Flow, TextColourPulsesOnEveryPassWithoutPlayAndHoldsDuringPlay)
     runPasses(10);
     EXPECT_EQ(held, game.colorPulse);
 
-    pushKey(SDLK_p);
+    pushKeyEvent(SDLK_p);
     runPasses(1);
     EXPECT_EQ(held + 3, game.colorPulse) << "a paused pass pulses";
 }
@@ -116,7 +116,7 @@ TEST_F(Flow, FrameCountCountsEveryPassInEveryState)
 {
     runPasses(5);
     startMission();
-    pushKey(SDLK_p);
+    pushKeyEvent(SDLK_p);
     runPasses(4);
     EXPECT_EQ(10, game.frameCount);
 }
@@ -168,10 +168,10 @@ TEST_F(Death, APauseOverTheLastPassDelaysTheReturnInsteadOfStrandingTheWreck)
 {
     destroyShip();
     runPasses(deathWait - 20);
-    pushKey(SDLK_p);
+    pushKeyEvent(SDLK_p);
     runPasses(60);
     EXPECT_TRUE(started);
-    pushKey(SDLK_p);
+    pushKeyEvent(SDLK_p);
     runPasses(1);
     EXPECT_FALSE(started) << "the first update pass after the pause returns to the title";
 }

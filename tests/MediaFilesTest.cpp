@@ -9,11 +9,6 @@
 
 namespace {
 
-const char* const pictures[] = {"images/sprtsheet.png", "images/background.png", "images/gui.png",
-                                "images/titlescreen.png", "images/earth.png"};
-const char* const sounds[] = {"sounds/powerup.wav", "sounds/collect.wav", "sounds/bump.wav",
-                              "sounds/explosion.wav", "sounds/hit.wav", "sounds/laser.wav",
-                              "sounds/earthexploding.wav"};
 
 // How far another C library's sin, exp or pow may move a generated pixel or
 // sample: the last bits of a double, which rounding to 8 or 16 bits seldom
@@ -58,7 +53,8 @@ TEST(MediaFiles, CommittedFilesDecodeToWhatTheGeneratorMakes)
     Process generator = Process::start({ZOZEROZ_MAKEMEDIA, fresh.path()}, sourceRoot);
     ASSERT_EQ(0, generator.waitFor(120000));
 
-    for (const char* name : pictures) {
+    for (const PictureFile& picture : pictureFiles) {
+        const char* name = picture.path;
         SDL_Surface* committed = IMG_Load((std::string(sourceRoot) + "/" + name).c_str());
         SDL_Surface* made = IMG_Load((fresh.path() + "/" + name).c_str());
         ASSERT_NE(nullptr, committed) << name;
@@ -69,7 +65,8 @@ TEST(MediaFiles, CommittedFilesDecodeToWhatTheGeneratorMakes)
         SDL_FreeSurface(committed);
         SDL_FreeSurface(made);
     }
-    for (const char* name : sounds) {
+    for (const SoundFile& sound : soundFiles) {
+        const char* name = sound.path;
         Mix_Chunk* committed = Mix_LoadWAV((std::string(sourceRoot) + "/" + name).c_str());
         Mix_Chunk* made = Mix_LoadWAV((fresh.path() + "/" + name).c_str());
         ASSERT_NE(nullptr, committed) << name;
@@ -114,7 +111,7 @@ TEST(MediaFiles, PicturesHaveTheSizesTheGameDrawsThemAt)
         int minWidth, minHeight;
     };
     // The sheet holds the ship's explosion cells up to x 858 and the beam down to y 186.
-    const Size sizes[] = {{sprites, "sprite sheet", 858, 186}, {background, "backdrop", 1680, 1680},
+    const Size sizes[] = {{sprites, "sprite sheet", spriteSheetWidth, spriteSheetHeight}, {background, "backdrop", 1680, 1680},
                           {gui, "HUD frame", 840, 840},        {titlescreen, "title", 840, 840},
                           {earth, "earth", 100, 100}};
     for (const Size& s : sizes) {

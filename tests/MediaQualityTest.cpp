@@ -1,5 +1,7 @@
 #include "Support.h"
 
+#include "core/SpriteMap.h"
+
 #include <SDL_image.h>
 #include <SDL_mixer.h>
 
@@ -27,25 +29,9 @@ struct Region {
 std::vector<Region> spriteMap()
 {
     std::vector<Region> map;
-    for (int n = 0; n <= 32; ++n)
-        map.push_back({(n < 8 ? "ship heading " : "ship explosion ") + std::to_string(n), 26 * n, 0, 26, 26});
-    map.push_back({"energy field 0", 0, 27, 29, 29});
-    map.push_back({"energy field 1", 29, 27, 29, 29});
-    map.push_back({"gunship", 59, 27, 50, 30});
-    map.push_back({"missile", 109, 27, 14, 14});
-    map.push_back({"armoured chaser", 123, 27, 28, 28});
-    for (int n = 0; n < 6; ++n)
-        map.push_back({"explosion " + std::to_string(n), 151 + 20 * n, 27, 20, 20});
-    map.push_back({"carrier", 200, 51, 40, 40});
-    map.push_back({"health bar", 0, 57, 100, 8});
-    map.push_back({"energy bar", 0, 65, 101, 8});
-    map.push_back({"ball", 0, 73, 14, 14});
-    for (int k = 1; k <= 7; ++k)
-        map.push_back({"rock kind " + std::to_string(k), 14 + 18 * (k - 1), 73, 18, 18});
-    map.push_back({"charge bar", 0, 91, 800, 8});
-    map.push_back({"tow indicator idle", 0, 99, 119, 20});
-    map.push_back({"tow indicator towing", 0, 119, 119, 20});
-    map.push_back({"laser beam", 0, 140, 828, 46});
+    forEachSpriteRegion([&](const char* name, int number, SDL_Rect r) {
+        map.push_back({number < 0 ? name : name + (" " + std::to_string(number)), r.x, r.y, r.w, r.h});
+    });
     return map;
 }
 
@@ -107,9 +93,8 @@ TEST(MediaQuality, EveryRegionHasAPictureThatStaysInsideIt)
 // a cyan speck: no picture file may hold one.
 TEST(MediaQuality, NoPictureHoldsAColourOneStepFromTheKey)
 {
-    const char* const pictures[] = {"images/sprtsheet.png", "images/background.png", "images/gui.png",
-                                    "images/titlescreen.png", "images/earth.png"};
-    for (const char* name : pictures) {
+    for (const PictureFile& file : pictureFiles) {
+        const char* name = file.path;
         SDL_Surface* picture = IMG_Load((std::string(sourceRoot) + "/" + name).c_str());
         ASSERT_NE(nullptr, picture) << name;
         int nearKey = 0;

@@ -96,9 +96,9 @@ protected:
         runPasses(3);
         startMission();
         runPasses(3);
-        pushKey(SDLK_p);
+        pushKeyEvent(SDLK_p);
         runPasses(2);
-        pushKey(SDLK_p);
+        pushKeyEvent(SDLK_p);
         game.player.collected = fullCharge;
         runPasses(250);
         playSound(laser);

@@ -1,4 +1,4 @@
-#include "player/Overlap.h"
+#include "core/Overlap.h"
 
 #include <gtest/gtest.h>
 

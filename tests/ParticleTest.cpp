@@ -64,14 +64,14 @@ TEST_F(ExplosionPasses, APauseFreezesEveryExplosionOnItsCellAndItStillShows)
     startExplosion(game.particle, 200, 200);
     runPasses(4);
     const int cell = game.particle[0].cell;
-    pushKey(SDLK_p);
+    pushKeyEvent(SDLK_p);
     runPasses(20);
     EXPECT_TRUE(game.particle[0].isActive());
     EXPECT_EQ(cell, game.particle[0].cell);
     int drawn = 0, opaque = 0;
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 20; ++x) {
-            const Rgb sheet = pixelAt(sprites, 151 + 20 * cell + x, 27 + y);
+            const Rgb sheet = pixelAt(sprites, spriteExplosion(cell).x + x, spriteExplosion(cell).y + y);
             if (sheet == Rgb{0, 255, 255})
                 continue;
             ++opaque;
@@ -79,7 +79,7 @@ TEST_F(ExplosionPasses, APauseFreezesEveryExplosionOnItsCellAndItStillShows)
         }
     EXPECT_GT(opaque, 0);
     EXPECT_EQ(opaque, drawn) << "drawn on its cell";
-    pushKey(SDLK_p);
+    pushKeyEvent(SDLK_p);
     runPasses(3);
     EXPECT_EQ(cell + 1, game.particle[0].cell) << "and goes on from there";
 }

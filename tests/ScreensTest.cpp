@@ -1,6 +1,6 @@
 #include "Support.h"
 
-#include "shell/Screens.h"
+#include "game/Screens.h"
 
 #include <SDL_ttf.h>
 
@@ -65,7 +65,7 @@ TEST_F(Screens, PauseShowsItsTextInTheMiddleOverTheFrozenPlayfield)
     SDL_Surface* expected = newScreenSurface();
     SDL_BlitSurface(screen, nullptr, expected, nullptr);
 
-    pushKey(SDLK_p);
+    pushKeyEvent(SDLK_p);
     runPasses(1);
     placeText(expected, "game paused", game.colorPulse, 0, true);
     EXPECT_EQ(0, differingPixels(expected, screen));
@@ -114,7 +114,7 @@ BeamProbe findBeamPixel()
 {
     const Rgb cyan = {0, 255, 255};
     for (int x = 300; x < 500; ++x) {
-        const Rgb c = pixelAt(sprites, x, 140 + 23);
+        const Rgb c = pixelAt(sprites, spriteBeam.x + x, spriteBeam.y + 23);
         if (c != cyan && !(c == Rgb{255, 255, 255}) && !(c == Rgb{0, 0, 0}))
             return {6 + x, 396 + 23, c};
     }
@@ -163,7 +163,7 @@ TEST_F(Screens, PauseDuringTheEndingShowsNoPauseText)
     runPasses(300);
     SDL_Surface* before = newScreenSurface();
     SDL_BlitSurface(screen, nullptr, before, nullptr);
-    pushKey(SDLK_p);
+    pushKeyEvent(SDLK_p);
     runPasses(1);
     EXPECT_TRUE(paused);
     // Only the pulsing closing words may change between the two passes.

@@ -1,5 +1,6 @@
 #include "Support.h"
 
+#include "core/SpriteMap.h"
 #include "player/Player.h"
 
 namespace {
@@ -7,16 +8,24 @@ namespace {
 const Rgb cyan = {0, 255, 255};
 
 // Pixels of a sheet rectangle, transparent ones left out, that the screen does not show at (x, y).
-int mismatchesWithSheet(int x, int y, int sheetX, int sheetY, int w, int h)
+int mismatchesWithSheet(int x, int y, SDL_Rect cell)
 {
     int wrong = 0;
-    for (int row = 0; row < h; ++row)
-        for (int col = 0; col < w; ++col) {
-            const Rgb sheet = pixelAt(sprites, sheetX + col, sheetY + row);
+    for (int row = 0; row < cell.h; ++row)
+        for (int col = 0; col < cell.w; ++col) {
+            const Rgb sheet = pixelAt(sprites, cell.x + col, cell.y + row);
             if (sheet != cyan && sheet != pixelAt(screen, x + col, y + row))
                 ++wrong;
         }
     return wrong;
+}
+
+// The part of a bar's strip from the given column, w columns long.
+SDL_Rect cut(SDL_Rect strip, int from, int w)
+{
+    strip.x = static_cast<Sint16>(strip.x + from);
+    strip.w = static_cast<Uint16>(w < 0 ? 0 : w);
+    return strip;
 }
 
 class ShipDrawing : public ::testing::Test {
@@ -33,16 +42,16 @@ protected:
 TEST_F(ShipDrawing, TheShipShowsTheCellOfItsHeadingAndExplosionStep)
 {
     struct Case {
-        int heading, deathFrame, cellX;
+        int heading, deathFrame, cell;
     };
-    const Case cases[] = {{0, 0, 0}, {1, 0, 26}, {4, 0, 104}, {7, 0, 182}, {7, 1, 208}, {7, 6, 338}, {7, 25, 832}};
+    const Case cases[] = {{0, 0, 0}, {1, 0, 1}, {4, 0, 4}, {7, 0, 7}, {7, 1, 8}, {7, 6, 13}, {7, 25, 32}};
     for (const Case& c : cases) {
         ship.heading = c.heading;
         ship.deathFrame = c.deathFrame;
         ship.x = 300.7;
         draw();
         EXPECT_EQ(c.heading, ship.drawHeading);
-        EXPECT_EQ(0, mismatchesWithSheet(300, 300, c.cellX, 0, 26, 26)) << "heading " << c.heading << " step " << c.deathFrame;
+        EXPECT_EQ(0, mismatchesWithSheet(300, 300, spriteShip(c.cell))) << "heading " << c.heading << " step " << c.deathFrame;
     }
 }
 
@@ -57,7 +66,7 @@ TEST_F(ShipDrawing, AShipDestroyedMidSpinWithATurnKeyHeldShowsItsExplosionOnEver
         ship.update(frame);
         draw();
         ASSERT_GE(ship.deathFrame, 1);
-        EXPECT_EQ(0, mismatchesWithSheet(300, 300, 26 * (7 + ship.deathFrame), 0, 26, 26)) << "pass " << frame;
+        EXPECT_EQ(0, mismatchesWithSheet(300, 300, spriteShip(7 + ship.deathFrame))) << "pass " << frame;
         turnedAway += ship.heading != 7;
     }
     EXPECT_GT(turnedAway, 20) << "the spin and the key still turn the wreck's heading; only its picture stays";
@@ -69,15 +78,15 @@ TEST_F(ShipDrawing, TheEnergyFieldSurroundsTheShipAndShimmersBetweenTwoCells)
         ship.shieldActive = true;
         ship.animCounter = anim;
         draw();
-        const int cellX = anim % 2 == 0 ? 0 : 29;
+        const SDL_Rect cell = spriteField(anim % 2);
         // Its outer ring lies outside the ship, which covers the middle.
         int wrong = 0;
         for (int i = 0; i < 29; ++i)
             for (int edge : {0, 1, 28}) {
-                const Rgb sheetTop = pixelAt(sprites, cellX + i, 27 + edge);
+                const Rgb sheetTop = pixelAt(sprites, cell.x + i, cell.y + edge);
                 if (sheetTop != cyan && sheetTop != pixelAt(screen, 298 + i, 298 + edge))
                     ++wrong;
-                const Rgb sheetLeft = pixelAt(sprites, cellX + edge, 27 + i);
+                const Rgb sheetLeft = pixelAt(sprites, cell.x + edge, cell.y + i);
                 if (sheetLeft != cyan && sheetLeft != pixelAt(screen, 298 + edge, 298 + i))
                     ++wrong;
             }
@@ -85,7 +94,9 @@ TEST_F(ShipDrawing, TheEnergyFieldSurroundsTheShipAndShimmersBetweenTwoCells)
     }
     ship.shieldActive = false;
     draw();
-    EXPECT_GT(mismatchesWithSheet(298, 298, 0, 27, 29, 2), 0) << "no field while it is off";
+    SDL_Rect topRows = spriteField(0);
+    topRows.h = 2;
+    EXPECT_GT(mismatchesWithSheet(298, 298, topRows), 0) << "no field while it is off";
 }
 
 TEST_F(ShipDrawing, RocksShowTheCellOfTheirKindWhereTheyLie)
@@ -95,7 +106,7 @@ TEST_F(ShipDrawing, RocksShowTheCellOfTheirKindWhereTheyLie)
     ship.addRubble(-10, 830, 2);
     draw();
     for (int kind = 1; kind <= 7; ++kind)
-        EXPECT_EQ(0, mismatchesWithSheet(100 + 30 * kind, 150, 14 + 18 * (kind - 1), 73, 18, 18)) << kind;
+        EXPECT_EQ(0, mismatchesWithSheet(100 + 30 * kind, 150, spriteRock(kind))) << kind;
 }
 
 // The HUD with every bar empty, to tell where a bar ends.
@@ -136,8 +147,8 @@ TEST_F(Bars, HealthBarHalvesGrowFromTheMiddle)
         ship.health = c.health;
         ship.maxHealth = c.maxHealth;
         draw();
-        EXPECT_EQ(0, mismatchesWithSheet(420, 799, 0, 57, c.w, 8)) << c.health << " of " << c.maxHealth;
-        EXPECT_EQ(0, mismatchesWithSheet(420 - c.w, 799, 0, 57, c.w, 8)) << c.health << " of " << c.maxHealth;
+        EXPECT_EQ(0, mismatchesWithSheet(420, 799, cut(spriteHealthBar, 0, c.w))) << c.health << " of " << c.maxHealth;
+        EXPECT_EQ(0, mismatchesWithSheet(420 - c.w, 799, cut(spriteHealthBar, 0, c.w))) << c.health << " of " << c.maxHealth;
         EXPECT_TRUE(columnEmpty(419 - c.w, 799)) << c.health << " of " << c.maxHealth;
         EXPECT_TRUE(columnEmpty(420 + c.w, 799)) << c.health << " of " << c.maxHealth;
     }
@@ -155,8 +166,8 @@ TEST_F(Bars, EnergyBarHalvesShareTheMiddleColumn)
         ship.maxEnergy = c.maxEnergy;
         draw();
         // The left copy, drawn last, ends on column 419; the right one starts there.
-        EXPECT_EQ(0, mismatchesWithSheet(420 - c.w, 810, 0, 65, c.w, 8)) << c.energy << " of " << c.maxEnergy;
-        EXPECT_EQ(0, mismatchesWithSheet(420, 810, 1, 65, c.w - 1, 8)) << c.energy << " of " << c.maxEnergy;
+        EXPECT_EQ(0, mismatchesWithSheet(420 - c.w, 810, cut(spriteEnergyBar, 0, c.w))) << c.energy << " of " << c.maxEnergy;
+        EXPECT_EQ(0, mismatchesWithSheet(420, 810, cut(spriteEnergyBar, 1, c.w - 1))) << c.energy << " of " << c.maxEnergy;
         EXPECT_TRUE(columnEmpty(419 - c.w, 810)) << c.energy << " of " << c.maxEnergy;
         EXPECT_TRUE(columnEmpty(419 + (c.w > 0 ? c.w : 1), 810)) << c.energy << " of " << c.maxEnergy;
     }
@@ -167,16 +178,16 @@ TEST_F(Bars, ChargeBarGrowsEightPixelsARockAndTheTowIndicatorLightsUp)
     for (int charge : {1, 37, 100}) {
         ship.collected = charge;
         draw();
-        EXPECT_EQ(0, mismatchesWithSheet(21, 822, 0, 91, 8 * charge, 8)) << charge;
+        EXPECT_EQ(0, mismatchesWithSheet(21, 822, cut(spriteChargeBar, 0, 8 * charge))) << charge;
         EXPECT_TRUE(columnEmpty(21 + 8 * charge, 822)) << charge;
     }
 
     ship.addRubble(300, 300, 1);
     draw();
-    EXPECT_EQ(0, mismatchesWithSheet(361, 764, 0, 99, 119, 20)) << "idle";
+    EXPECT_EQ(0, mismatchesWithSheet(361, 764, spriteTowIndicator(false))) << "idle";
     ship.collecting = 0;
     draw();
-    EXPECT_EQ(0, mismatchesWithSheet(361, 764, 0, 119, 119, 20)) << "towing";
+    EXPECT_EQ(0, mismatchesWithSheet(361, 764, spriteTowIndicator(true))) << "towing";
 }
 
 }

@@ -2,9 +2,10 @@
 // changes of focus, random seeds, the charge preset so that every alien comes,
 // and the game's promises checked after every update.
 //     zozeroz_soak --passes N [--draw] [--seed S]
-#include "shell/Game.h"
-#include "shell/Media.h"
-#include "shell/Screens.h"
+#include "core/Media.h"
+#include "game/Events.h"
+#include "game/Game.h"
+#include "game/Screens.h"
 
 #include <cmath>
 #include <cstdio>
@@ -153,21 +154,6 @@ void checkAliens(const Game& game, const AliensBefore& before, long pass, unsign
     tally.carrierPasses += c.isAlive();
 }
 
-void pushEvent(Uint8 type, SDLKey key)
-{
-    SDL_Event e;
-    std::memset(&e, 0, sizeof e);
-    e.type = type;
-    if (type == SDL_ACTIVEEVENT) {
-        e.active.gain = 1;
-        e.active.state = SDL_APPINPUTFOCUS;
-    } else {
-        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.sym = key;
-    }
-    SDL_PushEvent(&e);
-}
-
 // Presses or releases a key as a keyboard does: the held-key array the ship
 // samples, and the event that makes the pass sample it.
 void pressOrRelease(DriverRandom& random)
@@ -176,7 +162,7 @@ void pressOrRelease(DriverRandom& random)
     const SDLKey key = keys[random.next() % 5];
     Uint8* held = SDL_GetKeyState(nullptr);
     held[key] = !held[key];
-    pushEvent(held[key] ? SDL_KEYDOWN : SDL_KEYUP, key);
+    pushKeyEvent(key, held[key]);
 }
 
 void randomInput(DriverRandom& random, Tally& tally)
@@ -184,16 +170,16 @@ void randomInput(DriverRandom& random, Tally& tally)
     if (random.chance(9))
         pressOrRelease(random);
     if (random.chance(40))
-        pushEvent(SDL_ACTIVEEVENT, SDLK_UNKNOWN);
+        pushFocusEvent(true);
     if (random.chance(60))
-        pushEvent(SDL_KEYDOWN, SDLK_RETURN);
+        pushKeyEvent(SDLK_RETURN);
     if (random.chance(700)) {
-        pushEvent(SDL_KEYDOWN, SDLK_p);
+        pushKeyEvent(SDLK_p);
         tally.pauses += 1;
     }
     // A pause is not left on for long.
     if (paused && random.chance(50))
-        pushEvent(SDL_KEYDOWN, SDLK_p);
+        pushKeyEvent(SDLK_p);
 }
 
 // Runs one game from the title on a seed until its pass budget, or until the

@@ -57,34 +57,6 @@ void drainEvents()
     }
 }
 
-void pushKey(SDLKey key)
-{
-    SDL_Event e;
-    std::memset(&e, 0, sizeof e);
-    e.type = SDL_KEYDOWN;
-    e.key.state = SDL_PRESSED;
-    e.key.keysym.sym = key;
-    SDL_PushEvent(&e);
-}
-
-void pushQuit()
-{
-    SDL_Event e;
-    std::memset(&e, 0, sizeof e);
-    e.type = SDL_QUIT;
-    SDL_PushEvent(&e);
-}
-
-void pushFocusChange()
-{
-    SDL_Event e;
-    std::memset(&e, 0, sizeof e);
-    e.type = SDL_ACTIVEEVENT;
-    e.active.gain = 1;
-    e.active.state = SDL_APPINPUTFOCUS;
-    SDL_PushEvent(&e);
-}
-
 void GameTest::SetUp()
 {
     started = false;
@@ -110,7 +82,7 @@ void GameTest::runPasses(int n)
 
 void GameTest::startMission()
 {
-    pushKey(SDLK_RETURN);
+    pushKeyEvent(SDLK_RETURN);
     runPasses(1);
     ASSERT_TRUE(started);
 }
@@ -138,8 +110,8 @@ void TempDir::copyMedia(const std::string& leaveOut)
             if (name != leaveOut)
                 fs::copy_file(entry.path(), fs::path(dir) / name);
         }
-    if (leaveOut != "UpheavalPro.ttf")
-        fs::copy_file(root / "UpheavalPro.ttf", fs::path(dir) / "UpheavalPro.ttf");
+    if (leaveOut != fontFile)
+        fs::copy_file(root / fontFile, fs::path(dir) / fontFile);
 }
 
 void reloadMediaFrom(const std::string& dir)

@@ -1,7 +1,9 @@
 #pragma once
 
-#include "shell/Game.h"
-#include "shell/Media.h"
+#include "core/Media.h"
+#include "core/SpriteMap.h"
+#include "game/Game.h"
+#include "game/Events.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -31,15 +33,6 @@ int differingPixels(SDL_Surface* a, SDL_Surface* b);
 
 // Empties SDL's event queue.
 void drainEvents();
-
-// Queues a key press, as the keyboard would.
-void pushKey(SDLKey key);
-
-// Queues a window-close request.
-void pushQuit();
-
-// Queues a change of the window's input focus, an event the game takes but does not act on.
-void pushFocusChange();
 
 // A fresh game at the title screen with the real media loaded, as main builds it.
 class GameTest : public ::testing::Test {

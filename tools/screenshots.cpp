@@ -2,9 +2,10 @@
 // passes of the loop on SDL's dummy drivers, presses keys as a player would,
 // and saves the screen after chosen passes.
 //     screenshots <folder>
-#include "shell/Game.h"
-#include "shell/Screens.h"
-#include "shell/Media.h"
+#include "core/Media.h"
+#include "game/Events.h"
+#include "game/Game.h"
+#include "game/Screens.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -37,16 +38,6 @@ bool saveScreen(const std::string& path)
     return saved;
 }
 
-void press(SDLKey key)
-{
-    SDL_Event e;
-    std::memset(&e, 0, sizeof e);
-    e.type = SDL_KEYDOWN;
-    e.key.state = SDL_PRESSED;
-    e.key.keysym.sym = key;
-    SDL_PushEvent(&e);
-}
-
 void run(Game& game, int passes)
 {
     for (int i = 0; i < passes; ++i)
@@ -59,7 +50,7 @@ void playUntilBusy(Game& game)
 {
     for (int pass = 0; pass < 200000; ++pass) {
         if (!started) {
-            press(SDLK_RETURN);
+            pushKeyEvent(SDLK_RETURN);
             game.player.collected = 80;
         }
         int balls = 0;
@@ -102,11 +93,11 @@ int main(int argc, char** argv)
     run(game, 2);
     ok &= saveScreen(folder + "/playfield.png");
 
-    press(SDLK_p);
+    pushKeyEvent(SDLK_p);
     run(game, 30);
     ok &= saveScreen(folder + "/pause.png");
 
-    press(SDLK_p);
+    pushKeyEvent(SDLK_p);
     game.player.collected = fullCharge;
     run(game, 60);
     ok &= saveScreen(folder + "/ending-beam.png");

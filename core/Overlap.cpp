@@ -1,4 +1,4 @@
-#include "player/Overlap.h"
+#include "core/Overlap.h"
 
 SDL_Rect boxAt(int x, int y, int w, int h)
 {

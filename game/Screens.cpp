@@ -1,8 +1,9 @@
-#include "shell/Screens.h"
+#include "game/Screens.h"
 
-#include "shell/Constants.h"
-#include "shell/Game.h"
-#include "shell/Media.h"
+#include "core/Constants.h"
+#include "core/Media.h"
+#include "core/SpriteMap.h"
+#include "game/Game.h"
 
 namespace {
 
@@ -120,7 +121,7 @@ void drawEnding(Game& game)
     }
     const int d = game.frameCount - game.endingStart;
     if (d <= beamPasses) {
-        SDL_Rect endclip = {0, 140, 828, 46};
+        SDL_Rect endclip = spriteBeam;
         drawSurface(beamX, beamY, sprites, screen, &endclip);
     }
     if (d == beamPasses)

@@ -5,9 +5,9 @@
 #include "aliens/Destroyer.h"
 #include "aliens/MissileShot.h"
 #include "aliens/Particle.h"
+#include "core/Constants.h"
+#include "core/Timer.h"
 #include "player/Player.h"
-#include "shell/Constants.h"
-#include "shell/Timer.h"
 
 #include <SDL.h>
 

@@ -26,6 +26,25 @@ extern Mix_Chunk* hit;
 extern Mix_Chunk* laser;
 extern Mix_Chunk* earthexploding;
 
+// The media files, named as the game finds them in the folder it runs in, in
+// loading order, each with the handle it fills.
+extern const char* const fontFile;
+
+struct PictureFile {
+    const char* path;
+    SDL_Surface** picture;
+    bool drawnWhole;
+};
+const int pictureFileCount = 5;
+extern const PictureFile pictureFiles[pictureFileCount];
+
+struct SoundFile {
+    const char* path;
+    Mix_Chunk** chunk;
+};
+const int soundFileCount = 7;
+extern const SoundFile soundFiles[soundFileCount];
+
 // Starts SDL, opens the window and the font engine, and the mixer when there
 // is a sound device; false at the first failure, which it names on standard
 // error. Without sound it warns and the game plays on in silence.

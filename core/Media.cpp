@@ -1,7 +1,7 @@
-#include "shell/Media.h"
+#include "core/Media.h"
 
-#include "shell/Constants.h"
-#include "shell/Report.h"
+#include "core/Constants.h"
+#include "core/Report.h"
 
 #include <SDL_image.h>
 
@@ -26,9 +26,31 @@ Mix_Chunk* hit = nullptr;
 Mix_Chunk* laser = nullptr;
 Mix_Chunk* earthexploding = nullptr;
 
+const char* const fontFile = "UpheavalPro.ttf";
+
+// The pictures drawn whole are run-length encoded; the sprite sheet is drawn a
+// small clip at a time, and a clip of an encoded picture has to walk the
+// encoded rows above and beside it, so it stays keyed plainly.
+const PictureFile pictureFiles[pictureFileCount] = {
+    {"images/sprtsheet.png", &sprites, false},
+    {"images/background.png", &background, true},
+    {"images/gui.png", &gui, true},
+    {"images/titlescreen.png", &titlescreen, true},
+    {"images/earth.png", &earth, true},
+};
+
+const SoundFile soundFiles[soundFileCount] = {
+    {"sounds/powerup.wav", &powerup},
+    {"sounds/collect.wav", &collect},
+    {"sounds/bump.wav", &bump},
+    {"sounds/explosion.wav", &explosion},
+    {"sounds/hit.wav", &hit},
+    {"sounds/laser.wav", &laser},
+    {"sounds/earthexploding.wav", &earthexploding},
+};
+
 namespace {
 
-const char* const fontFile = "UpheavalPro.ttf";
 const int fontSize = 40;
 
 // Every letter the screens write. A damaged font file can still open and then
@@ -96,40 +118,8 @@ TTF_Font* openFont()
     return opened;
 }
 
-struct PictureFile {
-    const char* path;
-    SDL_Surface** picture;
-    bool drawnWhole;
-};
-
-// In loading order. The pictures drawn whole are run-length encoded; the
-// sprite sheet is drawn a small clip at a time, and a clip of an encoded
-// picture has to walk the encoded rows above and beside it, so it stays keyed
-// plainly.
-const PictureFile pictureFiles[] = {
-    {"images/sprtsheet.png", &sprites, false},
-    {"images/background.png", &background, true},
-    {"images/gui.png", &gui, true},
-    {"images/titlescreen.png", &titlescreen, true},
-    {"images/earth.png", &earth, true},
-};
-
-struct SoundFile {
-    const char* path;
-    Mix_Chunk** chunk;
-    int plays;
-};
-
-// In loading order; `plays` counts the requests to play each sound.
-SoundFile soundFiles[] = {
-    {"sounds/powerup.wav", &powerup, 0},
-    {"sounds/collect.wav", &collect, 0},
-    {"sounds/bump.wav", &bump, 0},
-    {"sounds/explosion.wav", &explosion, 0},
-    {"sounds/hit.wav", &hit, 0},
-    {"sounds/laser.wav", &laser, 0},
-    {"sounds/earthexploding.wav", &earthexploding, 0},
-};
+// How many times the game has asked for each sound, in the table's order.
+int soundRequests[soundFileCount];
 
 // The mixer is open: sounds are loaded and played.
 bool soundOn = false;
@@ -161,14 +151,13 @@ void ignoreUnusedEvents()
         SDL_EventState(type, SDL_IGNORE);
 }
 
-SoundFile* soundFileOf(const Mix_Chunk* chunk)
+// The sound's place in the table, or -1 for none.
+int soundIndexOf(const Mix_Chunk* chunk)
 {
-    if (!chunk)
-        return nullptr;
-    for (SoundFile& sound : soundFiles)
-        if (*sound.chunk == chunk)
-            return &sound;
-    return nullptr;
+    for (int i = 0; chunk && i < soundFileCount; ++i)
+        if (*soundFiles[i].chunk == chunk)
+            return i;
+    return -1;
 }
 
 }
@@ -209,7 +198,7 @@ bool loadAssets()
     }
     if (!soundOn)
         return true;
-    for (SoundFile& sound : soundFiles) {
+    for (const SoundFile& sound : soundFiles) {
         *sound.chunk = Mix_LoadWAV_RW(SDL_RWFromFile(sound.path, "rb"), 1);
         if (!*sound.chunk)
             reportWarning("cannot load the sound %s in %s: %s; playing on without it", sound.path, workingFolder(),
@@ -252,7 +241,7 @@ void releaseAssets()
     }
     TTF_CloseFont(font);
     font = nullptr;
-    for (SoundFile& sound : soundFiles) {
+    for (const SoundFile& sound : soundFiles) {
         Mix_FreeChunk(*sound.chunk);
         *sound.chunk = nullptr;
     }
@@ -266,13 +255,14 @@ void releaseAssets()
 
 void playSound(Mix_Chunk* chunk)
 {
-    if (SoundFile* sound = soundFileOf(chunk))
-        sound->plays += 1;
+    const int i = soundIndexOf(chunk);
+    if (i >= 0)
+        soundRequests[i] += 1;
     Mix_PlayChannelTimed(-1, chunk, 0, -1);
 }
 
 int soundPlays(const Mix_Chunk* chunk)
 {
-    const SoundFile* sound = soundFileOf(chunk);
-    return sound ? sound->plays : 0;
+    const int i = soundIndexOf(chunk);
+    return i >= 0 ? soundRequests[i] : 0;
 }

@@ -1,9 +1,9 @@
-#include "shell/Game.h"
+#include "game/Game.h"
 
-#include "shell/Constants.h"
-#include "shell/Media.h"
-#include "shell/Report.h"
-#include "shell/Screens.h"
+#include "core/Constants.h"
+#include "core/Media.h"
+#include "core/Report.h"
+#include "game/Screens.h"
 
 #include <cstdlib>
 #include <ctime>

@@ -1,6 +1,6 @@
-#include "shell/Edge.h"
+#include "core/Edge.h"
 
-#include "shell/Constants.h"
+#include "core/Constants.h"
 
 #include <cstdlib>
 
