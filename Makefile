@@ -12,9 +12,11 @@ PLAY_PACKAGES = cmake g++ make pkg-config libsdl1.2-dev libsdl-image1.2-dev \
 PACKAGE_PACKAGES = $(PLAY_PACKAGES) dpkg-dev file
 # What the tests, the benchmark and the tools need on top: their libraries, a
 # virtual X server with its key presser and screen grabber, valgrind, the
-# checkers of the desktop files, man and file for the installed game.
+# checkers of the desktop files, man and file for the installed game, and the
+# SDL 1.2 compatibility library that the golden replays are verified on too.
 DEV_PACKAGES = $(PACKAGE_PACKAGES) libstb-dev libgtest-dev libbenchmark-dev \
-	xvfb xdotool x11-utils imagemagick valgrind bc appstream desktop-file-utils man-db
+	xvfb xdotool x11-utils imagemagick valgrind bc appstream desktop-file-utils man-db \
+	libsdl1.2-compat
 
 PLAY_OPTIONS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOZEROZ_TOOLS=OFF -DZOZEROZ_BENCH=OFF -DZOZEROZ_TESTS=OFF
 DEV_OPTIONS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOZEROZ_TOOLS=ON -DZOZEROZ_BENCH=ON -DZOZEROZ_TESTS=ON

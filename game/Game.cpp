@@ -2,11 +2,9 @@
 
 #include "core/Constants.h"
 #include "core/Media.h"
-#include "core/Report.h"
 #include "game/Screens.h"
 
 #include <cstdlib>
-#include <ctime>
 
 bool started = false;
 bool paused = false;
@@ -38,33 +36,24 @@ void giveFirstRock(Game& game)
 
 int (*flipScreen)(SDL_Surface*) = SDL_Flip;
 
-int playGame()
-{
-    srand(static_cast<unsigned>(time(nullptr)));
-    Game game;
-    if (!initSystems())
-        return 1;
-    if (!loadAssets())
-        return 1;
-    giveFirstRock(game);
-    while (!game.quit) {
-        game.fps.start();
-        if (!runPass(game)) {
-            reportError("cannot show the frame: SDL_Flip: %s", SDL_GetError());
-            return 1;
-        }
-        waitOutFrame(game.fps);
-    }
-    releaseAssets();
-    return 0;
-}
-
 bool runPass(Game& game)
 {
-    takeInput(game);
+    return runPass(game, pollInput());
+}
+
+bool runPass(Game& game, const PassInput& input)
+{
+    applyInput(game, input);
     stepGame(game);
     drawScreens(game);
     return showFrame(game);
+}
+
+void runUndrawnPass(Game& game, const PassInput& input)
+{
+    applyInput(game, input);
+    stepGame(game);
+    game.frameCount += 1;
 }
 
 void stepGame(Game& game)
@@ -84,16 +73,39 @@ bool showFrame(Game& game)
     return true;
 }
 
+PassInput pollInput()
+{
+    PassInput input = {};
+    input.tookEvent = SDL_PollEvent(&event) == 1;
+    if (input.tookEvent) {
+        input.event = event;
+        input.keys = sampleKeyboard();
+    }
+    return input;
+}
+
+ShipKeys sampleKeyboard()
+{
+    const Uint8* keys = SDL_GetKeyState(nullptr);
+    return ShipKeys{keys[SDLK_UP] != 0, keys[SDLK_DOWN] != 0, keys[SDLK_LEFT] != 0, keys[SDLK_RIGHT] != 0,
+                    keys[SDLK_SPACE] != 0};
+}
+
 void takeInput(Game& game)
 {
-    if (!SDL_PollEvent(&event))
+    applyInput(game, pollInput());
+}
+
+void applyInput(Game& game, const PassInput& input)
+{
+    if (!input.tookEvent)
         return;
-    game.player.handleInput();
-    if (event.type == SDL_QUIT)
+    game.player.handleInput(input.keys);
+    if (input.event.type == SDL_QUIT)
         game.quit = true;
-    if (event.type != SDL_KEYDOWN)
+    if (input.event.type != SDL_KEYDOWN)
         return;
-    switch (event.key.keysym.sym) {
+    switch (input.event.key.keysym.sym) {
     case SDLK_RETURN:
         if (!started)
             started = true;

@@ -19,6 +19,15 @@ extern bool missionComplete;
 // The input event taken by the latest pass.
 extern SDL_Event event;
 
+// What one pass takes in: at most one event and, with it, the ship's keys as
+// they were held. Whatever plays the game (the keyboard, a replay, the
+// autopilot) gives the loop its input in this form.
+struct PassInput {
+    bool tookEvent;
+    SDL_Event event;
+    ShipKeys keys;
+};
+
 // Everything the loop owns for the whole run, built in this order once the
 // random generator is seeded (the aliens draw random numbers as they are built).
 struct Game {
@@ -48,13 +57,17 @@ const int fullCharge = 100;
 // Start-up after the window and the media are up: the first rock, at the top-left corner.
 void giveFirstRock(Game& game);
 
-// The whole game, from seeding the random generator to releasing the media:
-// the exit status, 0 after a quit, 1 when set-up or a screen flip fails.
-int playGame();
-
 // One pass of the loop, all but its pacing: input, update, colour pulse, draw,
 // flip and count. False when the screen could not be flipped.
+bool runPass(Game& game, const PassInput& input);
+
+// The same with the input taken from SDL's queue and the keyboard.
 bool runPass(Game& game);
+
+// One pass of the rules alone: input, update and count, with nothing drawn.
+// What only the drawing changes (the heading drawn, the ending's timeline)
+// is left as it was; everything else goes as in a drawn pass.
+void runUndrawnPass(Game& game, const PassInput& input);
 
 // The update phase while a mission is being played, then the colour pulse
 // when none is.
@@ -65,6 +78,16 @@ bool showFrame(Game& game);
 
 // How a frame reaches the screen: SDL_Flip, unless a test makes it fail.
 extern int (*flipScreen)(SDL_Surface*);
+
+// Takes at most one event from SDL's queue and, with it, the keyboard.
+PassInput pollInput();
+
+// The arrow keys and Space as the keyboard holds them now.
+ShipKeys sampleKeyboard();
+
+// Acts on a pass's input: the ship samples its keys on a pass that took an
+// event; Enter, P, Escape and the window's close act on the game.
+void applyInput(Game& game, const PassInput& input);
 
 // Takes at most one input event and acts on it.
 void takeInput(Game& game);

@@ -1,6 +1,28 @@
-#include "game/Game.h"
+#include "game/Options.h"
+#include "game/Play.h"
+#include "game/Playback.h"
 
-int main(int, char**)
+#include <cstdio>
+
+int main(int argc, char** argv)
 {
-    return playGame();
+    const Options options = parseOptions(argc, argv);
+    switch (options.mode) {
+    case Options::Help:
+        printUsage(stdout);
+        return 0;
+    case Options::Version:
+        std::printf("zozeroz " ZOZEROZ_VERSION "\n");
+        return 0;
+    case Options::Wrong:
+        std::fprintf(stderr, "zozeroz: %s\n", options.error.c_str());
+        printUsage(stderr);
+        return 2;
+    case Options::Verify:
+        return verifyReplay(options.replayFile);
+    case Options::Watch:
+        return watchReplay(options.replayFile, options.speed);
+    default:
+        return playGame(options);
+    }
 }

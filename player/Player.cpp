@@ -67,16 +67,15 @@ void Player::reset(double x, double y)
     maxHealth = restartHull;
 }
 
-void Player::handleInput()
+void Player::handleInput(const ShipKeys& keys)
 {
     if (!controlsEnabled)
         return;
-    const Uint8* keys = SDL_GetKeyState(nullptr);
-    up = keys[SDLK_UP];
-    down = keys[SDLK_DOWN];
-    left = keys[SDLK_LEFT];
-    right = keys[SDLK_RIGHT];
-    shieldActive = keys[SDLK_SPACE] && shieldReady;
+    up = keys.up;
+    down = keys.down;
+    left = keys.left;
+    right = keys.right;
+    shieldActive = keys.space && shieldReady;
 }
 
 void Player::knockBack(int dx, int dy)

@@ -9,6 +9,15 @@ struct Rubble {
     int kind;
 };
 
+// The keys the ship reads, as they were held when it sampled them.
+struct ShipKeys {
+    bool up;
+    bool down;
+    bool left;
+    bool right;
+    bool space;
+};
+
 // The ship the player flies, with its rubble table, which is also the laser's charge.
 class Player {
 public:
@@ -60,8 +69,8 @@ public:
     // The ship as new at (x, y), but with 100 of 100 hit points: a mission restarted after a loss.
     void reset(double x, double y);
 
-    // Samples the arrow keys and Space, on passes that took an input event.
-    void handleInput();
+    // Takes the arrow keys and Space as sampled, on passes that took an input event.
+    void handleInput(const ShipKeys& keys);
 
     // Pushes the ship off: its velocity, less (dx, dy), reversed.
     void knockBack(int dx, int dy);

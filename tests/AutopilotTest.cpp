@@ -1,5 +1,6 @@
-#include "Autopilot.h"
 #include "Support.h"
+
+#include "game/Autopilot.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,14 +23,6 @@ struct Flight {
 
 // The ending's closing words come this many passes after its first drawn pass.
 const int closingWordsAfter = 241;
-
-// One pass of the game as the loop runs it, but without drawing the frame.
-void undrawnPass(Game& game)
-{
-    takeInput(game);
-    stepGame(game);
-    game.frameCount += 1;
-}
 
 // The closing words on a black screen: red-to-orange text along the top, and
 // nothing of the playfield in the middle.
@@ -59,14 +52,12 @@ Flight flyMission(unsigned seed, long budget)
     paused = false;
     missionComplete = false;
     drainEvents();
-    Autopilot::releaseAll();
 
     Autopilot pilot;
     Flight flight;
     bool wasDead = false;
     for (; flight.passes < budget && !missionComplete; ++flight.passes) {
-        pilot.play(game);
-        undrawnPass(game);
+        runUndrawnPass(game, pilot.play(game));
 
         const bool dead = game.player.dead;
         if (dead && !wasDead)
@@ -80,15 +71,14 @@ Flight flyMission(unsigned seed, long budget)
     }
     flight.won = missionComplete;
     if (flight.won) {
-        Autopilot::releaseAll();
-        runPass(game);
+        // Hands off the keys, as the ending plays to its closing words.
+        runPass(game, PassInput{});
         for (int i = 1; i < closingWordsAfter; ++i)
-            undrawnPass(game);
-        runPass(game);
+            runUndrawnPass(game, PassInput{});
+        runPass(game, PassInput{});
         flight.closingWords = closingWordsShown();
     }
 
-    Autopilot::releaseAll();
     drainEvents();
     started = false;
     paused = false;

@@ -203,12 +203,11 @@ TEST_F(Flight, ADestroyedShipIsFrozenUncontrolledAndExploding)
     fly(1);
     EXPECT_EQ(0, ship.heading);
 
+    const ShipKeys allHeld = {true, true, true, true, true};
     ship.right = false;
-    ship.handleInput();
+    ship.handleInput(allHeld);
     EXPECT_FALSE(ship.right) << "the flags keep their last sampling";
-    ship.right = true;
-    ship.handleInput();
-    EXPECT_TRUE(ship.right);
+    EXPECT_FALSE(ship.up);
 }
 
 }

@@ -1,5 +1,7 @@
 #include "Support.h"
 
+#include "game/Play.h"
+
 #include <vector>
 
 namespace {
@@ -219,7 +221,7 @@ TEST(Loop, AScreenFlipThatFailsEndsTheGameWithStatusOne)
     releaseAssets();
     flipScreen = failingFlip;
     testing::internal::CaptureStderr();
-    const int status = playGame();
+    const int status = playGame(Options());
     const std::string said = testing::internal::GetCapturedStderr();
     flipScreen = SDL_Flip;
     EXPECT_EQ(1, status);

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -67,13 +68,16 @@ protected:
         }
     }
 
-    // Starts the game in the given folder, counting its passes, and waits for its window.
-    void launch(const std::string& folder)
+    // Starts the game in the given folder with the given options, counting
+    // its passes, and waits for its window.
+    void launch(const std::string& folder, const std::vector<std::string>& options = {})
     {
         std::vector<std::string> env = {std::string("DISPLAY=") + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"};
         for (const std::string& setting : passCounting(passFile()))
             env.push_back(setting);
-        game = Process::start({ZOZEROZ_BINARY}, folder, env, shots.path() + "/errors.txt");
+        std::vector<std::string> command = {ZOZEROZ_BINARY};
+        command.insert(command.end(), options.begin(), options.end());
+        game = Process::start(command, folder, env, shots.path() + "/errors.txt");
         window = waitForWindow("--name '^ZOZEROZ 1$'");
         ASSERT_FALSE(window.empty()) << "the window appears";
         x11("xdotool mousemove --window " + window + " 420 420");
@@ -100,10 +104,20 @@ protected:
     }
 
     // Waits for the game to run a few passes more, however long a busy machine takes.
-    void settle() const
+    void settle(int more = 12) const
     {
         const long now = passes();
-        EXPECT_TRUE(waitUntil([&] { return passes() >= now + 12; }, 30000)) << "the game goes on";
+        EXPECT_TRUE(waitUntil([&] { return passes() >= now + more; }, 60000)) << "the game goes on";
+    }
+
+    // What a command printed, and its exit status.
+    static int run(const std::string& command, std::string& said)
+    {
+        said = commandOutput(command + " 2>&1; echo \"status $?\"");
+        const size_t at = said.rfind("status ");
+        const int status = std::atoi(said.c_str() + at + 7);
+        said.erase(at);
+        return status;
     }
 
     // Holds a key down, as a player does, until release.
@@ -180,6 +194,17 @@ TEST_F(Window, PlaysFromTitleToPauseAndQuitsWithEscape)
     SDL_FreeSurface(playfield);
     SDL_FreeSurface(pause);
     SDL_FreeSurface(later);
+}
+
+// Pixels at which two frames differ.
+int differingPixelsOf(const Frame& a, const Frame& b)
+{
+    if (!a.valid() || !b.valid())
+        return -1;
+    int differing = 0;
+    for (size_t i = 0; i < a.rgb.size(); i += 3)
+        differing += a.rgb[i] != b.rgb[i] || a.rgb[i + 1] != b.rgb[i + 1] || a.rgb[i + 2] != b.rgb[i + 2];
+    return differing;
 }
 
 // The eighth of a turn that points from one place toward another: 0 up, clockwise.
@@ -407,6 +432,78 @@ TEST_F(Window, EveryMediaFileMissingEmptyCutOrGarbledLeavesTheGameStandingOrEnds
     RecordProperty("cases", tried);
 }
 
+TEST_F(Window, AGameRecordedFromRealKeysVerifiesAndAnEditedEventFailsAtTheNextChecksum)
+{
+    const std::string replay = shots.path() + "/real.zzr";
+    launch(sourceRoot, {"--record", replay});
+    press("Return");
+    hold("Up");
+    hold("Left");
+    settle(40);
+    release("Left");
+    hold("space");
+    settle(20);
+    release("space");
+    release("Up");
+    press("p");
+    settle(90);
+    press("p");
+    settle(60);
+    ASSERT_EQ(0, quitWithEscape());
+
+    std::string said;
+    EXPECT_EQ(0, run(std::string(ZOZEROZ_BINARY) + " --verify " + replay, said)) << said;
+    EXPECT_NE(std::string::npos, said.find("ended by escape")) << said;
+    const std::string text = commandOutput("cat " + replay);
+    EXPECT_NE(std::string::npos, text.find(" down up U")) << "the held keys as the ship sampled them";
+
+    // Without its pause the game is no longer the one recorded, from the first checksum after it.
+    const size_t pause = text.find(" down p ");
+    ASSERT_NE(std::string::npos, pause);
+    const size_t lineStart = text.rfind('\n', pause) + 1;
+    const int pass = std::atoi(text.c_str() + lineStart);
+    std::string edited = text;
+    edited.replace(pause, 8, " down other ");
+    std::ofstream(shots.path() + "/edited.zzr") << edited;
+    EXPECT_EQ(1, run(std::string(ZOZEROZ_BINARY) + " --verify " + shots.path() + "/edited.zzr", said)) << said;
+    const int nextCheck = (pass / 60 + 1) * 60;
+    EXPECT_NE(std::string::npos, said.find("at pass " + std::to_string(nextCheck) + ": ")) << pass << ": " << said;
+    EXPECT_NE(std::string::npos, said.find("flags")) << said;
+}
+
+TEST_F(Window, AReplayPlaysInTheWindowPausesWithPAndStopsWithEscape)
+{
+    launch(sourceRoot, {"--replay", std::string(sourceRoot) + "/tests/replays/won-seed-4.zzr", "--speed", "8"});
+    settle(60);
+    const Frame moving = grab();
+    settle(10);
+    EXPECT_GT(differingPixelsOf(moving, grab()), 0) << "the recorded game plays";
+    press("p");
+    const Frame held = grab();
+    settle(30);
+    EXPECT_EQ(0, differingPixelsOf(held, grab())) << "P holds the replay";
+    press("p");
+    settle(30);
+    EXPECT_GT(differingPixelsOf(held, grab()), 0) << "P again lets it go on";
+    EXPECT_EQ(0, quitWithEscape());
+}
+
+TEST_F(Window, TheDemoFliesTheShipByItselfAndKeepsTheRunAsAReplay)
+{
+    const ScreenReader reader;
+    launch(sourceRoot, {"--demo"});
+    settle(300);
+    int x = 0, y = 0;
+    const Frame frame = grab();
+    ASSERT_TRUE(frame.valid());
+    ASSERT_TRUE(reader.locateShip(frame, x, y)) << "the demo is in a mission";
+    EXPECT_TRUE(x != 420 || y != 420) << "the autopilot has flown the ship away from its start";
+    EXPECT_EQ(0, quitWithEscape());
+    std::string said;
+    const std::string kept = std::string(std::getenv("XDG_DATA_HOME")) + "/zozeroz/replays/last.zzr";
+    EXPECT_EQ(0, run(std::string(ZOZEROZ_BINARY) + " --verify " + kept, said)) << said;
+}
+
 // The pointer of a player who never lets go of the mouse: it moves over the
 // window hundreds of times a second, until the test ends.
 class RestlessMouse {
@@ -498,6 +595,9 @@ int main(int argc, char** argv)
     // The test reads its screenshots with SDL_image on the dummy driver; only the game opens a window.
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // The games these tests start keep their replays in a folder of the tests' own.
+    const TempDir replays;
+    setenv("XDG_DATA_HOME", replays.path().c_str(), 1);
     if (!initSystems() || chdir(sourceRoot) != 0 || !loadAssets())
         return 1;
     return RUN_ALL_TESTS();

@@ -1,16 +1,16 @@
-#include "Autopilot.h"
+#include "game/Autopilot.h"
 
 #include "core/Constants.h"
-#include "game/Events.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace {
 
 // The keys the autopilot plays with, in the order of its wishes.
 enum BotKey { keyUp, keyDown, keyLeft, keyRight, keySpace, botKeyCount };
+static_assert(botKeyCount == Autopilot::keyCount, "one wish a key");
+
 const SDLKey botKeys[botKeyCount] = {SDLK_UP, SDLK_DOWN, SDLK_LEFT, SDLK_RIGHT, SDLK_SPACE};
 
 // Where the ship's middle has to be for a towed rock to land in the collector.
@@ -153,48 +153,59 @@ bool fieldWanted(const Game& game)
     return false;
 }
 
+// A key event for the coming pass.
+PassInput keyInput(SDLKey key, bool down, const bool (&held)[botKeyCount])
+{
+    PassInput input = {};
+    input.tookEvent = true;
+    input.event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    input.event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    input.event.key.keysym.sym = key;
+    input.keys = ShipKeys{held[keyUp], held[keyDown], held[keyLeft], held[keyRight], held[keySpace]};
+    return input;
+}
+
+}
+
 // Holds the wanted keys. The ship only reads the keyboard on a pass that
 // took an event, so a change of keys comes with the event of one of them.
 // A field that went down while Space is held (a spin drops it) is raised
 // again by letting go of Space for a pass and pressing it anew.
-void press(bool (&want)[botKeyCount], const Player& p)
+PassInput Autopilot::press(bool (&want)[botKeyCount], const Player& p)
 {
-    Uint8* keys = SDL_GetKeyState(nullptr);
-    if (want[keySpace] && keys[SDLK_SPACE] && !p.shieldActive)
+    if (want[keySpace] && held[keySpace] && !p.shieldActive)
         want[keySpace] = false;
     int changed = -1;
     for (int k = 0; k < botKeyCount; ++k) {
-        const Uint8 held = want[k] ? 1 : 0;
-        if (keys[botKeys[k]] != held) {
-            keys[botKeys[k]] = held;
+        if (held[k] != want[k]) {
+            held[k] = want[k];
             if (changed == -1)
                 changed = k;
         }
     }
-    if (changed != -1)
-        pushKeyEvent(botKeys[changed], want[changed]);
+    if (changed == -1)
+        return PassInput{};
+    return keyInput(botKeys[changed], want[changed], held);
 }
 
-}
-
-void Autopilot::play(const Game& game)
+PassInput Autopilot::play(const Game& game)
 {
     if (!started) {
         // The title, at the start or after a loss: Enter begins the mission.
         releaseAll();
-        pushKeyEvent(SDLK_RETURN);
-        return;
+        return keyInput(SDLK_RETURN, true, held);
     }
     const Player& p = game.player;
     bool want[botKeyCount] = {false, false, false, false, false};
     if (!p.dead) {
         steer(p, chooseGoal(game), want);
-        want[keySpace] = fieldWanted(game);
+        want[keySpace] = usesField && fieldWanted(game);
     }
-    press(want, p);
+    return press(want, p);
 }
 
 void Autopilot::releaseAll()
 {
-    std::memset(SDL_GetKeyState(nullptr), 0, SDLK_LAST);
+    for (bool& key : held)
+        key = false;
 }

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <SDL.h>
+
+struct Game;
+
+// A fingerprint of everything the rules touch, in parts, so that two runs
+// that part ways can say where: the ship, its rubble and charge, the balls,
+// the gunship, the chaser, the carrier, the explosions, and the game's flags
+// and counters. It is computed from the fields themselves, never from memory
+// layout, so it is the same on every build and machine that plays the same
+// game. What only the drawing touches (the heading drawn, the ending's
+// timeline) and the frame timer are left out.
+enum ChecksumPart {
+    checksumShip,
+    checksumRubble,
+    checksumBalls,
+    checksumGunship,
+    checksumChaser,
+    checksumCarrier,
+    checksumExplosions,
+    checksumFlags,
+    checksumParts
+};
+
+struct Checksum {
+    Uint32 part[checksumParts];
+};
+
+// The fingerprint of the game as it stands.
+Checksum checksumOf(const Game& game);
+
+// The part's name, as a replay file's reader is told it: "ship", "rubble", ...
+const char* checksumPartName(int part);

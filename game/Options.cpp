@@ -1,0 +1,96 @@
+#include "game/Options.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// A whole number in [low, high], digits only.
+bool readCount(const char* text, long long low, long long high, long long& value)
+{
+    if (!*text || std::strlen(text) > 12)
+        return false;
+    value = 0;
+    for (const char* c = text; *c; ++c) {
+        if (*c < '0' || *c > '9')
+            return false;
+        value = value * 10 + (*c - '0');
+    }
+    return value >= low && value <= high;
+}
+
+Options wrong(const std::string& why)
+{
+    Options options;
+    options.mode = Options::Wrong;
+    options.error = why;
+    return options;
+}
+
+}
+
+Options parseOptions(int argc, char** argv)
+{
+    Options options;
+    int modes = 0;
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        const bool takesValue = option == "--record" || option == "--replay" || option == "--verify" ||
+                                option == "--speed" || option == "--seed";
+        if (takesValue && i + 1 >= argc)
+            return wrong(option + " needs a value");
+        const char* value = takesValue ? argv[++i] : "";
+        long long number = 0;
+        if (option == "--help" || option == "-h") {
+            options.mode = Options::Help;
+            return options;
+        } else if (option == "--version") {
+            options.mode = Options::Version;
+            return options;
+        } else if (option == "--record") {
+            options.recordFile = value;
+        } else if (option == "--replay" || option == "--verify") {
+            options.mode = option == "--replay" ? Options::Watch : Options::Verify;
+            options.replayFile = value;
+            ++modes;
+        } else if (option == "--demo") {
+            options.mode = Options::Demo;
+            ++modes;
+        } else if (option == "--speed") {
+            if (!readCount(value, 1, 8, number))
+                return wrong("--speed takes a whole number from 1 to 8, not \"" + std::string(value) + "\"");
+            options.speed = static_cast<int>(number);
+        } else if (option == "--seed") {
+            if (!readCount(value, 0, UINT_MAX, number))
+                return wrong("--seed takes a whole number from 0 to 4294967295, not \"" + std::string(value) + "\"");
+            options.seeded = true;
+            options.seed = static_cast<unsigned>(number);
+        } else {
+            return wrong("unknown option \"" + option + "\"");
+        }
+    }
+    if (modes > 1)
+        return wrong("--demo, --replay and --verify go one at a time");
+    if (!options.recordFile.empty() && (options.mode == Options::Watch || options.mode == Options::Verify))
+        return wrong("--record records a game being played, not a replay");
+    return options;
+}
+
+void printUsage(std::FILE* out)
+{
+    std::fputs("usage: zozeroz [OPTION]...\n"
+               "Fly the ship, tow rocks to the collector, charge the laser.\n"
+               "\n"
+               "  --record FILE   write this run's replay to FILE too (every run is kept as last.zzr)\n"
+               "  --replay FILE   watch a replay: Escape stops it, P pauses it\n"
+               "  --speed N       play a replay N times as fast, 1 to 8\n"
+               "  --verify FILE   check a replay pass for pass, with no window and no sound\n"
+               "  --demo          watch the autopilot play a mission\n"
+               "  --seed N        seed the game with N instead of the clock\n"
+               "  --help          show this and quit\n"
+               "  --version       show the version and quit\n"
+               "\n"
+               "Replays are kept in $XDG_DATA_HOME/zozeroz/replays (~/.local/share/zozeroz/replays).\n",
+               out);
+}

@@ -1,0 +1,133 @@
+// Records the golden replays that the tests verify: runs of the real rules,
+// played by the autopilot through a player's inputs, with no window, as fast
+// as the machine goes.
+//     makereplays FOLDER
+// It writes FOLDER/won-seed-N.zzr, three missions won on different seeds,
+// and FOLDER/deaths-and-pauses.zzr, a run with pauses, ships lost,
+// returns to the title and a mission begun again.
+#include "game/Autopilot.h"
+#include "game/Game.h"
+#include "game/Recorder.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+// A run being recorded, pass by pass, as the game's own loop records one.
+struct RecordedRun {
+    Game game;
+    Recorder recorder;
+    PassInput last = {};
+
+    explicit RecordedRun(unsigned seed)
+    {
+        srand(seed);
+        game = Game();
+        started = paused = missionComplete = false;
+        giveFirstRock(game);
+        recorder.begin(seed);
+    }
+
+    void pass(const PassInput& input)
+    {
+        const int number = game.frameCount;
+        runUndrawnPass(game, input);
+        recorder.afterPass(game, number, input);
+        last = input;
+    }
+
+    // A key pressed with the pilot's keys as they are held.
+    static PassInput keyPress(SDLKey key, const PassInput& held)
+    {
+        PassInput input = {};
+        input.tookEvent = true;
+        input.event.type = SDL_KEYDOWN;
+        input.event.key.state = SDL_PRESSED;
+        input.event.key.keysym.sym = key;
+        input.keys = held.keys;
+        return input;
+    }
+
+    bool save(const std::string& path)
+    {
+        pass(keyPress(SDLK_ESCAPE, last));
+        recorder.finish(game, RunEnding::Escape);
+        const bool saved = saveReplay(recorder.text(), path);
+        if (saved)
+            std::printf("%s: %d passes, %d deaths, %d deliveries\n", path.c_str(), game.frameCount,
+                        recorder.tally.deaths, recorder.tally.deliveries);
+        return saved;
+    }
+};
+
+// The autopilot wins the mission, then the ending plays to its closing words
+// with hands off the keys, and the player presses Escape.
+bool recordWin(unsigned seed, const std::string& folder)
+{
+    RecordedRun run(seed);
+    Autopilot pilot;
+    while (!missionComplete && run.game.frameCount < 2000000)
+        run.pass(pilot.play(run.game));
+    if (!missionComplete) {
+        std::fprintf(stderr, "makereplays: the autopilot did not win on seed %u\n", seed);
+        return false;
+    }
+    for (int i = 0; i < 300; ++i)
+        run.pass(PassInput{});
+    return run.save(folder + "/won-seed-" + std::to_string(seed) + ".zzr");
+}
+
+// A careless pilot, who never raises the field, loses two ships, pausing now
+// and then; the third mission is flown with the field for a while, paused
+// once more, and left with Escape.
+bool recordLosses(unsigned seed, const std::string& folder)
+{
+    RecordedRun run(seed);
+    Autopilot pilot;
+    pilot.usesField = false;
+    int deaths = 0;
+    bool wasDying = false;
+    long missionStart = 0;
+    while (deaths < 2 && run.game.frameCount < 2000000) {
+        const long intoMission = run.game.frameCount - missionStart;
+        // P, and P again 90 passes later, a thousand passes into each mission.
+        if (started && (intoMission == 1000 || intoMission == 1090))
+            run.pass(RecordedRun::keyPress(SDLK_p, run.last));
+        else
+            run.pass(pilot.play(run.game));
+        const bool dying = run.game.deathStart != 0;
+        if (dying && !wasDying)
+            ++deaths;
+        wasDying = dying;
+        if (!started)
+            missionStart = run.game.frameCount + 1;
+    }
+    if (deaths < 2) {
+        std::fprintf(stderr, "makereplays: the careless pilot did not lose two ships on seed %u\n", seed);
+        return false;
+    }
+    pilot.usesField = true;
+    while (!started)
+        run.pass(pilot.play(run.game));
+    for (int i = 0; i < 1500; ++i)
+        run.pass(i == 700 || i == 760 ? RecordedRun::keyPress(SDLK_p, run.last) : pilot.play(run.game));
+    return run.save(folder + "/deaths-and-pauses.zzr");
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: makereplays FOLDER\n");
+        return 2;
+    }
+    const std::string folder = argv[1];
+    bool made = true;
+    for (unsigned seed : {4u, 7u, 10u})
+        made = recordWin(seed, folder) && made;
+    made = recordLosses(3, folder) && made;
+    return made ? 0 : 1;
+}
