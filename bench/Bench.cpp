@@ -3,6 +3,7 @@
 // one full-screen copy of the backdrop, the least that a full redraw costs.
 #include "core/Media.h"
 #include "game/Game.h"
+#include "game/Playback.h"
 #include "game/Screens.h"
 
 #include <benchmark/benchmark.h>
@@ -55,6 +56,20 @@ Game fullHouse()
 
 const int passesPerBatch = 16;
 
+// The passes of the won mission that the verify benchmark plays.
+int passesVerified = 0;
+
+long fileSize(const std::string& path)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return -1;
+    std::fseek(file, 0, SEEK_END);
+    const long size = std::ftell(file);
+    std::fclose(file);
+    return size;
+}
+
 // The update phase, from the full house, in batches short enough that the
 // house stays full (an explosion lasts at least 15 passes).
 void UpdatePhaseFullHouse(benchmark::State& state)
@@ -91,6 +106,22 @@ void TitleDraw(benchmark::State& state)
         drawTitleScreen(game);
 }
 
+// Verifying a won mission from its replay: the rules alone, every checksum checked.
+void VerifyWonMission(benchmark::State& state)
+{
+    Replay replay;
+    std::string verdict;
+    if (!loadReplay(std::string(ZOZEROZ_SOURCE_DIR) + "/tests/replays/won-seed-4.zzr", replay, verdict)) {
+        state.SkipWithError(verdict.c_str());
+        return;
+    }
+    for (auto _ : state)
+        if (verifyReplay(replay, verdict) != 0)
+            state.SkipWithError(verdict.c_str());
+    state.SetItemsProcessed(state.iterations() * replay.end.passes);
+    passesVerified = replay.end.passes;
+}
+
 void Floor(benchmark::State& state)
 {
     for (auto _ : state)
@@ -120,6 +151,18 @@ public:
         std::printf("playfield draw, full house: %.2f x the floor (goal: within 2 x)\n",
                     cpuNs["PlayfieldDrawFullHouse"] / floor);
         std::printf("title draw: %.2f x the floor (goal: within 3 x)\n", cpuNs["TitleDraw"] / floor);
+        const double verifyNs = cpuNs["VerifyWonMission"];
+        if (verifyNs > 0)
+            std::printf("verify, a won mission of %d passes: %.1f ms, %.2f million passes a second\n", passesVerified,
+                        verifyNs / 1e6, passesVerified / verifyNs * 1e3);
+        for (const char* name : {"won-seed-4", "won-seed-7", "won-seed-10", "deaths-and-pauses"}) {
+            Replay replay;
+            std::string error;
+            const std::string path = std::string(ZOZEROZ_SOURCE_DIR) + "/tests/replays/" + name + ".zzr";
+            if (loadReplay(path, replay, error))
+                std::printf("golden replay %s: %ld bytes, %d passes, %zu events, %zu checksums\n", name,
+                            fileSize(path), replay.end.passes, replay.events.size(), replay.checks.size());
+        }
     }
 
 private:
@@ -131,6 +174,7 @@ private:
 BENCHMARK(UpdatePhaseFullHouse);
 BENCHMARK(PlayfieldDrawFullHouse);
 BENCHMARK(TitleDraw);
+BENCHMARK(VerifyWonMission)->Unit(benchmark::kMillisecond);
 BENCHMARK(Floor);
 
 int main(int argc, char** argv)

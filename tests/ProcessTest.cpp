@@ -34,6 +34,7 @@ TEST(Process, EachFailedStartOrMissingFileEndsOrWarnsWithOneLineNamingIt)
         {"no sound device", "", false, {"SDL_AUDIODRIVER=nosuchdriver"}, 0, {"no sound", "playing on in silence"}},
         {"no title picture", "images/titlescreen.png", false, {}, 0, {"warning", "images/titlescreen.png"}},
         {"no bump sound", "sounds/bump.wav", false, {}, 0, {"warning", "sounds/bump.wav"}},
+        {"no folder for replays", "", false, {"XDG_DATA_HOME=/dev/null/data"}, 0, {"warning: cannot keep the replay"}},
     };
     for (const Start& start : starts) {
         TempDir dir;

@@ -99,6 +99,32 @@ TEST(Replay, TheGoldenReplaysVerifyInProcessAsTheyDoFromTheCommandLine)
     }
 }
 
+// The run is kept where the player finds it, a won mission under a name of
+// its own, and a folder that cannot be made costs one warning and nothing else.
+TEST(Replay, RunsAreKeptAsLastAndWonMissionsBesideItAndAnUnwritableFolderOnlyWarns)
+{
+    const std::string before = std::getenv("XDG_DATA_HOME");
+    TempDir data;
+    setenv("XDG_DATA_HOME", data.path().c_str(), 1);
+    keepRun("first\n", false);
+    keepRun("second\n", true);
+    const std::string folder = data.path() + "/zozeroz/replays";
+    EXPECT_EQ("second\n", readWhole(folder + "/last.zzr"));
+    const std::string listing = commandOutput("ls " + folder);
+    EXPECT_NE(std::string::npos, listing.find("mission-")) << listing;
+    EXPECT_EQ(2, std::count(listing.begin(), listing.end(), '\n')) << listing;
+
+    // A file where a folder should be.
+    writeFile(data, "plain", "not a folder");
+    setenv("XDG_DATA_HOME", (data.path() + "/plain").c_str(), 1);
+    testing::internal::CaptureStderr();
+    keepRun("third\n", true);
+    const std::string said = testing::internal::GetCapturedStderr();
+    setenv("XDG_DATA_HOME", before.c_str(), 1);
+    EXPECT_EQ(1, std::count(said.begin(), said.end(), '\n')) << said;
+    EXPECT_NE(std::string::npos, said.find("warning: cannot keep the replay")) << said;
+}
+
 // Every way a file can fail to be a replay ends in status 2 and a message with
 // the line and what was expected there.
 TEST(Replay, BrokenFilesAreRefusedWithTheLineAndWhatWasExpected)
