@@ -3,7 +3,9 @@
 // one full-screen copy of the backdrop, the least that a full redraw costs.
 #include "core/Media.h"
 #include "game/Game.h"
+#include "game/Fit.h"
 #include "game/Playback.h"
+#include "game/Scaler.h"
 #include "game/Screens.h"
 
 #include <benchmark/benchmark.h>
@@ -106,6 +108,25 @@ void TitleDraw(benchmark::State& state)
         drawTitleScreen(game);
 }
 
+// Presenting a drawn frame scaled into a window (or a screen) of the given
+// size, the frame where fitting puts it: the cost a pass pays above a flip.
+void PresentScaled(benchmark::State& state)
+{
+    const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+    const bool full = state.range(2) != 0;
+    const Presentation where = full ? fitFullscreen(width, height) : fitWindow(width, height + desktopMargin, 0);
+    const SDL_PixelFormat* f = screen->format;
+    SDL_Surface* target = SDL_CreateRGBSurface(SDL_SWSURFACE, where.width, where.height, 32, f->Rmask, f->Gmask,
+                                               f->Bmask, f->Amask);
+    Game game = fullHouse();
+    drawPlayfield(game);
+    for (auto _ : state)
+        scaleFrame(screen, target, where.frame);
+    SDL_FreeSurface(target);
+    state.SetLabel(std::to_string(where.frame.w) + " px frame in " + std::to_string(where.width) + " x " +
+                   std::to_string(where.height));
+}
+
 // Verifying a won mission from its replay: the rules alone, every checksum checked.
 void VerifyWonMission(benchmark::State& state)
 {
@@ -174,6 +195,7 @@ private:
 BENCHMARK(UpdatePhaseFullHouse);
 BENCHMARK(PlayfieldDrawFullHouse);
 BENCHMARK(TitleDraw);
+BENCHMARK(PresentScaled)->Args({700, 700, 0})->Args({1680, 1680, 0})->Args({1920, 1080, 1})->Unit(benchmark::kMicrosecond);
 BENCHMARK(VerifyWonMission)->Unit(benchmark::kMillisecond);
 BENCHMARK(Floor);
 

@@ -10,6 +10,7 @@
 #include <cstring>
 
 SDL_Surface* screen = nullptr;
+SDL_Surface* window = nullptr;
 TTF_Font* font = nullptr;
 
 SDL_Surface* sprites = nullptr;
@@ -121,6 +122,12 @@ TTF_Font* openFont()
 // How many times the game has asked for each sound, in the table's order.
 int soundRequests[soundFileCount];
 
+// Every sound switched off by the player.
+bool muted = false;
+
+// The frame when it is not the window itself.
+SDL_Surface* ownFrame = nullptr;
+
 // The mixer is open: sounds are loaded and played.
 bool soundOn = false;
 
@@ -162,19 +169,45 @@ int soundIndexOf(const Mix_Chunk* chunk)
 
 }
 
-bool initSystems()
+bool setWindow(int width, int height, bool fullscreen)
+{
+    window = SDL_SetVideoMode(width, height, screenBpp, SDL_SWSURFACE | (fullscreen ? SDL_FULLSCREEN : 0));
+    if (!window) {
+        reportError("cannot open the %d x %d %s: SDL_SetVideoMode: %s", width, height,
+                    fullscreen ? "fullscreen" : "window", SDL_GetError());
+        return false;
+    }
+    if (!fullscreen && width == screenWidth && height == screenHeight) {
+        SDL_FreeSurface(ownFrame);
+        ownFrame = nullptr;
+        screen = window;
+        return true;
+    }
+    // The frame of its own, in the window's very pixel format, so that
+    // presenting it is a matter of copying pixels.
+    if (!ownFrame) {
+        const SDL_PixelFormat* f = window->format;
+        ownFrame = SDL_CreateRGBSurface(SDL_SWSURFACE, screenWidth, screenHeight, f->BitsPerPixel, f->Rmask,
+                                        f->Gmask, f->Bmask, f->Amask);
+        if (!ownFrame) {
+            reportError("cannot make the %d x %d frame: %s", screenWidth, screenHeight, SDL_GetError());
+            return false;
+        }
+    }
+    screen = ownFrame;
+    SDL_FillRect(window, nullptr, SDL_MapRGB(window->format, 0, 0, 0));
+    return true;
+}
+
+bool initSystems(int windowWidth, int windowHeight, bool fullscreen)
 {
     // Sound comes up on its own below: a game without it can still be played.
     if (SDL_Init(SDL_INIT_EVERYTHING & ~SDL_INIT_AUDIO) == -1) {
         reportError("cannot start SDL: SDL_Init: %s; the game needs a graphical display", SDL_GetError());
         return false;
     }
-    screen = SDL_SetVideoMode(screenWidth, screenHeight, screenBpp, SDL_SWSURFACE);
-    if (!screen) {
-        reportError("cannot open the %d x %d window: SDL_SetVideoMode: %s", screenWidth, screenHeight,
-                    SDL_GetError());
+    if (!setWindow(windowWidth, windowHeight, fullscreen))
         return false;
-    }
     ignoreUnusedEvents();
     if (TTF_Init() == -1) {
         reportError("cannot start the font engine: TTF_Init: %s", TTF_GetError());
@@ -249,8 +282,11 @@ void releaseAssets()
         Mix_CloseAudio();
     soundOn = false;
     TTF_Quit();
+    SDL_FreeSurface(ownFrame);
+    ownFrame = nullptr;
     SDL_Quit();
     screen = nullptr;
+    window = nullptr;
 }
 
 void playSound(Mix_Chunk* chunk)
@@ -258,7 +294,20 @@ void playSound(Mix_Chunk* chunk)
     const int i = soundIndexOf(chunk);
     if (i >= 0)
         soundRequests[i] += 1;
-    Mix_PlayChannelTimed(-1, chunk, 0, -1);
+    if (!muted)
+        Mix_PlayChannelTimed(-1, chunk, 0, -1);
+}
+
+void muteSound(bool off)
+{
+    muted = off;
+    if (muted && soundOn)
+        Mix_HaltChannel(-1);
+}
+
+bool soundMuted()
+{
+    return muted;
 }
 
 int soundPlays(const Mix_Chunk* chunk)

@@ -4,8 +4,15 @@
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
 
-// The window's surface; it belongs to SDL.
+#include "core/Constants.h"
+
+// The frame every screen is drawn into, 840 × 840. In a window of the
+// game's own size it is the window's surface itself; in any other it is a
+// surface of its own, presented scaled.
 extern SDL_Surface* screen;
+
+// The window's surface, or the whole screen's in fullscreen; it belongs to SDL.
+extern SDL_Surface* window;
 
 // The font of every screen text.
 extern TTF_Font* font;
@@ -45,10 +52,15 @@ struct SoundFile {
 const int soundFileCount = 7;
 extern const SoundFile soundFiles[soundFileCount];
 
-// Starts SDL, opens the window and the font engine, and the mixer when there
-// is a sound device; false at the first failure, which it names on standard
+// Starts SDL, opens the window (at the game's own size unless asked for
+// another, or fullscreen) and the font engine, and the mixer when there is a
+// sound device; false at the first failure, which it names on standard
 // error. Without sound it warns and the game plays on in silence.
-bool initSystems();
+bool initSystems(int windowWidth = screenWidth, int windowHeight = screenHeight, bool fullscreen = false);
+
+// Opens the window anew at this size, or fullscreen at the screen's; the
+// frame goes on. False, said on standard error, when SDL cannot.
+bool setWindow(int width, int height, bool fullscreen);
 
 // Reads the font, the pictures and the sounds; false only when the font
 // cannot be opened. Each file it cannot read is named on standard error.
@@ -66,6 +78,11 @@ void releaseAssets();
 
 // Plays a sound once on the first free mixer channel; dropped when all are busy.
 void playSound(Mix_Chunk* chunk);
+
+// Switches every sound off, or on again; a sound asked for while they are off
+// is counted but not heard.
+void muteSound(bool muted);
+bool soundMuted();
 
 // How many times the game has asked for this sound since start-up, heard or not.
 int soundPlays(const Mix_Chunk* chunk);

@@ -2,6 +2,7 @@
 
 #include "core/Constants.h"
 #include "core/Media.h"
+#include "game/Display.h"
 #include "game/Screens.h"
 
 #include <cstdlib>
@@ -34,7 +35,7 @@ void giveFirstRock(Game& game)
     game.player.addRubble(0, 0, rand() % 4 + 1);
 }
 
-int (*flipScreen)(SDL_Surface*) = SDL_Flip;
+int (*flipScreen)(SDL_Surface*) = presentFrame;
 
 bool runPass(Game& game)
 {
@@ -103,6 +104,11 @@ void applyInput(Game& game, const PassInput& input)
     game.player.handleInput(input.keys);
     if (input.event.type == SDL_QUIT)
         game.quit = true;
+    // A player who leaves the window, or minimises it, mid-mission finds the
+    // game paused on coming back, as if P had been pressed.
+    if (input.event.type == SDL_ACTIVEEVENT && !input.event.active.gain &&
+        (input.event.active.state & (SDL_APPINPUTFOCUS | SDL_APPACTIVE)) && playing())
+        paused = true;
     if (input.event.type != SDL_KEYDOWN)
         return;
     switch (input.event.key.keysym.sym) {

@@ -76,7 +76,7 @@ void stepGame(Game& game);
 // Flips the drawn frame onto the screen and counts the pass; false when the flip failed.
 bool showFrame(Game& game);
 
-// How a frame reaches the screen: SDL_Flip, unless a test makes it fail.
+// How a frame reaches the screen: presentFrame, unless a test makes it fail.
 extern int (*flipScreen)(SDL_Surface*);
 
 // Takes at most one event from SDL's queue and, with it, the keyboard.

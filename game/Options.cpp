@@ -1,5 +1,7 @@
 #include "game/Options.h"
 
+#include "game/Fit.h"
+
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -37,7 +39,7 @@ Options parseOptions(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         const bool takesValue = option == "--record" || option == "--replay" || option == "--verify" ||
-                                option == "--speed" || option == "--seed";
+                                option == "--speed" || option == "--seed" || option == "--scale";
         if (takesValue && i + 1 >= argc)
             return wrong(option + " needs a value");
         const char* value = takesValue ? argv[++i] : "";
@@ -66,6 +68,17 @@ Options parseOptions(int argc, char** argv)
                 return wrong("--seed takes a whole number from 0 to 4294967295, not \"" + std::string(value) + "\"");
             options.seeded = true;
             options.seed = static_cast<unsigned>(number);
+        } else if (option == "--scale") {
+            char* end = nullptr;
+            const double scale = std::strtod(value, &end);
+            const bool fit = std::string(value) == "fit";
+            if (!fit && (*value == '\0' || *end != '\0' || !(scale >= smallestScale && scale <= largestScale)))
+                return wrong("--scale takes fit or a number from 0.5 to 4, not \"" + std::string(value) + "\"");
+            options.scaleGiven = true;
+            options.scale = fit ? 0 : scale;
+        } else if (option == "--fullscreen" || option == "--windowed") {
+            options.screenGiven = true;
+            options.fullscreen = option == "--fullscreen";
         } else {
             return wrong("unknown option \"" + option + "\"");
         }
@@ -88,9 +101,17 @@ void printUsage(std::FILE* out)
                "  --verify FILE   check a replay pass for pass, with no window and no sound\n"
                "  --demo          watch the autopilot play a mission\n"
                "  --seed N        seed the game with N instead of the clock\n"
+               "  --scale F       the window at F times the game's size, 0.5 to 4, or fit (the desktop)\n"
+               "  --fullscreen    fill the screen; F11 or Alt+Enter switches\n"
+               "  --windowed      play in a window\n"
                "  --help          show this and quit\n"
                "  --version       show the version and quit\n"
                "\n"
-               "Replays are kept in $XDG_DATA_HOME/zozeroz/replays (~/.local/share/zozeroz/replays).\n",
+               "Keys: arrows to fly, Space for the energy field, Enter to start, P to pause, M for the\n"
+               "sound, F11 for fullscreen, Escape to quit. A gamepad plugged in before the game starts\n"
+               "steers with its d-pad or left stick, A for the field, Start to start and pause, Back\n"
+               "to quit while paused.\n"
+               "Replays are kept in $XDG_DATA_HOME/zozeroz/replays (~/.local/share/zozeroz/replays),\n"
+               "settings in $XDG_CONFIG_HOME/zozeroz/settings.ini (~/.config/zozeroz/settings.ini).\n",
                out);
 }

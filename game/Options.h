@@ -16,6 +16,12 @@ struct Options {
     // --seed N: the number handed to srand instead of the clock.
     bool seeded = false;
     unsigned seed = 0;
+    // --scale F (0.5 to 4, or fit): the window's size against the game's own.
+    bool scaleGiven = false;
+    double scale = 0;
+    // --fullscreen or --windowed.
+    bool screenGiven = false;
+    bool fullscreen = false;
     // What was wrong with the command line, for Wrong.
     std::string error;
 };

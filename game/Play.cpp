@@ -3,20 +3,34 @@
 #include "core/Media.h"
 #include "core/Report.h"
 #include "game/Autopilot.h"
+#include "game/Frontend.h"
 #include "game/Game.h"
 #include "game/Recorder.h"
+#include "game/Screens.h"
 
 #include <cstdlib>
 #include <ctime>
 
 namespace {
 
+// A pass's input from the keyboard and the pad, the frontend's own keys taken out.
+PassInput playerInput(Frontend& front)
+{
+    PassInput input = pollInput();
+    if (input.tookEvent && front.takeKey(input.event))
+        input = PassInput{};
+    return front.withPad(input);
+}
+
 // A pass of the demo: the autopilot plays, and the viewer's keys only end it
-// (Escape or the window's close, which is what the pass then takes).
-PassInput demoInput(Autopilot& pilot, const Game& game)
+// (Escape or the window's close, which is what the pass then takes) or are
+// the frontend's own.
+PassInput demoInput(Autopilot& pilot, const Game& game, Frontend& front)
 {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if (front.takeKey(e))
+            continue;
         if (e.type == SDL_QUIT || (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE)) {
             PassInput input = {};
             input.tookEvent = true;
@@ -43,7 +57,8 @@ int playGame(const Options& options)
     const unsigned seed = options.seeded ? options.seed : static_cast<unsigned>(time(nullptr));
     srand(seed);
     Game game;
-    if (!initSystems())
+    Frontend front;
+    if (!front.open(options))
         return 1;
     if (!loadAssets())
         return 1;
@@ -55,8 +70,12 @@ int playGame(const Options& options)
     while (!game.quit) {
         game.fps.start();
         const int pass = game.frameCount;
-        input = options.mode == Options::Demo ? demoInput(pilot, game) : pollInput();
-        if (!runPass(game, input)) {
+        input = options.mode == Options::Demo ? demoInput(pilot, game, front) : playerInput(front);
+        applyInput(game, input);
+        stepGame(game);
+        drawScreens(game);
+        front.drawNotice(game);
+        if (!showFrame(game)) {
             reportError("cannot show the frame: SDL_Flip: %s", SDL_GetError());
             keepReplay(recorder, game, RunEnding::Failed, options);
             return 1;
@@ -65,6 +84,7 @@ int playGame(const Options& options)
         waitOutFrame(game.fps);
     }
     keepReplay(recorder, game, endingOf(input), options);
+    front.close();
     releaseAssets();
     return 0;
 }

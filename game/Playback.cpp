@@ -2,6 +2,7 @@
 
 #include "core/Media.h"
 #include "core/Report.h"
+#include "game/Frontend.h"
 #include "game/Recorder.h"
 #include "game/Screens.h"
 
@@ -112,11 +113,13 @@ int verifyReplay(const std::string& path)
 namespace {
 
 // The viewer's own keys while a replay plays: Escape or a close stops it, P
-// pauses it; every other event is left alone.
-void takeViewerInput(bool& stop, bool& held)
+// pauses it, the frontend's keys do their work; every other event is left alone.
+void takeViewerInput(Frontend& front, bool& stop, bool& held)
 {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if (front.takeKey(e))
+            continue;
         if (e.type == SDL_QUIT || (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE))
             stop = true;
         if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_p)
@@ -126,10 +129,11 @@ void takeViewerInput(bool& stop, bool& held)
 
 }
 
-int watchReplay(const std::string& path, int speed)
+int watchReplay(const Options& options)
 {
     Replay replay;
     std::string error;
+    const std::string& path = options.replayFile;
     if (!loadReplay(path, replay, error)) {
         reportError("%s", error.c_str());
         return 2;
@@ -137,13 +141,14 @@ int watchReplay(const std::string& path, int speed)
     Game game;
     Playback playback(replay);
     playback.start(game);
-    if (!initSystems() || !loadAssets())
+    Frontend front;
+    if (!front.open(options) || !loadAssets())
         return 1;
     bool stop = false, held = false, warned = false;
     while (!stop && !playback.done(game)) {
         game.fps.start();
-        takeViewerInput(stop, held);
-        for (int i = 0; i < speed && !held && !playback.done(game); ++i) {
+        takeViewerInput(front, stop, held);
+        for (int i = 0; i < options.speed && !held && !playback.done(game); ++i) {
             applyInput(game, playback.input(game));
             stepGame(game);
             drawScreens(game);
@@ -154,12 +159,14 @@ int watchReplay(const std::string& path, int speed)
                 warned = true;
             }
         }
+        front.drawNotice(game);
         if (flipScreen(screen) == -1) {
             reportError("cannot show the frame: SDL_Flip: %s", SDL_GetError());
             return 1;
         }
         waitOutFrame(game.fps);
     }
+    front.close();
     releaseAssets();
     return 0;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/Options.h"
 #include "game/ReplayFile.h"
 
 #include <string>
@@ -40,7 +41,8 @@ int verifyReplay(const std::string& path);
 // The same for a replay already read: the status, with the line to print.
 int verifyReplay(const Replay& replay, std::string& verdict);
 
-// Shows a replay in the window at the game's pace, `speed` passes a frame,
-// with its sounds. Escape or the window's close stops it, P pauses it, and
-// the player's other keys do nothing. The exit status.
-int watchReplay(const std::string& path, int speed);
+// Shows the replay of --replay in the window at the game's pace, --speed
+// passes a frame, with its sounds. Escape or the window's close stops it, P
+// pauses it, the window's and the sound's keys work as in a game, and the
+// player's other keys do nothing. The exit status.
+int watchReplay(const Options& options);

@@ -50,6 +50,9 @@ SDL_Color pulseColor(int colorPulse)
     return color;
 }
 
+// How far a corner notice keeps from the edges.
+const int noticeMargin = 10;
+
 // Asks drawText to centre a text vertically as well.
 const int middleOfScreen = -1;
 
@@ -137,6 +140,17 @@ void drawEnding(Game& game)
 void drawPauseText(const Game& game)
 {
     drawText(pauseText, pulseColor(game.colorPulse), middleOfScreen);
+}
+
+void drawCornerNotice(const char* text, const Game& game)
+{
+    if (!font)
+        return;
+    SDL_Surface* rendered = TTF_RenderText_Solid(font, text, pulseColor(game.colorPulse));
+    if (!rendered)
+        return;
+    drawSurface(screenWidth - rendered->w - noticeMargin, noticeMargin, rendered, screen);
+    SDL_FreeSurface(rendered);
 }
 
 void drawScreens(Game& game)

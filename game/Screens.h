@@ -14,5 +14,8 @@ void drawEnding(Game& game);
 // "game paused" in the middle of the frozen playfield.
 void drawPauseText(const Game& game);
 
+// A short word to the player in the top right corner, over whatever shows.
+void drawCornerNotice(const char* text, const Game& game);
+
 // The draw phase: the steps that the game's state calls for, in their order.
 void drawScreens(Game& game);

@@ -21,7 +21,7 @@ int main(int argc, char** argv)
     case Options::Verify:
         return verifyReplay(options.replayFile);
     case Options::Watch:
-        return watchReplay(options.replayFile, options.speed);
+        return watchReplay(options);
     default:
         return playGame(options);
     }

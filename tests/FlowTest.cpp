@@ -1,5 +1,6 @@
 #include "Support.h"
 
+#include "game/Display.h"
 #include "game/Play.h"
 
 #include <vector>
@@ -57,6 +58,37 @@ TEST_F(Flow, EnterAndPActOnlyWhereTheyMeanSomething)
         EXPECT_EQ(c.pausedAfter, paused) << int(c.state) << " key " << c.key;
         EXPECT_FALSE(game.quit);
     }
+}
+
+// The window losing the input focus, or being minimised, pauses a mission
+// being played, and only that; coming back leaves the game as it is.
+TEST_F(Flow, LeavingTheWindowPausesAMissionBeingPlayedAndNothingElse)
+{
+    struct Change {
+        const char* what;
+        Uint8 gain, state;
+        bool pauses;
+    };
+    const Change changes[] = {
+        {"input focus lost", 0, SDL_APPINPUTFOCUS, true},
+        {"minimised", 0, SDL_APPACTIVE, true},
+        {"minimised, focus and all", 0, SDL_APPACTIVE | SDL_APPINPUTFOCUS | SDL_APPMOUSEFOCUS, true},
+        {"only the mouse left", 0, SDL_APPMOUSEFOCUS, false},
+        {"focus back", 1, SDL_APPINPUTFOCUS | SDL_APPACTIVE, false},
+    };
+    for (const Change& change : changes)
+        for (State state : {State::Title, State::Playing, State::Paused, State::Ending}) {
+            enter(state);
+            PassInput input = {};
+            input.tookEvent = true;
+            input.event.type = SDL_ACTIVEEVENT;
+            input.event.active.gain = change.gain;
+            input.event.active.state = change.state;
+            ASSERT_TRUE(runPass(game, input));
+            const bool expected = state == State::Paused || (state == State::Playing && change.pauses);
+            EXPECT_EQ(expected, paused) << change.what << ", state " << int(state);
+            EXPECT_EQ(state != State::Title, started) << change.what << ", state " << int(state);
+        }
 }
 
 TEST_F(Flow, EscapeAndWindowCloseQuitFromEveryStateAfterFinishingThePass)
@@ -223,7 +255,7 @@ TEST(Loop, AScreenFlipThatFailsEndsTheGameWithStatusOne)
     testing::internal::CaptureStderr();
     const int status = playGame(Options());
     const std::string said = testing::internal::GetCapturedStderr();
-    flipScreen = SDL_Flip;
+    flipScreen = presentFrame;
     EXPECT_EQ(1, status);
     EXPECT_EQ("zozeroz: cannot show the frame: SDL_Flip: the display went away\n", said);
     EXPECT_EQ(1, flipsTried) << "at once, on the first pass";

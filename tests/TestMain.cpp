@@ -10,9 +10,10 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    // The replays the game keeps go to a folder of the tests' own.
-    const TempDir replays;
-    setenv("XDG_DATA_HOME", replays.path().c_str(), 1);
+    // The replays and settings the game keeps go to a folder of the tests' own.
+    const TempDir kept;
+    setenv("XDG_DATA_HOME", kept.path().c_str(), 1);
+    setenv("XDG_CONFIG_HOME", kept.path().c_str(), 1);
     if (chdir(sourceRoot) != 0)
         return 1;
     srand(1);

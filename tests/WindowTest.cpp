@@ -595,9 +595,10 @@ int main(int argc, char** argv)
     // The test reads its screenshots with SDL_image on the dummy driver; only the game opens a window.
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    // The games these tests start keep their replays in a folder of the tests' own.
-    const TempDir replays;
-    setenv("XDG_DATA_HOME", replays.path().c_str(), 1);
+    // The games these tests start keep their replays and settings in a folder of the tests' own.
+    const TempDir kept;
+    setenv("XDG_DATA_HOME", kept.path().c_str(), 1);
+    setenv("XDG_CONFIG_HOME", kept.path().c_str(), 1);
     if (!initSystems() || chdir(sourceRoot) != 0 || !loadAssets())
         return 1;
     return RUN_ALL_TESTS();

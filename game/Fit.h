@@ -1,0 +1,32 @@
+#pragma once
+
+#include <SDL.h>
+
+// Where the game's 840-pixel frame goes: a window sized to the desktop, or
+// the whole screen. The frame is drawn at the game's own size and presented
+// at this one.
+struct Presentation {
+    int width;
+    int height;
+    SDL_Rect frame;
+};
+
+// Room left on the desktop for a title bar and a panel.
+const int desktopMargin = 60;
+
+// The scales a player may ask for with --scale.
+const double smallestScale = 0.5;
+const double largestScale = 4.0;
+
+// The window for a desktop of the given size (0 when unknown): at the scale
+// asked for, or else the largest whole multiple of the frame that fits under
+// the margin, or, where not even the frame itself fits, the largest square
+// that does, never below half the frame.
+Presentation fitWindow(int desktopWidth, int desktopHeight, double scale);
+
+// The whole screen, with the frame as tall as it (or as wide, on a screen
+// standing upright), centred between black bars.
+Presentation fitFullscreen(int screenWidth, int screenHeight);
+
+// The presentation is the frame itself, drawn straight into the window.
+bool atGameSize(const Presentation& presentation);
