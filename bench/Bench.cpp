@@ -156,7 +156,8 @@ public:
     {
         for (const Run& run : runs)
             if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
-                cpuNs[run.run_name.function_name] = run.GetAdjustedCPUTime();
+                cpuNs[run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args)] =
+                    run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e9;
         ConsoleReporter::ReportRuns(runs);
     }
 
@@ -172,6 +173,10 @@ public:
         std::printf("playfield draw, full house: %.2f x the floor (goal: within 2 x)\n",
                     cpuNs["PlayfieldDrawFullHouse"] / floor);
         std::printf("title draw: %.2f x the floor (goal: within 3 x)\n", cpuNs["TitleDraw"] / floor);
+        std::printf("presenting a scaled frame (goal: under 1 ms a pass): 0.83 x %.2f ms, 2 x %.2f ms, "
+                    "fullscreen 1080p %.2f ms\n",
+                    cpuNs["PresentScaled/700/700/0"] / 1e6, cpuNs["PresentScaled/1680/1680/0"] / 1e6,
+                    cpuNs["PresentScaled/1920/1080/1"] / 1e6);
         const double verifyNs = cpuNs["VerifyWonMission"];
         if (verifyNs > 0)
             std::printf("verify, a won mission of %d passes: %.1f ms, %.2f million passes a second\n", passesVerified,

@@ -3,6 +3,8 @@
 #include "ScreenReader.h"
 #include "Support.h"
 
+#include "game/Scaler.h"
+
 #include <SDL_image.h>
 
 #include <chrono>
@@ -587,6 +589,126 @@ TEST_F(Window, AScriptedRunUnderValgrindHasNoErrorsAndLosesNothing)
     RecordProperty("memcheck", report);
 }
 
+
+// The game on a 1280 × 800 screen, a Steam Deck's, on the classic SDL 1.2 or
+// on the compatibility library that newer distributions ship in its place.
+class SmallScreen : public ::testing::TestWithParam<bool> {
+protected:
+    static Process server;
+    Process game;
+    std::string window;
+
+    static constexpr const char* screenDisplay = ":78";
+
+    static std::string run(const std::string& command)
+    {
+        return trimmed(commandOutput(std::string("DISPLAY=") + screenDisplay + " " + command + " 2>/dev/null"));
+    }
+
+    static void SetUpTestSuite()
+    {
+        server = Process::start({"/usr/bin/Xvfb", screenDisplay, "-noreset", "-screen", "0", "1280x800x24", "-nolisten", "tcp"}, "/");
+        waitUntil([] { return run("sh -c 'xdpyinfo >/dev/null 2>&1 && echo up'") == "up"; }, 10000);
+    }
+
+    static void TearDownTestSuite()
+    {
+        server.terminate();
+        server.waitFor(5000);
+    }
+
+    void SetUp() override
+    {
+        std::vector<std::string> env = {std::string("DISPLAY=") + screenDisplay, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"};
+        if (GetParam()) {
+            const std::string folder = commandOutput("sh -c 'dirname /usr/lib/*/sdl12-compat/libSDL-1.2.so.0 2>/dev/null | head -n 1'");
+            if (trimmed(folder).empty() || trimmed(folder).find('*') != std::string::npos)
+                GTEST_SKIP() << "the SDL 1.2 compatibility library (Debian's libsdl1.2-compat) is not installed";
+            env.push_back("LD_LIBRARY_PATH=" + trimmed(folder));
+        }
+        game = Process::start({ZOZEROZ_BINARY}, sourceRoot, env);
+        window = waitForWindowOn("--name '^ZOZEROZ 1$'");
+        ASSERT_FALSE(window.empty()) << "the window appears";
+    }
+
+    void TearDown() override
+    {
+        if (game.running()) {
+            run("xdotool key --window " + window + " Escape");
+            EXPECT_EQ(0, game.waitFor(60000));
+        }
+    }
+
+    std::string waitForWindowOn(const std::string& search)
+    {
+        std::string id;
+        waitUntil([&] { return !(id = run("xdotool search --limit 1 " + search)).empty(); }, 60000);
+        return id;
+    }
+
+    std::string geometry() { return run("xdotool getwindowgeometry " + window); }
+
+    // Waits for the window to take the size.
+    bool becomes(const std::string& size)
+    {
+        return waitUntil([&] { return geometry().find("Geometry: " + size) != std::string::npos; }, 30000);
+    }
+};
+
+Process SmallScreen::server;
+
+// The title picture shows through between its texts; there the window must
+// show exactly the game's own frame, scaled down as the game scales it.
+TEST_P(SmallScreen, TheWindowFitsUnderAPanelAndShowsTheFrameScaledDown)
+{
+    EXPECT_TRUE(becomes("740x740")) << geometry();
+    TempDir shots;
+    const std::string path = shots.path() + "/fitted.png";
+    // Once the game has drawn into it: the bottom row shows the earth, not black.
+    waitUntil([&] {
+        run("import -window " + window + " " + path);
+        SDL_Surface* shot = IMG_Load(path.c_str());
+        const bool drawn = shot && shot->w == 740 && pixelAt(shot, 370, 735) != Rgb{0, 0, 0};
+        SDL_FreeSurface(shot);
+        return drawn;
+    }, 30000);
+    SDL_Surface* shot = IMG_Load(path.c_str());
+    ASSERT_NE(nullptr, shot);
+    ASSERT_EQ(740, shot->w);
+
+    drawSurface(0, 0, titlescreen, screen);
+    SDL_Surface* expected = SDL_CreateRGBSurface(SDL_SWSURFACE, 740, 740, 32, screen->format->Rmask,
+                                                 screen->format->Gmask, screen->format->Bmask, 0);
+    scaleFrame(screen, expected, {0, 0, 740, 740});
+    // Between the last line of the instructions and GOOD LUCK, and below it.
+    int compared = 0, off = 0;
+    for (int y = 400; y < 740; ++y) {
+        if (y >= 520 && y < 575)
+            continue;
+        for (int x = 0; x < 740; x += 2) {
+            const Rgb a = pixelAt(shot, x, y), b = pixelAt(expected, x, y);
+            ++compared;
+            off += std::abs(a.r - b.r) > 2 || std::abs(a.g - b.g) > 2 || std::abs(a.b - b.b) > 2;
+        }
+    }
+    EXPECT_EQ(0, off) << off << " of " << compared << " pixels differ";
+    SDL_FreeSurface(expected);
+    SDL_FreeSurface(shot);
+}
+
+TEST_P(SmallScreen, F11FillsTheScreenAndBringsTheWindowBack)
+{
+    EXPECT_TRUE(becomes("740x740")) << geometry();
+    run("xdotool key --window " + window + " F11");
+    EXPECT_TRUE(becomes("1280x800")) << geometry();
+    run("xdotool key --window " + window + " F11");
+    EXPECT_TRUE(becomes("740x740")) << geometry();
+}
+
+INSTANTIATE_TEST_SUITE_P(Libraries, SmallScreen, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "CompatibilityLibrary" : "ClassicSdl";
+                         });
 }
 
 int main(int argc, char** argv)
