@@ -14,15 +14,25 @@ PACKAGE_PACKAGES = $(PLAY_PACKAGES) dpkg-dev file
 # virtual X server with its key presser and screen grabber, valgrind, the
 # checkers of the desktop files, man and file for the installed game, and the
 # SDL 1.2 compatibility library that the golden replays are verified on too.
-DEV_PACKAGES = $(PACKAGE_PACKAGES) libstb-dev libgtest-dev libbenchmark-dev \
+DEV_PACKAGES = $(PACKAGE_PACKAGES) $(WEB_PACKAGES) libstb-dev libgtest-dev libbenchmark-dev \
 	xvfb xdotool x11-utils imagemagick valgrind bc appstream desktop-file-utils man-db \
 	libsdl1.2-compat
+
+# What the browser build needs: emscripten with its own clang and Node.js;
+# its tests, Chromium.
+WEB_PACKAGES = emscripten nodejs chromium
 
 PLAY_OPTIONS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOZEROZ_TOOLS=OFF -DZOZEROZ_BENCH=OFF -DZOZEROZ_TESTS=OFF
 DEV_OPTIONS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOZEROZ_TOOLS=ON -DZOZEROZ_BENCH=ON -DZOZEROZ_TESTS=ON
 
-.PHONY: play game test dev-build sanitize-build play-deps package-deps dev-deps media screenshots \
-	bench bench-window install package clean
+.PHONY: play game test dev-build sanitize-build web web-build web-serve web-test-deps bench-web play-deps package-deps \
+	web-deps dev-deps media screenshots bench bench-window install package clean
+
+# The browser build: a static folder any web server can host, and the same
+# rules as a replay verifier for Node.
+WEB ?= build-web
+WEB_TREE ?= build-emscripten
+EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs
 
 # The game alone, then a round of it.
 play: game
@@ -32,11 +42,26 @@ game: play-deps
 	cmake -S . -B $(BUILD) $(PLAY_OPTIONS)
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Every test, then every test again on a build with the sanitizers. Both
-# builds wait for the one package install before them.
-test: dev-build sanitize-build
+# Every test, then every test again on a build with the sanitizers; the
+# browser build is tested in the first round. The builds wait for the one
+# package install before them.
+test: dev-build sanitize-build web-build web-test-deps
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+web: web-build
+
+web-build: web-deps
+	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_TREE) -DCMAKE_BUILD_TYPE=Release -DZOZEROZ_WEB_DIR=$(abspath $(WEB))
+	$(EMSCRIPTEN_ENV) cmake --build $(WEB_TREE) -j $(JOBS)
+
+web-serve: web
+	node web/serve.mjs $(WEB) 8840
+
+# The browser tests' one package, playwright-core, as the lock file names it.
+web-test-deps: dev-deps
+	@command -v npm >/dev/null || ./tools/install-packages npm
+	cd web/tests && npm ci --no-audit --no-fund
 
 dev-build: dev-deps
 	cmake -S . -B $(BUILD) $(DEV_OPTIONS)
@@ -65,6 +90,10 @@ package: package-deps
 bench: dev-build
 	./$(BUILD)/bench/zozeroz_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
+# The browser build in headless Chromium against a bare page drawing at its pace.
+bench-web: web-build web-test-deps
+	node web/bench.mjs $(WEB) 10
+
 # The real game in an Xvfb window against a bare window flipped at the same pace.
 bench-window: dev-build
 	./tools/bench-window $(BUILD)
@@ -74,13 +103,16 @@ screenshots: dev-build
 	mkdir -p docs && ./$(BUILD)/tools/screenshots docs
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(WEB) $(WEB_TREE)
 
 play-deps:
 	@./tools/install-packages $(PLAY_PACKAGES)
 
 package-deps:
 	@./tools/install-packages $(PACKAGE_PACKAGES)
+
+web-deps:
+	@./tools/install-packages $(WEB_PACKAGES)
 
 dev-deps:
 	@./tools/install-packages $(DEV_PACKAGES)

@@ -70,16 +70,16 @@ const char* const mediaRemedy =
 
 // A TrueType file lists its tables up front; a file cut short leaves some of
 // them reaching past its end, though the font engine may still open it.
-bool fontFileWhole(SDL_RWops* file)
+bool fontFileWhole(std::FILE* file)
 {
-    const int size = SDL_RWseek(file, 0, RW_SEEK_END);
-    SDL_RWseek(file, 0, RW_SEEK_SET);
+    const long size = std::fseek(file, 0, SEEK_END) == 0 ? std::ftell(file) : -1;
+    std::rewind(file);
     Uint8 header[12];
-    bool whole = size > 0 && SDL_RWread(file, header, sizeof header, 1) == 1;
+    bool whole = size > 0 && std::fread(header, sizeof header, 1, file) == 1;
     const int tables = whole ? (header[4] << 8) | header[5] : 0;
     for (int i = 0; whole && i < tables; ++i) {
         Uint8 entry[16];
-        whole = SDL_RWread(file, entry, sizeof entry, 1) == 1 &&
+        whole = std::fread(entry, sizeof entry, 1, file) == 1 &&
                 Uint64(bigEndian(entry + 8)) + bigEndian(entry + 12) <= Uint64(size);
     }
     return whole;
@@ -88,14 +88,14 @@ bool fontFileWhole(SDL_RWops* file)
 // Opens the font, or says on standard error why it cannot and returns null.
 TTF_Font* openFont()
 {
-    SDL_RWops* file = SDL_RWFromFile(fontFile, "rb");
+    std::FILE* file = std::fopen(fontFile, "rb");
     if (!file) {
         reportError("cannot open the font %s in %s: %s; %s", fontFile, workingFolder(), std::strerror(errno),
                     mediaRemedy);
         return nullptr;
     }
     const bool whole = fontFileWhole(file);
-    SDL_RWclose(file);
+    std::fclose(file);
     if (!whole) {
         reportError("cannot use the font %s in %s: the file is cut short or damaged; reinstall the game", fontFile,
                     workingFolder());
@@ -153,8 +153,8 @@ bool startSound()
 // for seconds, or be dropped once the queue is full.
 void ignoreUnusedEvents()
 {
-    static const Uint8 unused[] = {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_VIDEOEXPOSE};
-    for (Uint8 type : unused)
+    static const int unused[] = {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_VIDEOEXPOSE};
+    for (int type : unused)
         SDL_EventState(type, SDL_IGNORE);
 }
 

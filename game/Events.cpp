@@ -4,7 +4,7 @@
 
 namespace {
 
-SDL_Event blankEvent(Uint8 type)
+SDL_Event blankEvent(int type)
 {
     SDL_Event e;
     std::memset(&e, 0, sizeof e);

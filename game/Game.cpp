@@ -203,6 +203,7 @@ void waitOutFrame(const Timer& fps)
     // Read once: a second reading could pass the frame's end and ask for a negative sleep.
     const int frameMs = 1000 / framesPerSecond;
     const int elapsed = fps.getTicks();
-    if (elapsed < frameMs)
-        SDL_Delay(static_cast<Uint32>(frameMs - elapsed));
+    // A pass that took its whole frame still sleeps for no time at all: where
+    // the game runs in a browser, that is where the page gets its turn.
+    SDL_Delay(static_cast<Uint32>(elapsed < frameMs ? frameMs - elapsed : 0));
 }

@@ -44,7 +44,7 @@ PadControls readControls(const PadLayout& layout, const PadReading& reading)
 
 namespace {
 
-PassInput padEvent(Uint8 type, SDLKey key)
+PassInput padEvent(int type, SDLKey key)
 {
     PassInput input = {};
     input.tookEvent = true;

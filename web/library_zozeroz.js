@@ -1,0 +1,136 @@
+// Where the browser's SDL 1.2 (emscripten's, in JavaScript) differs from the
+// desktop's, each entry replaces one of its functions so that the game draws
+// and sounds the same; the game's own sources stay as they are.
+mergeInto(LibraryManager.library, {
+  // Missing there: pictures are converted to the display's format.
+  SDL_DisplayFormat__deps: ['SDL_DisplayFormatAlpha'],
+  SDL_DisplayFormat: function(surf) {
+    return _SDL_DisplayFormatAlpha(surf);
+  },
+
+  // A no-op there: the key colour becomes transparent once, when it is set,
+  // as a colour key makes it on the desktop (0x20000 is SDL_SRCCOLORKEY here).
+  SDL_SetColorKey: function(surf, flag, key) {
+    var data = SDL.surfaces[surf];
+    if (!data || !(flag & 0x20000)) return 0;
+    var r = key & 0xff, g = (key >> 8) & 0xff, b = (key >> 16) & 0xff;
+    var image = data.ctx.getImageData(0, 0, data.width, data.height);
+    var pixels = image.data;
+    for (var i = 0; i < pixels.length; i += 4) {
+      if (pixels[i] === r && pixels[i + 1] === g && pixels[i + 2] === b) pixels[i + 3] = 0;
+    }
+    data.ctx.putImageData(image, 0, 0);
+    return 0;
+  },
+
+  // A picture that failed to load is simply not drawn, as on the desktop,
+  // where a blit of nothing fails with -1 instead of throwing.
+  SDL_UpperBlit: function(src, srcrect, dst, dstrect) {
+    if (!src || !dst || !SDL.surfaces[src] || !SDL.surfaces[dst]) return -1;
+    return SDL.blitSurface(src, srcrect, dst, dstrect, false);
+  },
+
+  // Missing there. The game leaves the mouse's events out of the queue it
+  // takes one event a pass from: a moving mouse would hold the keys back.
+  // The events of an ignored type are dropped as they are taken.
+  SDL_EventState: function(type, state) {
+    if (!SDL.ignoredTypes) {
+      SDL.ignoredTypes = {};
+      var makeCEvent = SDL.makeCEvent;
+      SDL.makeCEvent = function(event, ptr) {
+        if (typeof event != 'number' && SDL.ignoredTypes[SDL.DOMEventToSDLEvent[event.type]]) return false;
+        return makeCEvent(event, ptr);
+      };
+    }
+    var was = SDL.ignoredTypes[type] ? 0 : 1;
+    if (state === 0) SDL.ignoredTypes[type] = true;
+    if (state === 1) delete SDL.ignoredTypes[type];
+    return was;
+  },
+
+  // The screen is the page's canvas, drawn as the game draws; a flip only
+  // counts the pass, for the page and its tests.
+  SDL_Flip: function(surf) {
+    Module['zozerozPasses'] = (Module['zozerozPasses'] || 0) + 1;
+    return 0;
+  },
+
+  // Text as the desktop's SDL_ttf draws it: the font's own ascent and descent
+  // from its file, the surface ascent + descent + 1 rows high with the
+  // baseline under the ascent, each glyph at the sum of the advances before
+  // it, and whole pixels only (the desktop's "solid" text has no soft edges).
+  // A string is laid out once and kept as a white mask; each call colours it.
+  $ZozerozText: {
+    metrics: {},
+    masks: {},
+
+    // The font's ascent and descent at its size, rounded up as FreeType does.
+    fontMetrics: function(fontData) {
+      var key = fontData.name + '@' + fontData.size;
+      var known = ZozerozText.metrics[key];
+      if (known) return known;
+      var bytes = FS.readFile(fontData.name);
+      var view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+      var tables = {};
+      for (var i = 0, count = view.getUint16(4); i < count; i++) {
+        var at = 12 + 16 * i;
+        tables[String.fromCharCode(bytes[at], bytes[at + 1], bytes[at + 2], bytes[at + 3])] = view.getUint32(at + 8);
+      }
+      var unitsPerEm = view.getUint16(tables['head'] + 18);
+      var ascender = view.getInt16(tables['hhea'] + 4), descender = view.getInt16(tables['hhea'] + 6);
+      known = {
+        ascent: Math.ceil(ascender * fontData.size / unitsPerEm),
+        descent: Math.ceil(descender * fontData.size / unitsPerEm),
+      };
+      ZozerozText.metrics[key] = known;
+      return known;
+    },
+
+    // The string in white, whole pixels only, on a canvas of its own.
+    mask: function(fontData, text) {
+      var key = fontData.name + '@' + fontData.size + ':' + text;
+      var known = ZozerozText.masks[key];
+      if (known) return known;
+      var metrics = ZozerozText.fontMetrics(fontData);
+      var canvas = document.createElement('canvas');
+      var ctx = canvas.getContext('2d', { willReadFrequently: true });
+      var font = SDL.makeFontString(fontData.size, fontData.name);
+      ctx.font = font;
+      var advances = [], width = 0;
+      for (var i = 0; i < text.length; i++) {
+        advances.push(width);
+        width += Math.round(ctx.measureText(text[i]).width);
+      }
+      canvas.width = Math.max(width, 1);
+      canvas.height = metrics.ascent - metrics.descent + 1;
+      ctx.font = font;
+      ctx.textBaseline = 'alphabetic';
+      ctx.fillStyle = '#fff';
+      for (var i = 0; i < text.length; i++) ctx.fillText(text[i], advances[i], metrics.ascent);
+      var image = ctx.getImageData(0, 0, canvas.width, canvas.height);
+      var pixels = image.data;
+      for (var p = 3; p < pixels.length; p += 4) {
+        var on = pixels[p] >= 128;
+        pixels[p - 3] = pixels[p - 2] = pixels[p - 1] = 255;
+        pixels[p] = on ? 255 : 0;
+      }
+      ctx.putImageData(image, 0, 0);
+      ZozerozText.masks[key] = canvas;
+      return canvas;
+    },
+  },
+
+  TTF_RenderText_Solid__deps: ['$ZozerozText'],
+  TTF_RenderText_Solid: function(font, text, color) {
+    var mask = ZozerozText.mask(SDL.fonts[font], UTF8ToString(text) || ' ');
+    var surf = SDL.makeSurface(mask.width, mask.height, 0, false, 'text');
+    var ctx = SDL.surfaces[surf].ctx;
+    ctx.save();
+    ctx.drawImage(mask, 0, 0);
+    ctx.globalCompositeOperation = 'source-in';
+    ctx.fillStyle = 'rgb(' + HEAPU8[color] + ',' + HEAPU8[color + 1] + ',' + HEAPU8[color + 2] + ')';
+    ctx.fillRect(0, 0, mask.width, mask.height);
+    ctx.restore();
+    return surf;
+  },
+});

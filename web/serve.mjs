@@ -1,0 +1,51 @@
+// Serves the browser build, a static folder, on 127.0.0.1, as any static web
+// server would: for a player to open, and for the browser tests.
+//     node web/serve.mjs [FOLDER] [PORT]      (build-web and 8840 by default)
+import { createServer } from 'node:http';
+import { readFile } from 'node:fs/promises';
+import { extname, join, normalize, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const types = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript',
+  '.mjs': 'text/javascript',
+  '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream',
+  '.png': 'image/png',
+  '.css': 'text/css',
+};
+
+// Serves `folder` on `port` (0 for any free one), and other folders under
+// the given prefixes (such as { '/ref/': 'docs' }); resolves to the server.
+export function serve(folder, port = 0, mounts = {}) {
+  const server = createServer(async (request, response) => {
+    let path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+    let root = resolve(folder);
+    for (const [prefix, other] of Object.entries(mounts)) {
+      if (path.startsWith(prefix)) {
+        root = resolve(other);
+        path = '/' + path.slice(prefix.length);
+      }
+    }
+    const file = normalize(join(root, path.endsWith('/') ? path + 'index.html' : path));
+    if (!file.startsWith(root)) {
+      response.writeHead(403).end();
+      return;
+    }
+    try {
+      const body = await readFile(file);
+      response.writeHead(200, { 'Content-Type': types[extname(file)] || 'application/octet-stream' });
+      response.end(body);
+    } catch {
+      response.writeHead(404).end('not found');
+    }
+  });
+  return new Promise((done) => server.listen(port, '127.0.0.1', () => done(server)));
+}
+
+if (process.argv[1] === fileURLToPath(import.meta.url)) {
+  const folder = process.argv[2] || 'build-web';
+  const server = await serve(folder, Number(process.argv[3] || 8840));
+  console.log(`ZOZEROZ 1 is at http://127.0.0.1:${server.address().port}/ (Ctrl+C stops it)`);
+}

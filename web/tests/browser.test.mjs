@@ -1,0 +1,290 @@
+// The browser build in Debian's Chromium, headless, served from 127.0.0.1 as
+// any static server would serve it. The game is read from its own canvas and
+// held against the desktop's frames and the game's own pictures.
+//     ZOZEROZ_WEB=build-web node --test web/tests
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { dirname, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+import { serve } from '../serve.mjs';
+
+const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+const web = resolve(root, process.env.ZOZEROZ_WEB || 'build-web');
+
+let server, browser, address;
+
+before(async () => {
+  server = await serve(web, 0, { '/ref/': root });
+  address = `http://127.0.0.1:${server.address().port}/`;
+  browser = await chromium.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
+           '--disable-sync', '--no-first-run', '--disable-quic', '--autoplay-policy=no-user-gesture-required'],
+  });
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+// Counts the sounds the page really starts: the audio elements it plays,
+// by the file each was made from.
+function countSounds() {
+  window.zozerozSoundsStarted = [];
+  const play = HTMLMediaElement.prototype.play;
+  HTMLMediaElement.prototype.play = function() {
+    window.zozerozSoundsStarted.push(this.src);
+    return play.apply(this);
+  };
+}
+
+// Opens the page, plays past its cover, and waits for the first frames.
+// `beforeMain` runs in the page with the game's Module once its files are in.
+async function openGame({ beforeMain } = {}) {
+  const page = await browser.newPage({ viewport: { width: 1000, height: 960 } });
+  const problems = [];
+  page.on('console', (message) => { if (message.type() === 'error') problems.push(message.text()); });
+  page.on('pageerror', (error) => problems.push(error.message));
+  await page.addInitScript(countSounds);
+  if (beforeMain) await page.addInitScript(`window.zozerozBeforeMain = ${beforeMain}`);
+  const opened = Date.now();
+  await page.goto(address);
+  await page.waitForFunction(() => document.getElementById('cover').dataset.ready === 'yes');
+  await page.click('#cover');
+  await page.waitForFunction(() => (Module.zozerozPasses || 0) >= 10, null, { timeout: 60000 });
+  return { page, problems, firstFrames: Date.now() - opened };
+}
+
+const passes = (page) => page.evaluate(() => Module.zozerozPasses || 0);
+const state = (page) => page.evaluate(() => Module._zozerozState());
+
+// Waits until the game has run so many passes more.
+async function runPasses(page, count) {
+  const now = await passes(page);
+  await page.waitForFunction((until) => Module.zozerozPasses >= until, now + count, { timeout: 120000 });
+}
+
+// Runs in the page: the canvas and the given pictures as RGBA arrays, and
+// what `measure` makes of them.
+async function inPage(page, pictures, measure, argument) {
+  return page.evaluate(async ({ pictures, measure, argument }) => {
+    const read = (source, width, height) => {
+      const canvas = document.createElement('canvas');
+      canvas.width = width;
+      canvas.height = height;
+      const ctx = canvas.getContext('2d');
+      ctx.drawImage(source, 0, 0);
+      return ctx.getImageData(0, 0, width, height).data;
+    };
+    const loaded = {};
+    for (const name of pictures) {
+      const bitmap = await createImageBitmap(await (await fetch('/ref/' + name)).blob());
+      loaded[name] = { width: bitmap.width, data: read(bitmap, bitmap.width, bitmap.height) };
+    }
+    const game = document.getElementById('canvas');
+    const screen = game.getContext('2d').getImageData(0, 0, 840, 840).data;
+    return new Function('screen', 'pictures', 'argument', measure)(screen, loaded, argument);
+  }, { pictures, measure, argument });
+}
+
+// The text rows and ends of each title line, on a screen and on the title
+// picture under it: red to orange pixels that the picture does not have.
+const titleLines = [5, 85, 125, 165, 205, 245, 275, 315, 355, 395, 600];
+const textExtents = `
+  (function(frame, picture, lines) {
+    return lines.map((y) => {
+      let top = 999, bottom = -1, left = 999, right = -1;
+      for (let row = y + 5; row < y + 42; ++row)
+        for (let x = 0; x < 840; ++x) {
+          const i = 4 * (row * 840 + x);
+          const text = frame[i] === 255 && frame[i + 2] === 0 &&
+            (frame[i] !== picture[i] || frame[i + 1] !== picture[i + 1] || frame[i + 2] !== picture[i + 2]);
+          if (!text) continue;
+          top = Math.min(top, row); bottom = Math.max(bottom, row);
+          left = Math.min(left, x); right = Math.max(right, x);
+        }
+      return { y, top, bottom, left, right };
+    });
+  })`;
+
+test('the game in a real Chromium', async (t) => {
+  const { page, problems, firstFrames } = await openGame();
+  t.diagnostic(`first title frames ${firstFrames} ms after opening the page`);
+
+  await t.test('the page loads with no error and runs at 45 to 70 passes a second', async () => {
+    const before = await passes(page);
+    await page.waitForTimeout(3000);
+    const rate = ((await passes(page)) - before) / 3;
+    t.diagnostic(`${rate.toFixed(1)} passes a second on the title`);
+    assert.ok(rate >= 45 && rate <= 70, `${rate} passes a second`);
+    assert.deepEqual(problems, []);
+  });
+
+  await t.test('the title is the desktop\'s frame: its pictures to the pixel, its texts on the same rows', async () => {
+    const result = await inPage(page, ['docs/title.png', 'images/titlescreen.png'], `
+      const desktop = pictures['docs/title.png'].data;
+      let differing = 0;
+      for (let y = 0; y < 840; ++y) {
+        if (y < 440 || (y >= 595 && y < 650)) continue;
+        for (let x = 0; x < 840; ++x) {
+          const i = 4 * (y * 840 + x);
+          differing += screen[i] !== desktop[i] || screen[i + 1] !== desktop[i + 1] || screen[i + 2] !== desktop[i + 2];
+        }
+      }
+      const extents = ${textExtents};
+      const picture = pictures['images/titlescreen.png'].data;
+      return { differing, browser: extents(screen, picture, argument), desktop: extents(desktop, picture, argument) };`, titleLines);
+    assert.equal(result.differing, 0, 'pixels of the title picture that differ where there is no text');
+    for (let i = 0; i < titleLines.length; ++i) {
+      const b = result.browser[i], d = result.desktop[i];
+      assert.ok(Math.abs(b.top - d.top) <= 1 && Math.abs(b.bottom - d.bottom) <= 1,
+                `line at ${b.y}: rows ${b.top}-${b.bottom}, desktop ${d.top}-${d.bottom}`);
+      assert.ok(Math.abs(b.left - d.left) <= 4 && Math.abs(b.right - d.right) <= 4,
+                `line at ${b.y}: ends ${b.left}-${b.right}, desktop ${d.left}-${d.right}`);
+    }
+  });
+
+  await page.keyboard.press('Enter');
+  await runPasses(page, 30);
+
+  await t.test('no cyan anywhere, and the HUD frame is its picture', async () => {
+    const result = await inPage(page, ['images/gui.png'], `
+      const gui = pictures['images/gui.png'].data;
+      let cyan = 0, differing = 0;
+      // Where the bars and the tow indicator are drawn over the frame.
+      const drawnOver = (x, y) => (y >= 799 && y < 818 && x >= 319 && x <= 521) || (y >= 764 && y < 784 && x >= 361 && x < 480);
+      for (let y = 0; y < 840; ++y)
+        for (let x = 0; x < 840; ++x) {
+          const i = 4 * (y * 840 + x);
+          cyan += screen[i] === 0 && screen[i + 1] === 255 && screen[i + 2] === 255;
+          const keyed = gui[i] === 0 && gui[i + 1] === 255 && gui[i + 2] === 255;
+          if (keyed || drawnOver(x, y)) continue;
+          differing += screen[i] !== gui[i] || screen[i + 1] !== gui[i + 1] || screen[i + 2] !== gui[i + 2];
+        }
+      return { cyan, differing };`);
+    assert.equal(result.cyan, 0, 'cyan pixels');
+    assert.equal(result.differing, 0, 'HUD frame pixels that differ from its picture');
+  });
+
+  // The ship's top row, read on the screen at the given corner: how many of
+  // its opaque pixels show there.
+  const shipAt = `
+    const sheet = pictures['images/sprtsheet.png'];
+    const [sx, sy] = argument;
+    let opaque = 0, matching = 0;
+    for (let y = 0; y < 26; ++y)
+      for (let x = 0; x < 26; ++x) {
+        const s = 4 * (y * sheet.width + x);
+        if (sheet.data[s] === 0 && sheet.data[s + 1] === 255 && sheet.data[s + 2] === 255) continue;
+        const i = 4 * ((sy + y) * 840 + sx + x);
+        ++opaque;
+        matching += screen[i] === sheet.data[s] && screen[i + 1] === sheet.data[s + 1] && screen[i + 2] === sheet.data[s + 2];
+      }
+    return matching / opaque;`;
+  const findShip = `
+    const sheet = pictures['images/sprtsheet.png'];
+    for (let sy = 0; sy <= 814; ++sy) {
+      let opaque = 0, matching = 0;
+      for (let y = 0; y < 26; ++y)
+        for (let x = 0; x < 26; ++x) {
+          const s = 4 * (y * sheet.width + x);
+          if (sheet.data[s] === 0 && sheet.data[s + 1] === 255 && sheet.data[s + 2] === 255) continue;
+          const i = 4 * ((sy + y) * 840 + 420 + x);
+          ++opaque;
+          matching += screen[i] === sheet.data[s] && screen[i + 1] === sheet.data[s + 1] && screen[i + 2] === sheet.data[s + 2];
+        }
+      if (matching === opaque) return sy;
+    }
+    return -1;`;
+
+  await t.test('the ship is where it starts, and a held Up moves it up the screen', async () => {
+    assert.equal(await inPage(page, ['images/sprtsheet.png'], shipAt, [420, 420]), 1, 'the ship at (420, 420)');
+    await page.keyboard.down('ArrowUp');
+    await runPasses(page, 100);
+    await page.keyboard.up('ArrowUp');
+    const y = await inPage(page, ['images/sprtsheet.png'], findShip);
+    assert.ok(y >= 0 && y < 410, `the ship's top at ${y}`);
+  });
+
+  await t.test('P freezes everything but the pause text, and P again lets the game go on', async () => {
+    await page.keyboard.press('p');
+    await runPasses(page, 5);
+    assert.equal((await state(page)) & 2, 2, 'paused');
+    await page.evaluate(() => {
+      window.zozerozFrozen = document.getElementById('canvas').getContext('2d').getImageData(0, 0, 840, 840).data;
+    });
+    await runPasses(page, 60);
+    const moved = await inPage(page, [], `
+      const frozen = window.zozerozFrozen;
+      let moved = 0;
+      for (let y = 0; y < 840; ++y)
+        for (let x = 0; x < 840; ++x) {
+          if (y > 380 && y < 460 && x > 250 && x < 590) continue;
+          const i = 4 * (y * 840 + x);
+          moved += screen[i] !== frozen[i] || screen[i + 1] !== frozen[i + 1] || screen[i + 2] !== frozen[i + 2];
+        }
+      return moved;`);
+    assert.equal(moved, 0, 'pixels that moved outside the pause text');
+    await page.keyboard.press('p');
+    await runPasses(page, 60);
+    const after = await inPage(page, [], `
+      const frozen = window.zozerozFrozen;
+      let moved = 0;
+      for (let i = 0; i < screen.length; i += 4) moved += screen[i] !== frozen[i] || screen[i + 1] !== frozen[i + 1];
+      return moved;`);
+    assert.ok(after > 1000, 'the ship flies on, and the backdrop with it');
+  });
+
+  await t.test('hitting a wall plays the bump sound', async () => {
+    await page.evaluate(() => { window.zozerozSoundsStarted.length = 0; });
+    // Up again, all the way to the top wall.
+    await page.keyboard.down('ArrowUp');
+    await page.waitForFunction(() => window.zozerozSoundsStarted.includes(Module.preloadedAudios['/sounds/bump.wav'].src),
+                               null, { timeout: 60000 });
+    await page.keyboard.up('ArrowUp');
+  });
+
+  await t.test('Escape ends the game and the page offers another', async () => {
+    await page.keyboard.press('Escape');
+    await page.waitForSelector('#ended:not([hidden])', { timeout: 30000 });
+    assert.match(await page.textContent('#ended'), /The game has ended\.\s*Play again/);
+    assert.deepEqual(problems, []);
+  });
+  await page.close();
+});
+
+test('a missing picture does not stop the game', async () => {
+  const { page, problems } = await openGame({ beforeMain: "(module) => module.FS.unlink('images/earth.png')" });
+  await page.keyboard.press('Enter');
+  await runPasses(page, 120);
+  assert.equal((await state(page)) & 1, 1, 'the mission runs');
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+// The title is the heaviest screen for the browser, with its eleven texts:
+// slowed down, a pass takes longer than its frame, and a game that did not
+// give the page its turn there would stop answering.
+test('with the CPU slowed twenty times the passes go on and the keys act', async (t) => {
+  const { page, problems } = await openGame();
+  const cdp = await page.context().newCDPSession(page);
+  // The page's own heartbeat, every 20 ms while the page has its turns.
+  await page.evaluate(() => { window.zozerozBeats = 0; setInterval(() => window.zozerozBeats++, 20); });
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 20 });
+  const before = await passes(page);
+  await page.waitForTimeout(3000);
+  const advanced = (await passes(page)) - before;
+  const beats = await page.evaluate(() => window.zozerozBeats);
+  t.diagnostic(`${(advanced / 3).toFixed(1)} passes a second on the title with the CPU slowed, ${beats} heartbeats`);
+  assert.ok(advanced > 0, 'passes advance');
+  assert.ok(beats >= 10, `the page answered ${beats} times in three seconds`);
+  const pressed = Date.now();
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => Module._zozerozState() & 1, null, { timeout: 30000 });
+  t.diagnostic(`Enter took ${Date.now() - pressed} ms to start the mission`);
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+  assert.deepEqual(problems, []);
+  await page.close();
+});
