@@ -122,8 +122,14 @@ void Pad::close()
 
 PassInput Pad::combine(const PassInput& keyboard)
 {
-    if (!joystick)
+    if (!joystick) {
+        // Once a second.
+        if (++passesSinceLook >= 60) {
+            passesSinceLook = 0;
+            open();
+        }
         return keyboard;
+    }
     SDL_JoystickUpdate();
     PadReading reading = {};
     const int buttons = SDL_JoystickNumButtons(joystick);

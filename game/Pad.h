@@ -64,7 +64,9 @@ PadControls readControls(const PadLayout& layout, const PadReading& reading);
 PassInput withPadControls(const PassInput& keyboard, const PadControls& now, PadControls& told, bool started,
                           bool paused);
 
-// The first pad, opened at start-up: SDL 1.2 sees no pad plugged in later.
+// The first pad, opened at start-up. SDL 1.2 sees no pad plugged in later,
+// but a browser shows its pads only once one of their buttons is pressed, so
+// without a pad the game looks again now and then.
 class Pad {
 public:
     // Opens the first pad whose layout is known; false when there is none.
@@ -78,4 +80,5 @@ private:
     SDL_Joystick* joystick = nullptr;
     const PadLayout* layout = nullptr;
     PadControls told = {};
+    int passesSinceLook = 0;
 };

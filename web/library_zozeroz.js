@@ -48,6 +48,16 @@ mergeInto(LibraryManager.library, {
     return was;
   },
 
+  // The game reads the pad once a pass; there, reading it also queues its
+  // changes as events, which the game leaves out of its queue as on the desktop.
+  SDL_JoystickEventState__deps: ['SDL_EventState'],
+  SDL_JoystickEventState: function(state) {
+    if (state < 0) return SDL.joystickEventState;
+    SDL.joystickEventState = state;
+    for (var type = 0x600; type <= 0x604; type++) _SDL_EventState(type, state);
+    return state;
+  },
+
   // The screen is the page's canvas, drawn as the game draws; a flip only
   // counts the pass, for the page and its tests.
   SDL_Flip: function(surf) {

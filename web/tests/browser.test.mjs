@@ -109,6 +109,37 @@ const textExtents = `
     });
   })`;
 
+// The ship's top row, read on the screen at the given corner: how many of
+// its opaque pixels show there.
+const shipAt = `
+  const sheet = pictures['images/sprtsheet.png'];
+  const [sx, sy] = argument;
+  let opaque = 0, matching = 0;
+  for (let y = 0; y < 26; ++y)
+    for (let x = 0; x < 26; ++x) {
+      const s = 4 * (y * sheet.width + x);
+      if (sheet.data[s] === 0 && sheet.data[s + 1] === 255 && sheet.data[s + 2] === 255) continue;
+      const i = 4 * ((sy + y) * 840 + sx + x);
+      ++opaque;
+      matching += screen[i] === sheet.data[s] && screen[i + 1] === sheet.data[s + 1] && screen[i + 2] === sheet.data[s + 2];
+    }
+  return matching / opaque;`;
+const findShip = `
+  const sheet = pictures['images/sprtsheet.png'];
+  for (let sy = 0; sy <= 814; ++sy) {
+    let opaque = 0, matching = 0;
+    for (let y = 0; y < 26; ++y)
+      for (let x = 0; x < 26; ++x) {
+        const s = 4 * (y * sheet.width + x);
+        if (sheet.data[s] === 0 && sheet.data[s + 1] === 255 && sheet.data[s + 2] === 255) continue;
+        const i = 4 * ((sy + y) * 840 + 420 + x);
+        ++opaque;
+        matching += screen[i] === sheet.data[s] && screen[i + 1] === sheet.data[s + 1] && screen[i + 2] === sheet.data[s + 2];
+      }
+    if (matching === opaque) return sy;
+  }
+  return -1;`;
+
 test('the game in a real Chromium', async (t) => {
   const { page, problems, firstFrames } = await openGame();
   t.diagnostic(`first title frames ${firstFrames} ms after opening the page`);
@@ -167,37 +198,6 @@ test('the game in a real Chromium', async (t) => {
     assert.equal(result.cyan, 0, 'cyan pixels');
     assert.equal(result.differing, 0, 'HUD frame pixels that differ from its picture');
   });
-
-  // The ship's top row, read on the screen at the given corner: how many of
-  // its opaque pixels show there.
-  const shipAt = `
-    const sheet = pictures['images/sprtsheet.png'];
-    const [sx, sy] = argument;
-    let opaque = 0, matching = 0;
-    for (let y = 0; y < 26; ++y)
-      for (let x = 0; x < 26; ++x) {
-        const s = 4 * (y * sheet.width + x);
-        if (sheet.data[s] === 0 && sheet.data[s + 1] === 255 && sheet.data[s + 2] === 255) continue;
-        const i = 4 * ((sy + y) * 840 + sx + x);
-        ++opaque;
-        matching += screen[i] === sheet.data[s] && screen[i + 1] === sheet.data[s + 1] && screen[i + 2] === sheet.data[s + 2];
-      }
-    return matching / opaque;`;
-  const findShip = `
-    const sheet = pictures['images/sprtsheet.png'];
-    for (let sy = 0; sy <= 814; ++sy) {
-      let opaque = 0, matching = 0;
-      for (let y = 0; y < 26; ++y)
-        for (let x = 0; x < 26; ++x) {
-          const s = 4 * (y * sheet.width + x);
-          if (sheet.data[s] === 0 && sheet.data[s + 1] === 255 && sheet.data[s + 2] === 255) continue;
-          const i = 4 * ((sy + y) * 840 + 420 + x);
-          ++opaque;
-          matching += screen[i] === sheet.data[s] && screen[i + 1] === sheet.data[s + 1] && screen[i + 2] === sheet.data[s + 2];
-        }
-      if (matching === opaque) return sy;
-    }
-    return -1;`;
 
   await t.test('the ship is where it starts, and a held Up moves it up the screen', async () => {
     assert.equal(await inPage(page, ['images/sprtsheet.png'], shipAt, [420, 420]), 1, 'the ship at (420, 420)');
@@ -286,5 +286,36 @@ test('with the CPU slowed twenty times the passes go on and the keys act', async
   t.diagnostic(`Enter took ${Date.now() - pressed} ms to start the mission`);
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
   assert.deepEqual(problems, []);
+  await page.close();
+});
+
+// A browser's pad in the standard layout, as the Gamepad API shows one: the
+// game takes it through the same mapping as the desktop's.
+function fakePad() {
+  const pad = {
+    id: 'standard pad', index: 0, connected: true, mapping: 'standard', timestamp: 1, axes: [0, 0, 0, 0],
+    buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })),
+  };
+  navigator.getGamepads = () => [pad];
+  window.zozerozPad = (button, pressed) => {
+    pad.buttons[button] = { pressed, touched: pressed, value: pressed ? 1 : 0 };
+    pad.timestamp += 1;
+  };
+}
+
+test('a pad in the browser\'s standard layout starts a mission and flies the ship', async () => {
+  const page = await browser.newPage({ viewport: { width: 1000, height: 960 } });
+  await page.addInitScript(fakePad);
+  await page.goto(address);
+  await page.waitForFunction(() => document.getElementById('cover').dataset.ready === 'yes');
+  await page.click('#cover');
+  await page.waitForFunction(() => (Module.zozerozPasses || 0) >= 10);
+  await page.evaluate(() => window.zozerozPad(9, true));
+  await page.waitForFunction(() => Module._zozerozState() & 1, null, { timeout: 30000 });
+  await page.evaluate(() => { window.zozerozPad(9, false); window.zozerozPad(12, true); });
+  await runPasses(page, 120);
+  await page.evaluate(() => window.zozerozPad(12, false));
+  const y = await inPage(page, ['images/sprtsheet.png'], findShip);
+  assert.ok(y >= 0 && y < 410, `the ship's top at ${y} after the d-pad's up`);
   await page.close();
 });
