@@ -153,16 +153,10 @@ bool fieldWanted(const Game& game)
     return false;
 }
 
-// A key event for the coming pass.
-PassInput keyInput(SDLKey key, bool down, const bool (&held)[botKeyCount])
+// The keys held, as the ship samples them.
+ShipKeys shipKeys(const bool (&held)[botKeyCount])
 {
-    PassInput input = {};
-    input.tookEvent = true;
-    input.event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    input.event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    input.event.key.keysym.sym = key;
-    input.keys = ShipKeys{held[keyUp], held[keyDown], held[keyLeft], held[keyRight], held[keySpace]};
-    return input;
+    return ShipKeys{held[keyUp], held[keyDown], held[keyLeft], held[keyRight], held[keySpace]};
 }
 
 }
@@ -185,7 +179,7 @@ PassInput Autopilot::press(bool (&want)[botKeyCount], const Player& p)
     }
     if (changed == -1)
         return PassInput{};
-    return keyInput(botKeys[changed], want[changed], held);
+    return keyInput(botKeys[changed], want[changed], shipKeys(held));
 }
 
 PassInput Autopilot::play(const Game& game)
@@ -193,7 +187,7 @@ PassInput Autopilot::play(const Game& game)
     if (!started) {
         // The title, at the start or after a loss: Enter begins the mission.
         releaseAll();
-        return keyInput(SDLK_RETURN, true, held);
+        return keyInput(SDLK_RETURN, true, shipKeys(held));
     }
     const Player& p = game.player;
     bool want[botKeyCount] = {false, false, false, false, false};

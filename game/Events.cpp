@@ -14,11 +14,17 @@ SDL_Event blankEvent(int type)
 
 }
 
-void pushKeyEvent(SDLKey key, bool down)
+SDL_Event keyEvent(SDLKey key, bool down)
 {
     SDL_Event e = blankEvent(down ? SDL_KEYDOWN : SDL_KEYUP);
     e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
     e.key.keysym.sym = key;
+    return e;
+}
+
+void pushKeyEvent(SDLKey key, bool down)
+{
+    SDL_Event e = keyEvent(key, down);
     SDL_PushEvent(&e);
 }
 

@@ -6,7 +6,10 @@
 // drivers that play the game without a keyboard (the tests, the soak, the
 // screenshots).
 
-// A key going down or up. The key's held state, which the ship samples, is
+// The event of a key going down or up.
+SDL_Event keyEvent(SDLKey key, bool down = true);
+
+// Queues a key going down or up. The key's held state, which the ship samples, is
 // the caller's to set: a driver that holds several keys at once sends the
 // event of one of them.
 void pushKeyEvent(SDLKey key, bool down = true);

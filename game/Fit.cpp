@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -35,6 +36,20 @@ Presentation fitFullscreen(int screenWidthNow, int screenHeightNow)
                             static_cast<Sint16>((screenHeightNow - side) / 2), static_cast<Uint16>(side),
                             static_cast<Uint16>(side)};
     return {screenWidthNow, screenHeightNow, frame};
+}
+
+bool readScale(const std::string& text, double& scale)
+{
+    if (text == "fit") {
+        scale = 0;
+        return true;
+    }
+    char* end = nullptr;
+    const double read = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || !(read >= smallestScale && read <= largestScale))
+        return false;
+    scale = read;
+    return true;
 }
 
 bool atGameSize(const Presentation& presentation)

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <string>
+
 // Where the game's 840-pixel frame goes: a window sized to the desktop, or
 // the whole screen. The frame is drawn at the game's own size and presented
 // at this one.
@@ -27,6 +29,10 @@ Presentation fitWindow(int desktopWidth, int desktopHeight, double scale);
 // The whole screen, with the frame as tall as it (or as wide, on a screen
 // standing upright), centred between black bars.
 Presentation fitFullscreen(int screenWidth, int screenHeight);
+
+// Reads a scale as a player writes it: "fit" (0, to fit the desktop) or a
+// number from 0.5 to 4, fractions allowed; false for anything else.
+bool readScale(const std::string& text, double& scale);
 
 // The presentation is the frame itself, drawn straight into the window.
 bool atGameSize(const Presentation& presentation);

@@ -3,6 +3,7 @@
 #include "core/Constants.h"
 #include "core/Media.h"
 #include "game/Display.h"
+#include "game/Events.h"
 #include "game/Screens.h"
 
 #include <cstdlib>
@@ -83,6 +84,11 @@ PassInput pollInput()
         input.keys = sampleKeyboard();
     }
     return input;
+}
+
+PassInput keyInput(SDLKey key, bool down, const ShipKeys& keys)
+{
+    return PassInput{true, keyEvent(key, down), keys};
 }
 
 ShipKeys sampleKeyboard()

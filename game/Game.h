@@ -79,6 +79,9 @@ bool showFrame(Game& game);
 // How a frame reaches the screen: presentFrame, unless a test makes it fail.
 extern int (*flipScreen)(SDL_Surface*);
 
+// A pass's input of a key going down or up, with the ship's keys as held.
+PassInput keyInput(SDLKey key, bool down, const ShipKeys& keys);
+
 // Takes at most one event from SDL's queue and, with it, the keyboard.
 PassInput pollInput();
 

@@ -1,26 +1,11 @@
 #include "game/Options.h"
 
 #include "game/Fit.h"
+#include "game/WholeNumber.h"
 
 #include <climits>
-#include <cstdlib>
-#include <cstring>
 
 namespace {
-
-// A whole number in [low, high], digits only.
-bool readCount(const char* text, long long low, long long high, long long& value)
-{
-    if (!*text || std::strlen(text) > 12)
-        return false;
-    value = 0;
-    for (const char* c = text; *c; ++c) {
-        if (*c < '0' || *c > '9')
-            return false;
-        value = value * 10 + (*c - '0');
-    }
-    return value >= low && value <= high;
-}
 
 Options wrong(const std::string& why)
 {
@@ -60,22 +45,18 @@ Options parseOptions(int argc, char** argv)
             options.mode = Options::Demo;
             ++modes;
         } else if (option == "--speed") {
-            if (!readCount(value, 1, 8, number))
+            if (!readWholeNumber(value, 8, number) || number < 1)
                 return wrong("--speed takes a whole number from 1 to 8, not \"" + std::string(value) + "\"");
             options.speed = static_cast<int>(number);
         } else if (option == "--seed") {
-            if (!readCount(value, 0, UINT_MAX, number))
+            if (!readWholeNumber(value, UINT_MAX, number))
                 return wrong("--seed takes a whole number from 0 to 4294967295, not \"" + std::string(value) + "\"");
             options.seeded = true;
             options.seed = static_cast<unsigned>(number);
         } else if (option == "--scale") {
-            char* end = nullptr;
-            const double scale = std::strtod(value, &end);
-            const bool fit = std::string(value) == "fit";
-            if (!fit && (*value == '\0' || *end != '\0' || !(scale >= smallestScale && scale <= largestScale)))
+            if (!readScale(value, options.scale))
                 return wrong("--scale takes fit or a number from 0.5 to 4, not \"" + std::string(value) + "\"");
             options.scaleGiven = true;
-            options.scale = fit ? 0 : scale;
         } else if (option == "--fullscreen" || option == "--windowed") {
             options.screenGiven = true;
             options.fullscreen = option == "--fullscreen";

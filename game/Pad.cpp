@@ -44,15 +44,13 @@ PadControls readControls(const PadLayout& layout, const PadReading& reading)
 
 namespace {
 
-PassInput padEvent(int type, SDLKey key)
+// A change of the pad's steering or field, which the game takes as an event
+// of its own kind.
+PassInput padChange()
 {
     PassInput input = {};
     input.tookEvent = true;
-    input.event.type = type;
-    if (type == SDL_KEYDOWN) {
-        input.event.key.state = SDL_PRESSED;
-        input.event.key.keysym.sym = key;
-    }
+    input.event.type = SDL_JOYBUTTONDOWN;
     return input;
 }
 
@@ -69,11 +67,11 @@ PassInput withPadControls(const PassInput& keyboard, const PadControls& now, Pad
     PassInput input = keyboard;
     if (!input.tookEvent) {
         if (now.start && !told.start)
-            input = padEvent(SDL_KEYDOWN, started ? SDLK_p : SDLK_RETURN);
+            input = keyInput(started ? SDLK_p : SDLK_RETURN, true, ShipKeys{});
         else if (now.back && !told.back && paused)
-            input = padEvent(SDL_KEYDOWN, SDLK_ESCAPE);
+            input = keyInput(SDLK_ESCAPE, true, ShipKeys{});
         else if (steeringDiffers(now, told))
-            input = padEvent(SDL_JOYBUTTONDOWN, SDLK_UNKNOWN);
+            input = padChange();
         // The ship samples the keyboard with the pad's event, as with a key's.
         if (input.tookEvent)
             input.keys = sampleKeyboard();

@@ -1,31 +1,12 @@
 #include "game/Recorder.h"
 
 #include "core/Report.h"
+#include "game/UserFolders.h"
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <sys/stat.h>
-
-namespace {
-
-// Makes a folder and the folders above it; false when one cannot be made.
-bool makeFolders(const std::string& path)
-{
-    for (size_t slash = path.find('/', 1); ; slash = path.find('/', slash + 1)) {
-        const std::string folder = path.substr(0, slash);
-        if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST)
-            return false;
-        if (slash == std::string::npos)
-            break;
-    }
-    struct stat info;
-    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-}
 
 void RunTally::afterPass(const Game& game)
 {
@@ -82,18 +63,12 @@ bool saveReplay(const std::string& text, const std::string& path)
 
 std::string replayFolder()
 {
-    const char* data = std::getenv("XDG_DATA_HOME");
-    const char* home = std::getenv("HOME");
-    std::string folder;
-    if (data && data[0] == '/')
-        folder = data;
-    else if (home && home[0] == '/')
-        folder = std::string(home) + "/.local/share";
-    else {
+    std::string folder = userFolder("XDG_DATA_HOME", ".local/share");
+    if (folder.empty()) {
         reportWarning("cannot keep the replay: neither XDG_DATA_HOME nor HOME names a folder");
         return "";
     }
-    folder += "/zozeroz/replays";
+    folder += "/replays";
     if (!makeFolders(folder)) {
         reportWarning("cannot keep the replay: cannot make the folder %s: %s", folder.c_str(), std::strerror(errno));
         return "";

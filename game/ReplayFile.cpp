@@ -1,5 +1,8 @@
 #include "game/ReplayFile.h"
 
+#include "game/Events.h"
+#include "game/WholeNumber.h"
+
 #include <climits>
 #include <cstring>
 
@@ -85,22 +88,6 @@ bool nextLine(std::FILE* in, Line& line, std::string& error)
     return true;
 }
 
-// A whole number from 0 to the limit, digits only.
-bool readNumber(const std::string& word, long long limit, long long& value)
-{
-    if (word.empty() || word.size() > 19)
-        return false;
-    value = 0;
-    for (char c : word) {
-        if (c < '0' || c > '9')
-            return false;
-        value = value * 10 + (c - '0');
-        if (value > limit)
-            return false;
-    }
-    return true;
-}
-
 bool readHex32(const std::string& word, Uint32& value)
 {
     if (word.size() != 8)
@@ -124,12 +111,10 @@ bool readEvent(const Line& line, PassInput& input, std::string& expected)
     input = PassInput{};
     input.tookEvent = true;
     if (kind == "down" || kind == "up") {
-        input.event.type = kind == "down" ? SDL_KEYDOWN : SDL_KEYUP;
-        input.event.key.state = kind == "down" ? SDL_PRESSED : SDL_RELEASED;
         bool known = false;
         for (const KeyName& k : keyNames)
             if (detail == k.name) {
-                input.event.key.keysym.sym = k.key;
+                input.event = keyEvent(k.key, kind == "down");
                 known = true;
             }
         if (!known) {
@@ -139,8 +124,8 @@ bool readEvent(const Line& line, PassInput& input, std::string& expected)
     } else if (kind == "focus") {
         long long gain = 0, state = 0;
         const size_t colon = detail.find(':');
-        if (colon == std::string::npos || !readNumber(detail.substr(0, colon), 1, gain) ||
-            !readNumber(detail.substr(colon + 1), 255, state)) {
+        if (colon == std::string::npos || !readWholeNumber(detail.substr(0, colon), 1, gain) ||
+            !readWholeNumber(detail.substr(colon + 1), 255, state)) {
             expected = "a focus change as GAIN:STATE, such as 0:2, not \"" + detail + "\"";
             return false;
         }
@@ -232,7 +217,7 @@ bool readReplay(std::FILE* in, Replay& replay, std::string& error)
     long long number = 0;
     if (line.words.size() != 2 || line.words[0] != replayMagic)
         return fault("the first line \"ZOZEROZ-REPLAY 1\": this is not a replay file");
-    if (!readNumber(line.words[1], INT_MAX, number) || number < 1)
+    if (!readWholeNumber(line.words[1], INT_MAX, number) || number < 1)
         return fault("a format version after ZOZEROZ-REPLAY, such as 1");
     if (number > replayFormatVersion) {
         error = "line 1: this replay is in format version " + line.words[1] + ", newer than the version " +
@@ -249,7 +234,7 @@ bool readReplay(std::FILE* in, Replay& replay, std::string& error)
 
     if (!nextLine(in, line, error))
         return error.empty() ? fault("\"seed NUMBER\", but the file ends") : false;
-    if (line.words.size() != 2 || line.words[0] != "seed" || !readNumber(line.words[1], UINT_MAX, number))
+    if (line.words.size() != 2 || line.words[0] != "seed" || !readWholeNumber(line.words[1], UINT_MAX, number))
         return fault("\"seed NUMBER\", the number handed to srand, from 0 to 4294967295");
     replay.seed = static_cast<unsigned>(number);
 
@@ -264,7 +249,7 @@ bool readReplay(std::FILE* in, Replay& replay, std::string& error)
             return fault("an event, a checksum or the end line, not an empty line");
         if (w[0] == "c") {
             ReplayCheck check = {};
-            if (w.size() != 2 + checksumParts || !readNumber(w[1], INT_MAX, number))
+            if (w.size() != 2 + checksumParts || !readWholeNumber(w[1], INT_MAX, number))
                 return fault("\"c PASS\" and eight checksums of eight hex digits");
             if (number != lastCheck + checksumPeriod)
                 return fault("the checksum of pass " + std::to_string(lastCheck + checksumPeriod) + ", not of pass " +
@@ -279,8 +264,8 @@ bool readReplay(std::FILE* in, Replay& replay, std::string& error)
             replay.checks.push_back(check);
         } else if (w[0] == "end") {
             long long values[4];
-            if (w.size() != 6 || !readNumber(w[1], INT_MAX, values[0]) || !readNumber(w[3], 1, values[1]) ||
-                !readNumber(w[4], INT_MAX, values[2]) || !readNumber(w[5], INT_MAX, values[3]))
+            if (w.size() != 6 || !readWholeNumber(w[1], INT_MAX, values[0]) || !readWholeNumber(w[3], 1, values[1]) ||
+                !readWholeNumber(w[4], INT_MAX, values[2]) || !readWholeNumber(w[5], INT_MAX, values[3]))
                 return fault("\"end PASSES HOW MISSIONS DEATHS DELIVERIES\"");
             int how = -1;
             for (int i = 0; i < 3; ++i)
@@ -296,7 +281,7 @@ bool readReplay(std::FILE* in, Replay& replay, std::string& error)
             break;
         } else {
             ReplayEvent event = {};
-            if (w.size() != 4 || !readNumber(w[0], INT_MAX, number))
+            if (w.size() != 4 || !readWholeNumber(w[0], INT_MAX, number))
                 return fault("an event \"PASS KIND DETAIL HELD\", a checksum \"c ...\" or the end line \"end ...\"");
             if (number <= lastEvent || number < lastCheck)
                 return fault("an event of a pass after pass " + std::to_string(lastEvent > lastCheck ? lastEvent : lastCheck) +

@@ -2,12 +2,11 @@
 
 #include "core/Report.h"
 #include "game/Fit.h"
+#include "game/UserFolders.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <sys/stat.h>
 
 namespace {
 
@@ -29,40 +28,12 @@ bool readSwitch(const std::string& value, bool& on)
     return true;
 }
 
-bool readScale(const std::string& value, double& scale)
-{
-    if (value == "fit") {
-        scale = 0;
-        return true;
-    }
-    char* end = nullptr;
-    const double read = std::strtod(value.c_str(), &end);
-    if (value.empty() || *end != '\0' || !(read >= smallestScale && read <= largestScale))
-        return false;
-    scale = read;
-    return true;
-}
-
-// Makes the folder that holds the file, and the folders above it.
-bool makeFoldersFor(const std::string& path)
-{
-    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
-        if (mkdir(path.substr(0, slash).c_str(), 0755) != 0 && errno != EEXIST)
-            return false;
-    return true;
-}
-
 }
 
 std::string settingsPath()
 {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    const char* home = std::getenv("HOME");
-    if (config && config[0] == '/')
-        return std::string(config) + "/zozeroz/settings.ini";
-    if (home && home[0] == '/')
-        return std::string(home) + "/.config/zozeroz/settings.ini";
-    return "";
+    const std::string folder = userFolder("XDG_CONFIG_HOME", ".config");
+    return folder.empty() ? "" : folder + "/settings.ini";
 }
 
 Settings readSettings(const std::string& path)
@@ -120,7 +91,7 @@ bool writeSettings(const std::string& path, const Settings& settings)
         reportWarning("cannot remember the settings: neither XDG_CONFIG_HOME nor HOME names a folder");
         return false;
     }
-    std::FILE* out = makeFoldersFor(path) ? std::fopen(path.c_str(), "w") : nullptr;
+    std::FILE* out = makeFolders(path.substr(0, path.rfind('/'))) ? std::fopen(path.c_str(), "w") : nullptr;
     if (!out) {
         reportWarning("cannot remember the settings in %s: %s", path.c_str(), std::strerror(errno));
         return false;

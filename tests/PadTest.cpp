@@ -68,15 +68,6 @@ PassInput noEvent()
     return PassInput{};
 }
 
-PassInput keyEvent(SDLKey key)
-{
-    PassInput input = {};
-    input.tookEvent = true;
-    input.event.type = SDL_KEYDOWN;
-    input.event.key.keysym.sym = key;
-    return input;
-}
-
 TEST(Pad, APadChangeBecomesThePassesEventWhatEverTheGameIsDoing)
 {
     const PadControls none = {}, start = {false, false, false, false, false, true, false},
@@ -120,7 +111,7 @@ TEST(Pad, StartWaitsForAPassOfItsOwnAndSteeringRidesWithAKeysEvent)
     PadControls told = {};
     const PadControls startAndRight = {false, false, false, true, false, true, false};
     // A key's event this pass: it carries the pad's steering, and Start waits.
-    PassInput input = withPadControls(keyEvent(SDLK_a), startAndRight, told, true, false);
+    PassInput input = withPadControls(keyInput(SDLK_a, true, ShipKeys{}), startAndRight, told, true, false);
     EXPECT_EQ(SDLK_a, input.event.key.keysym.sym);
     EXPECT_TRUE(input.keys.right) << "the pad's right reaches the ship with the key's event";
     input = withPadControls(noEvent(), startAndRight, told, true, false);

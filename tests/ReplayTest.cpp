@@ -48,12 +48,8 @@ std::string recordedRun(unsigned seed, int passes, std::vector<Press> presses = 
     for (int pass = 0; pass < passes; ++pass) {
         PassInput input = pilot.play(game);
         for (const Press& press : presses)
-            if (press.pass == pass) {
-                input = PassInput{};
-                input.tookEvent = true;
-                input.event.type = SDL_KEYDOWN;
-                input.event.key.keysym.sym = press.key;
-            }
+            if (press.pass == pass)
+                input = keyInput(press.key, true, ShipKeys{});
         runUndrawnPass(game, input);
         recorder.afterPass(game, pass, input);
     }

@@ -38,21 +38,9 @@ struct RecordedRun {
         last = input;
     }
 
-    // A key pressed with the pilot's keys as they are held.
-    static PassInput keyPress(SDLKey key, const PassInput& held)
-    {
-        PassInput input = {};
-        input.tookEvent = true;
-        input.event.type = SDL_KEYDOWN;
-        input.event.key.state = SDL_PRESSED;
-        input.event.key.keysym.sym = key;
-        input.keys = held.keys;
-        return input;
-    }
-
     bool save(const std::string& path)
     {
-        pass(keyPress(SDLK_ESCAPE, last));
+        pass(keyInput(SDLK_ESCAPE, true, last.keys));
         recorder.finish(game, RunEnding::Escape);
         const bool saved = saveReplay(recorder.text(), path);
         if (saved)
@@ -94,7 +82,7 @@ bool recordLosses(unsigned seed, const std::string& folder)
         const long intoMission = run.game.frameCount - missionStart;
         // P, and P again 90 passes later, a thousand passes into each mission.
         if (started && (intoMission == 1000 || intoMission == 1090))
-            run.pass(RecordedRun::keyPress(SDLK_p, run.last));
+            run.pass(keyInput(SDLK_p, true, run.last.keys));
         else
             run.pass(pilot.play(run.game));
         const bool dying = run.game.deathStart != 0;
@@ -112,7 +100,7 @@ bool recordLosses(unsigned seed, const std::string& folder)
     while (!started)
         run.pass(pilot.play(run.game));
     for (int i = 0; i < 1500; ++i)
-        run.pass(i == 700 || i == 760 ? RecordedRun::keyPress(SDLK_p, run.last) : pilot.play(run.game));
+        run.pass(i == 700 || i == 760 ? keyInput(SDLK_p, true, run.last.keys) : pilot.play(run.game));
     return run.save(folder + "/deaths-and-pauses.zzr");
 }
 

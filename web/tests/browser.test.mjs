@@ -109,35 +109,29 @@ const textExtents = `
     });
   })`;
 
-// The ship's top row, read on the screen at the given corner: how many of
-// its opaque pixels show there.
-const shipAt = `
-  const sheet = pictures['images/sprtsheet.png'];
-  const [sx, sy] = argument;
-  let opaque = 0, matching = 0;
-  for (let y = 0; y < 26; ++y)
-    for (let x = 0; x < 26; ++x) {
-      const s = 4 * (y * sheet.width + x);
-      if (sheet.data[s] === 0 && sheet.data[s + 1] === 255 && sheet.data[s + 2] === 255) continue;
-      const i = 4 * ((sy + y) * 840 + sx + x);
-      ++opaque;
-      matching += screen[i] === sheet.data[s] && screen[i + 1] === sheet.data[s + 1] && screen[i + 2] === sheet.data[s + 2];
-    }
-  return matching / opaque;`;
-const findShip = `
-  const sheet = pictures['images/sprtsheet.png'];
-  for (let sy = 0; sy <= 814; ++sy) {
+// The share of the ship's opaque pixels, heading up, that the screen shows
+// with its corner at (sx, sy).
+const shipMatch = `
+  (function(screen, sheet, sx, sy) {
     let opaque = 0, matching = 0;
     for (let y = 0; y < 26; ++y)
       for (let x = 0; x < 26; ++x) {
         const s = 4 * (y * sheet.width + x);
         if (sheet.data[s] === 0 && sheet.data[s + 1] === 255 && sheet.data[s + 2] === 255) continue;
-        const i = 4 * ((sy + y) * 840 + 420 + x);
+        const i = 4 * ((sy + y) * 840 + sx + x);
         ++opaque;
         matching += screen[i] === sheet.data[s] && screen[i + 1] === sheet.data[s + 1] && screen[i + 2] === sheet.data[s + 2];
       }
-    if (matching === opaque) return sy;
-  }
+    return matching / opaque;
+  })`;
+const shipAt = `
+  const [sx, sy] = argument;
+  return (${shipMatch})(screen, pictures['images/sprtsheet.png'], sx, sy);`;
+// The highest row where the whole ship shows in the playfield's middle column, or -1.
+const findShip = `
+  const match = ${shipMatch};
+  for (let sy = 0; sy <= 814; ++sy)
+    if (match(screen, pictures['images/sprtsheet.png'], 420, sy) === 1) return sy;
   return -1;`;
 
 test('the game in a real Chromium', async (t) => {
