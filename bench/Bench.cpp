@@ -3,9 +3,9 @@
 // one full-screen copy of the backdrop, the least that a full redraw costs.
 #include "core/Media.h"
 #include "game/Game.h"
-#include "game/Fit.h"
-#include "game/Playback.h"
-#include "game/Scaler.h"
+#include "app/Fit.h"
+#include "replay/Playback.h"
+#include "app/Scaler.h"
 #include "game/Screens.h"
 
 #include <benchmark/benchmark.h>

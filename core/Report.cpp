@@ -31,6 +31,23 @@ void reportWarning(const char* format, ...)
     va_end(arguments);
 }
 
+std::string quoted(const std::string& text)
+{
+    const size_t shownLimit = 60;
+    std::string shown = "\"";
+    for (size_t i = 0; i < text.size() && i < shownLimit; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c <= 0x7e && c != '\\') {
+            shown += static_cast<char>(c);
+        } else {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\x%02x", c);
+            shown += escape;
+        }
+    }
+    return shown + (text.size() > shownLimit ? "\"..." : "\"");
+}
+
 const char* workingFolder()
 {
     static char folder[4096];

@@ -22,6 +22,11 @@ SDL_Event keyEvent(SDLKey key, bool down)
     return e;
 }
 
+PassInput keyInput(SDLKey key, bool down, const ShipKeys& keys)
+{
+    return PassInput{true, keyEvent(key, down), keys};
+}
+
 void pushKeyEvent(SDLKey key, bool down)
 {
     SDL_Event e = keyEvent(key, down);

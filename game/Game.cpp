@@ -2,8 +2,6 @@
 
 #include "core/Constants.h"
 #include "core/Media.h"
-#include "game/Display.h"
-#include "game/Events.h"
 #include "game/Screens.h"
 
 #include <cstdlib>
@@ -36,7 +34,7 @@ void giveFirstRock(Game& game)
     game.player.addRubble(0, 0, rand() % 4 + 1);
 }
 
-int (*flipScreen)(SDL_Surface*) = presentFrame;
+int (*flipScreen)(SDL_Surface*) = SDL_Flip;
 
 bool runPass(Game& game)
 {
@@ -84,11 +82,6 @@ PassInput pollInput()
         input.keys = sampleKeyboard();
     }
     return input;
-}
-
-PassInput keyInput(SDLKey key, bool down, const ShipKeys& keys)
-{
-    return PassInput{true, keyEvent(key, down), keys};
 }
 
 ShipKeys sampleKeyboard()

@@ -7,6 +7,7 @@
 #include "aliens/Particle.h"
 #include "core/Constants.h"
 #include "core/Timer.h"
+#include "game/Events.h"
 #include "player/Player.h"
 
 #include <SDL.h>
@@ -18,15 +19,6 @@ extern bool missionComplete;
 
 // The input event taken by the latest pass.
 extern SDL_Event event;
-
-// What one pass takes in: at most one event and, with it, the ship's keys as
-// they were held. Whatever plays the game (the keyboard, a replay, the
-// autopilot) gives the loop its input in this form.
-struct PassInput {
-    bool tookEvent;
-    SDL_Event event;
-    ShipKeys keys;
-};
 
 // Everything the loop owns for the whole run, built in this order once the
 // random generator is seeded (the aliens draw random numbers as they are built).
@@ -76,11 +68,10 @@ void stepGame(Game& game);
 // Flips the drawn frame onto the screen and counts the pass; false when the flip failed.
 bool showFrame(Game& game);
 
-// How a frame reaches the screen: presentFrame, unless a test makes it fail.
+// How a frame reaches the screen: a plain flip of the frame until the program
+// that owns the window puts its own presenter here (one that scales the frame
+// to the window).
 extern int (*flipScreen)(SDL_Surface*);
-
-// A pass's input of a key going down or up, with the ship's keys as held.
-PassInput keyInput(SDLKey key, bool down, const ShipKeys& keys);
 
 // Takes at most one event from SDL's queue and, with it, the keyboard.
 PassInput pollInput();

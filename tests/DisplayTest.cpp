@@ -1,8 +1,8 @@
 #include "Support.h"
 
-#include "game/Display.h"
-#include "game/Fit.h"
-#include "game/Scaler.h"
+#include "app/Display.h"
+#include "app/Fit.h"
+#include "app/Scaler.h"
 #include "game/Screens.h"
 
 #include <cmath>

@@ -1,6 +1,8 @@
 // The house's floors: the ground (core/) stands on nothing of the game, the
-// ship (player/) on the ground, the aliens (aliens/) on the ship, and the game
-// (game/) on all of them. No file includes a header from a floor above its own.
+// ship (player/) on the ground, the aliens (aliens/) on the ship, the game's
+// loop and screens (game/) on all of them, the replays (replay/) on the game,
+// and the program around everything (app/) at the top. No file includes a
+// header from a floor above its own.
 #include "Support.h"
 
 #include <filesystem>
@@ -11,7 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::map<std::string, int> floors = {{"core", 0}, {"player", 1}, {"aliens", 2}, {"game", 3}};
+const std::map<std::string, int> floors = {{"core", 0}, {"player", 1}, {"aliens", 2}, {"game", 3}, {"replay", 4}, {"app", 5}};
 
 TEST(Floors, NoFileIncludesAHeaderFromAFloorAboveItsOwn)
 {

@@ -1,7 +1,7 @@
 #include "Support.h"
 
-#include "game/Display.h"
-#include "game/Play.h"
+#include "app/Display.h"
+#include "app/Play.h"
 
 #include <vector>
 
@@ -251,11 +251,11 @@ int failingFlip(SDL_Surface*)
 TEST(Loop, AScreenFlipThatFailsEndsTheGameWithStatusOne)
 {
     releaseAssets();
-    flipScreen = failingFlip;
+    flipWindow = failingFlip;
     testing::internal::CaptureStderr();
     const int status = playGame(Options());
     const std::string said = testing::internal::GetCapturedStderr();
-    flipScreen = presentFrame;
+    flipWindow = SDL_Flip;
     EXPECT_EQ(1, status);
     EXPECT_EQ("zozeroz: cannot show the frame: SDL_Flip: the display went away\n", said);
     EXPECT_EQ(1, flipsTried) << "at once, on the first pass";

@@ -1,7 +1,7 @@
 #include "Process.h"
 #include "Support.h"
 
-#include "game/Frontend.h"
+#include "app/Frontend.h"
 #include "game/Screens.h"
 
 #include <fstream>

@@ -1,7 +1,7 @@
 #include "Process.h"
 #include "Support.h"
 
-#include "game/Options.h"
+#include "app/Options.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ TEST(Options, EachCommandLineGivesItsModeOrSaysWhatIsWrong)
     struct Case {
         std::vector<std::string> words;
         Options::Mode mode;
-        const char* error;
+        std::string error;
     };
     const Case cases[] = {
         {{}, Options::Play, ""},
@@ -37,6 +37,10 @@ TEST(Options, EachCommandLineGivesItsModeOrSaysWhatIsWrong)
         {{"--seed", "4294967296"}, Options::Wrong, "--seed takes a whole number"},
         {{"--demo", "--verify", "a.zzr"}, Options::Wrong, "one at a time"},
         {{"--verify", "a.zzr", "--record", "b.zzr"}, Options::Wrong, "--record records a game being played"},
+        {{"--replay", ""}, Options::Wrong, "--replay needs a file name"},
+        // What a player typed is shown, but never as bytes the terminal would act on.
+        {{"--\x1b[2J\n"}, Options::Wrong, "unknown option \"--\\x1b[2J\\x0a\""},
+        {{"--scale", std::string(100, '9')}, Options::Wrong, "not \"" + std::string(60, '9') + "\"..."},
     };
     for (const Case& c : cases) {
         const Options options = parse(c.words);

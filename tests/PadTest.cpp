@@ -1,6 +1,6 @@
 #include "Support.h"
 
-#include "game/Pad.h"
+#include "app/Pad.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 #include "Support.h"
 
 #include "game/Autopilot.h"
-#include "game/Playback.h"
-#include "game/Recorder.h"
+#include "replay/Playback.h"
+#include "replay/Recorder.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,6 +1,6 @@
 #include "Support.h"
 
-#include "game/Settings.h"
+#include "app/Settings.h"
 
 #include <algorithm>
 #include <fstream>

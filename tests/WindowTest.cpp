@@ -3,7 +3,7 @@
 #include "ScreenReader.h"
 #include "Support.h"
 
-#include "game/Scaler.h"
+#include "app/Scaler.h"
 
 #include <SDL_image.h>
 

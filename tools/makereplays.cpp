@@ -5,9 +5,12 @@
 // It writes FOLDER/won-seed-N.zzr, three missions won on different seeds,
 // and FOLDER/deaths-and-pauses.zzr, a run with pauses, ships lost,
 // returns to the title and a mission begun again.
+//     makereplays --short FOLDER
+// writes the fuzzers' seeds: short runs that hold every kind of event a
+// replay names, one ended with Escape and one with the window's close.
 #include "game/Autopilot.h"
 #include "game/Game.h"
-#include "game/Recorder.h"
+#include "replay/Recorder.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -38,10 +41,18 @@ struct RecordedRun {
         last = input;
     }
 
-    bool save(const std::string& path)
+    bool save(const std::string& path, RunEnding how = RunEnding::Escape)
     {
-        pass(keyInput(SDLK_ESCAPE, true, last.keys));
-        recorder.finish(game, RunEnding::Escape);
+        if (how == RunEnding::Close) {
+            PassInput close = {};
+            close.tookEvent = true;
+            close.event.type = SDL_QUIT;
+            close.keys = last.keys;
+            pass(close);
+        } else {
+            pass(keyInput(SDLK_ESCAPE, true, last.keys));
+        }
+        recorder.finish(game, how);
         const bool saved = saveReplay(recorder.text(), path);
         if (saved)
             std::printf("%s: %d passes, %d deaths, %d deliveries\n", path.c_str(), game.frameCount,
@@ -104,12 +115,47 @@ bool recordLosses(unsigned seed, const std::string& folder)
     return run.save(folder + "/deaths-and-pauses.zzr");
 }
 
+// A short run with every kind of event a replay names: Enter, the ship's
+// keys going down and up, the window losing the focus (which pauses), P,
+// a key the game does not know, and the end.
+bool recordShort(unsigned seed, RunEnding how, const std::string& path)
+{
+    RecordedRun run(seed);
+    const ShipKeys none = {}, upLeft = {true, false, true, false, false}, field = {false, false, false, false, true};
+    PassInput unfocused = {};
+    unfocused.tookEvent = true;
+    unfocused.event.type = SDL_ACTIVEEVENT;
+    unfocused.event.active.gain = 0;
+    unfocused.event.active.state = SDL_APPINPUTFOCUS;
+    for (int i = 0; i < 260; ++i) {
+        switch (i) {
+        case 10: run.pass(keyInput(SDLK_RETURN, true, none)); break;
+        case 20: run.pass(keyInput(SDLK_UP, true, {true, false, false, false, false})); break;
+        case 30: run.pass(keyInput(SDLK_LEFT, true, upLeft)); break;
+        case 90: run.pass(keyInput(SDLK_SPACE, true, {true, false, true, false, true})); break;
+        case 100: run.pass(keyInput(SDLK_UP, false, {false, false, true, false, true})); break;
+        case 110: run.pass(keyInput(SDLK_LEFT, false, field)); break;
+        case 130: run.pass(unfocused); break;
+        case 150: run.pass(keyInput(SDLK_p, true, field)); break;
+        case 170: run.pass(keyInput(SDLK_a, true, field)); break;
+        case 180: run.pass(keyInput(SDLK_SPACE, false, none)); break;
+        default: run.pass(PassInput{}); break;
+        }
+    }
+    return run.save(path, how);
+}
+
 }
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::string(argv[1]) == "--short") {
+        const std::string folder = argv[2];
+        const bool made = recordShort(5, RunEnding::Escape, folder + "/short-escape.zzr");
+        return made && recordShort(6, RunEnding::Close, folder + "/short-close.zzr") ? 0 : 1;
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: makereplays FOLDER\n");
+        std::fprintf(stderr, "usage: makereplays FOLDER\n       makereplays --short FOLDER\n");
         return 2;
     }
     const std::string folder = argv[1];

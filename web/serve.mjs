@@ -3,7 +3,7 @@
 //     node web/serve.mjs [FOLDER] [PORT]      (build-web and 8840 by default)
 import { createServer } from 'node:http';
 import { readFile } from 'node:fs/promises';
-import { extname, join, normalize, resolve } from 'node:path';
+import { extname, join, normalize, resolve, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 const types = {
@@ -16,11 +16,26 @@ const types = {
   '.css': 'text/css',
 };
 
+// The file a request's path names under `root`, or null for a path that
+// leaves it (by "..", or by a sibling folder whose name starts the same).
+function fileUnder(root, path) {
+  const file = normalize(join(root, path.endsWith('/') ? path + 'index.html' : path));
+  return file === root || file.startsWith(root + sep) ? file : null;
+}
+
 // Serves `folder` on `port` (0 for any free one), and other folders under
 // the given prefixes (such as { '/ref/': 'docs' }); resolves to the server.
+// A request it cannot read (a broken percent escape, say) gets a 400, and the
+// server goes on serving.
 export function serve(folder, port = 0, mounts = {}) {
   const server = createServer(async (request, response) => {
-    let path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+    let path;
+    try {
+      path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+    } catch {
+      response.writeHead(400).end('bad request');
+      return;
+    }
     let root = resolve(folder);
     for (const [prefix, other] of Object.entries(mounts)) {
       if (path.startsWith(prefix)) {
@@ -28,9 +43,9 @@ export function serve(folder, port = 0, mounts = {}) {
         path = '/' + path.slice(prefix.length);
       }
     }
-    const file = normalize(join(root, path.endsWith('/') ? path + 'index.html' : path));
-    if (!file.startsWith(root)) {
-      response.writeHead(403).end();
+    const file = fileUnder(root, path);
+    if (!file || path.includes('\0')) {
+      response.writeHead(403).end('forbidden');
       return;
     }
     try {
@@ -40,6 +55,11 @@ export function serve(folder, port = 0, mounts = {}) {
     } catch {
       response.writeHead(404).end('not found');
     }
+  });
+  // A client that sends what is not HTTP at all gets a 400 and is let go.
+  server.on('clientError', (error, socket) => {
+    if (socket.writable) socket.end('HTTP/1.1 400 Bad Request\r\nConnection: close\r\n\r\n');
+    else socket.destroy();
   });
   return new Promise((done) => server.listen(port, '127.0.0.1', () => done(server)));
 }

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "app/Fit.h"
+
+#include <SDL.h>
+
+// The window the player sees, fitted to the desktop or filling the screen,
+// and how each drawn frame reaches it. At the game's own size the frame is
+// the window and presenting it is a plain flip; at any other the frame is
+// scaled into it first.
+
+// Starts SDL and the game's media systems with the window at the scale asked
+// for (0 to fit the desktop), or fullscreen, and makes presentFrame the
+// loop's flip; false when set-up fails.
+bool openDisplay(double scale, bool fullscreen);
+
+// Between the window and fullscreen at the screen's own resolution; false
+// when SDL cannot, the game then carrying on as it was where it can.
+bool toggleFullscreen();
+
+bool isFullscreen();
+
+// Where the frame goes now.
+const Presentation& currentPresentation();
+
+// Presents the drawn frame: the loop's flip. -1 when the flip fails.
+int presentFrame(SDL_Surface* frame);
+
+// How the window reaches the screen: SDL_Flip, unless a test makes it fail.
+extern int (*flipWindow)(SDL_Surface*);

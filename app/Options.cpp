@@ -1,0 +1,102 @@
+#include "app/Options.h"
+
+#include "app/Fit.h"
+#include "core/Report.h"
+#include "core/WholeNumber.h"
+
+#include <climits>
+
+namespace {
+
+Options wrong(const std::string& why)
+{
+    Options options;
+    options.mode = Options::Wrong;
+    options.error = why;
+    return options;
+}
+
+}
+
+Options parseOptions(int argc, char** argv)
+{
+    Options options;
+    int modes = 0;
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        const bool takesValue = option == "--record" || option == "--replay" || option == "--verify" ||
+                                option == "--speed" || option == "--seed" || option == "--scale";
+        if (takesValue && i + 1 >= argc)
+            return wrong(option + " needs a value");
+        const char* value = takesValue ? argv[++i] : "";
+        const bool namesFile = option == "--record" || option == "--replay" || option == "--verify";
+        if (namesFile && *value == '\0')
+            return wrong(option + " needs a file name");
+        long long number = 0;
+        if (option == "--help" || option == "-h") {
+            options.mode = Options::Help;
+            return options;
+        } else if (option == "--version") {
+            options.mode = Options::Version;
+            return options;
+        } else if (option == "--record") {
+            options.recordFile = value;
+        } else if (option == "--replay" || option == "--verify") {
+            options.mode = option == "--replay" ? Options::Watch : Options::Verify;
+            options.replayFile = value;
+            ++modes;
+        } else if (option == "--demo") {
+            options.mode = Options::Demo;
+            ++modes;
+        } else if (option == "--speed") {
+            if (!readWholeNumber(value, 8, number) || number < 1)
+                return wrong("--speed takes a whole number from 1 to 8, not " + quoted(value));
+            options.speed = static_cast<int>(number);
+        } else if (option == "--seed") {
+            if (!readWholeNumber(value, UINT_MAX, number))
+                return wrong("--seed takes a whole number from 0 to 4294967295, not " + quoted(value));
+            options.seeded = true;
+            options.seed = static_cast<unsigned>(number);
+        } else if (option == "--scale") {
+            if (!readScale(value, options.scale))
+                return wrong("--scale takes fit or a number from 0.5 to 4, not " + quoted(value));
+            options.scaleGiven = true;
+        } else if (option == "--fullscreen" || option == "--windowed") {
+            options.screenGiven = true;
+            options.fullscreen = option == "--fullscreen";
+        } else {
+            return wrong("unknown option " + quoted(option));
+        }
+    }
+    if (modes > 1)
+        return wrong("--demo, --replay and --verify go one at a time");
+    if (!options.recordFile.empty() && (options.mode == Options::Watch || options.mode == Options::Verify))
+        return wrong("--record records a game being played, not a replay");
+    return options;
+}
+
+void printUsage(std::FILE* out)
+{
+    std::fputs("usage: zozeroz [OPTION]...\n"
+               "Fly the ship, tow rocks to the collector, charge the laser.\n"
+               "\n"
+               "  --record FILE   write this run's replay to FILE too (every run is kept as last.zzr)\n"
+               "  --replay FILE   watch a replay: Escape stops it, P pauses it\n"
+               "  --speed N       play a replay N times as fast, 1 to 8\n"
+               "  --verify FILE   check a replay pass for pass, with no window and no sound\n"
+               "  --demo          watch the autopilot play a mission\n"
+               "  --seed N        seed the game with N instead of the clock\n"
+               "  --scale F       the window at F times the game's size, 0.5 to 4, or fit (the desktop)\n"
+               "  --fullscreen    fill the screen; F11 or Alt+Enter switches\n"
+               "  --windowed      play in a window\n"
+               "  --help          show this and quit\n"
+               "  --version       show the version and quit\n"
+               "\n"
+               "Keys: arrows to fly, Space for the energy field, Enter to start, P to pause, M for the\n"
+               "sound, F11 for fullscreen, Escape to quit. A gamepad plugged in before the game starts\n"
+               "steers with its d-pad or left stick, A for the field, Start to start and pause, Back\n"
+               "to quit while paused.\n"
+               "Replays are kept in $XDG_DATA_HOME/zozeroz/replays (~/.local/share/zozeroz/replays),\n"
+               "settings in $XDG_CONFIG_HOME/zozeroz/settings.ini (~/.config/zozeroz/settings.ini).\n",
+               out);
+}

@@ -1,0 +1,29 @@
+#include "app/Options.h"
+#include "app/Play.h"
+#include "app/Watch.h"
+#include "replay/Playback.h"
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    const Options options = parseOptions(argc, argv);
+    switch (options.mode) {
+    case Options::Help:
+        printUsage(stdout);
+        return 0;
+    case Options::Version:
+        std::printf("zozeroz " ZOZEROZ_VERSION "\n");
+        return 0;
+    case Options::Wrong:
+        std::fprintf(stderr, "zozeroz: %s\n", options.error.c_str());
+        printUsage(stderr);
+        return 2;
+    case Options::Verify:
+        return verifyReplay(options.replayFile);
+    case Options::Watch:
+        return watchReplay(options);
+    default:
+        return playGame(options);
+    }
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "replay/ReplayFile.h"
+
+#include <string>
+
+// Plays a recorded run again, pass by pass, from its seed and its inputs.
+class Playback {
+public:
+    explicit Playback(const Replay& replay) : replay(replay) {}
+
+    // The game as the run began: seeded, built, and given its first rock.
+    void start(Game& game);
+
+    // The input of the pass the game is at.
+    PassInput input(const Game& game);
+
+    // After a pass: at a checksum's pass, false when the game differs from the
+    // recording, with the pass and the parts that differ in `difference`.
+    bool matches(const Game& game, std::string& difference);
+
+    // Every recorded pass has run.
+    bool done(const Game& game) const { return game.frameCount >= replay.end.passes; }
+
+private:
+    const Replay& replay;
+    size_t nextEvent = 0;
+    size_t nextCheck = 0;
+};
+
+// Reads a replay file; false, with a message naming the file and the line, when it cannot.
+bool loadReplay(const std::string& path, Replay& replay, std::string& error);
+
+// Runs a replay with no window and no sound, as fast as the machine allows,
+// checking every checksum and the end line, and says so in one line on
+// standard output: the exit status, 0 when it plays out as recorded, 1 when
+// it differs (named on standard error), 2 when the file is no replay of this format.
+int verifyReplay(const std::string& path);
+
+// The same for a replay already read: the status, with the line to print.
+int verifyReplay(const Replay& replay, std::string& verdict);
