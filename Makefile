@@ -3,6 +3,9 @@
 BUILD ?= build
 PREFIX ?= /usr/local
 SANITIZE_BUILD ?= build-sanitize
+FUZZ_BUILD ?= build-fuzz
+# How long make fuzz runs each harness, in seconds.
+FUZZ_SECONDS ?= 300
 JOBS ?= $(shell nproc)
 
 # What playing needs: a compiler, CMake and the four SDL libraries.
@@ -16,7 +19,10 @@ PACKAGE_PACKAGES = $(PLAY_PACKAGES) dpkg-dev file
 # SDL 1.2 compatibility library that the golden replays are verified on too.
 DEV_PACKAGES = $(PACKAGE_PACKAGES) $(WEB_PACKAGES) libstb-dev libgtest-dev libbenchmark-dev \
 	xvfb xdotool x11-utils imagemagick valgrind bc appstream desktop-file-utils man-db \
-	libsdl1.2-compat
+	libsdl1.2-compat $(FUZZ_PACKAGES)
+
+# What fuzzing needs: clang with its sanitizers' runtime and libFuzzer.
+FUZZ_PACKAGES = clang libclang-rt-14-dev libfuzzer-14-dev
 
 # What the browser build needs: emscripten with its own clang and Node.js;
 # its tests, Chromium.
@@ -25,7 +31,7 @@ WEB_PACKAGES = emscripten nodejs chromium
 PLAY_OPTIONS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOZEROZ_TOOLS=OFF -DZOZEROZ_BENCH=OFF -DZOZEROZ_TESTS=OFF
 DEV_OPTIONS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOZEROZ_TOOLS=ON -DZOZEROZ_BENCH=ON -DZOZEROZ_TESTS=ON
 
-.PHONY: play game test dev-build sanitize-build web web-build web-serve web-test-deps bench-web play-deps package-deps \
+.PHONY: play game test dev-build sanitize-build fuzz fuzz-build web web-build web-serve web-test-deps bench-web play-deps package-deps \
 	web-deps dev-deps media screenshots bench bench-window install package clean
 
 # The browser build: a static folder any web server can host, and the same
@@ -43,11 +49,22 @@ game: play-deps
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Every test, then every test again on a build with the sanitizers; the
-# browser build is tested in the first round. The builds wait for the one
-# package install before them.
-test: dev-build sanitize-build web-build web-test-deps
+# browser build is tested in the first round; then every fuzzing seed and
+# every case the fuzzers ever found, once through its harness. The builds
+# wait for the one package install before them.
+test: dev-build sanitize-build web-build web-test-deps fuzz-build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(FUZZ_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The readers of outside input (replays, settings, the command line) under
+# libFuzzer, FUZZ_SECONDS each: executions a second, coverage, what was found.
+fuzz: fuzz-build
+	./tools/fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+fuzz-build: dev-deps
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DZOZEROZ_FUZZ=ON
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 
 web: web-build
 
@@ -103,7 +120,7 @@ screenshots: dev-build
 	mkdir -p docs && ./$(BUILD)/tools/screenshots docs
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(WEB) $(WEB_TREE)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(WEB) $(WEB_TREE)
 
 play-deps:
 	@./tools/install-packages $(PLAY_PACKAGES)
