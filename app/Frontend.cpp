@@ -29,15 +29,14 @@ bool Frontend::open(const Options& options)
     return true;
 }
 
-bool Frontend::takeKey(const SDL_Event& event)
+bool Frontend::takeAction(const PassInput& input)
 {
-    if (event.type != SDL_KEYDOWN)
+    if (!input.tookEvent || input.event.kind != PassEvent::press)
         return false;
-    const SDLKey key = event.key.keysym.sym;
-    if (key == SDLK_F11 || (key == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT))) {
+    if (input.event.action == Action::fullscreen) {
         toggleFullscreen();
         settings.fullscreen = isFullscreen();
-    } else if (key == SDLK_m) {
+    } else if (input.event.action == Action::mute) {
         settings.muted = !settings.muted;
         muteSound(settings.muted);
         notice = settings.muted ? "SOUND OFF" : "SOUND ON";
@@ -47,6 +46,31 @@ bool Frontend::takeKey(const SDL_Event& event)
     }
     writeSettings(settingsFile, settings);
     return true;
+}
+
+PassInput Frontend::input()
+{
+    PassInput input = pollInput(settings.keys);
+    if (takeAction(input))
+        input = PassInput{};
+    return pad.combine(input, settings.keys);
+}
+
+Frontend::Viewer Frontend::viewerInput()
+{
+    Viewer viewer;
+    for (PassInput input = pollInput(settings.keys); input.tookEvent; input = pollInput(settings.keys)) {
+        if (takeAction(input))
+            continue;
+        const PassEvent& e = input.event;
+        if (e.kind == PassEvent::close || (e.kind == PassEvent::press && e.action == Action::quit)) {
+            viewer.stop = true;
+            viewer.closed = e.kind == PassEvent::close;
+        }
+        if (e.kind == PassEvent::press && e.action == Action::pause)
+            viewer.pauses += 1;
+    }
+    return viewer;
 }
 
 void Frontend::drawNotice(const Game& game)

@@ -17,12 +17,27 @@ public:
     // false when set-up fails.
     bool open(const Options& options);
 
-    // F11 and Alt+Enter switch fullscreen, M the sound: true when the event
-    // was one of these.
-    bool takeKey(const SDL_Event& event);
+    // The fullscreen key (F11, and always Alt+Enter) switches fullscreen, the
+    // mute key (M) the sound: true when the input was one of these.
+    bool takeAction(const PassInput& input);
 
-    // The pass's input with the pad in it.
-    PassInput withPad(const PassInput& input) { return pad.combine(input); }
+    // The player's pass: at most one event from the queue, keys translated
+    // by the player's key map and the frontend's own taken out, with the pad in it.
+    PassInput input();
+
+    // What a viewer asked for while a run plays without them (the demo, a
+    // replay): every waiting event is taken, the frontend's own keys do their work.
+    struct Viewer {
+        // The quit key or the window's close; `closed` for the close.
+        bool stop = false;
+        bool closed = false;
+        // Presses of the pause key.
+        int pauses = 0;
+    };
+    Viewer viewerInput();
+
+    // The player's keys.
+    const KeyMap& keys() const { return settings.keys; }
 
     // Draws what the player was just told, in the corner, for two seconds.
     void drawNotice(const Game& game);

@@ -48,6 +48,11 @@ Options parseOptions(int argc, char** argv)
         } else if (option == "--demo") {
             options.mode = Options::Demo;
             ++modes;
+        } else if (option == "--records") {
+            options.mode = Options::Records;
+            ++modes;
+        } else if (option == "--daily") {
+            options.daily = true;
         } else if (option == "--speed") {
             if (!readWholeNumber(value, 8, number) || number < 1)
                 return wrong("--speed takes a whole number from 1 to 8, not " + quoted(value));
@@ -69,7 +74,10 @@ Options parseOptions(int argc, char** argv)
         }
     }
     if (modes > 1)
-        return wrong("--demo, --replay and --verify go one at a time");
+        return wrong("--demo, --replay, --verify and --records go one at a time");
+    if (options.daily && (options.seeded || options.mode == Options::Demo || options.mode == Options::Watch ||
+                          options.mode == Options::Verify))
+        return wrong("--daily is played from the keyboard with the day's own seed, or lists the day's --records");
     if (!options.recordFile.empty() && (options.mode == Options::Watch || options.mode == Options::Verify))
         return wrong("--record records a game being played, not a replay");
     return options;
@@ -86,6 +94,8 @@ void printUsage(std::FILE* out)
                "  --verify FILE   check a replay pass for pass, with no window and no sound\n"
                "  --demo          watch the autopilot play a mission\n"
                "  --seed N        seed the game with N instead of the clock\n"
+               "  --daily         play the daily run: the same rocks and aliens for everyone today\n"
+               "  --records       list the ten fastest missions of your replays (--daily: today's)\n"
                "  --scale F       the window at F times the game's size, 0.5 to 4, or fit (the desktop)\n"
                "  --fullscreen    fill the screen; F11 or Alt+Enter switches\n"
                "  --windowed      play in a window\n"
@@ -95,7 +105,9 @@ void printUsage(std::FILE* out)
                "Keys: arrows to fly, Space for the energy field, Enter to start, P to pause, M for the\n"
                "sound, F11 for fullscreen, Escape to quit. A gamepad plugged in before the game starts\n"
                "steers with its d-pad or left stick, A for the field, Start to start and pause, Back\n"
-               "to quit while paused.\n"
+               "to quit while paused. Your own keys go in the settings, one or two an action by\n"
+               "SDL's key names, such as \"up = Up, W\" (actions: up, down, left, right, field, start,\n"
+               "pause, quit, mute, fullscreen).\n"
                "Replays are kept in $XDG_DATA_HOME/zozeroz/replays (~/.local/share/zozeroz/replays),\n"
                "settings in $XDG_CONFIG_HOME/zozeroz/settings.ini (~/.config/zozeroz/settings.ini).\n",
                out);

@@ -5,7 +5,7 @@
 
 // What the command line asks of the game.
 struct Options {
-    enum Mode { Play, Demo, Watch, Verify, Help, Version, Wrong };
+    enum Mode { Play, Demo, Watch, Verify, Records, Help, Version, Wrong };
     Mode mode = Play;
     // --record FILE: the run's replay, written here as well as kept as last.zzr.
     std::string recordFile;
@@ -16,6 +16,8 @@ struct Options {
     // --seed N: the number handed to srand instead of the clock.
     bool seeded = false;
     unsigned seed = 0;
+    // --daily: the day's run, seeded with the date; with --records, only the day's records.
+    bool daily = false;
     // --scale F (0.5 to 4, or fit): the window's size against the game's own.
     bool scaleGiven = false;
     double scale = 0;

@@ -48,10 +48,7 @@ namespace {
 // of its own kind.
 PassInput padChange()
 {
-    PassInput input = {};
-    input.tookEvent = true;
-    input.event.type = SDL_JOYBUTTONDOWN;
-    return input;
+    return eventInput(PassEvent::other, ShipKeys{});
 }
 
 bool steeringDiffers(const PadControls& a, const PadControls& b)
@@ -62,19 +59,19 @@ bool steeringDiffers(const PadControls& a, const PadControls& b)
 }
 
 PassInput withPadControls(const PassInput& keyboard, const PadControls& now, PadControls& told, bool started,
-                          bool paused)
+                          bool paused, const KeyMap& map)
 {
     PassInput input = keyboard;
     if (!input.tookEvent) {
         if (now.start && !told.start)
-            input = keyInput(started ? SDLK_p : SDLK_RETURN, true, ShipKeys{});
+            input = keyInput(started ? Action::pause : Action::start, true, ShipKeys{});
         else if (now.back && !told.back && paused)
-            input = keyInput(SDLK_ESCAPE, true, ShipKeys{});
+            input = keyInput(Action::quit, true, ShipKeys{});
         else if (steeringDiffers(now, told))
             input = padChange();
         // The ship samples the keyboard with the pad's event, as with a key's.
         if (input.tookEvent)
-            input.keys = sampleKeyboard();
+            input.keys = sampleKeyboard(map);
         told.start = now.start;
         told.back = now.back;
     }
@@ -118,7 +115,7 @@ void Pad::close()
     joystick = nullptr;
 }
 
-PassInput Pad::combine(const PassInput& keyboard)
+PassInput Pad::combine(const PassInput& keyboard, const KeyMap& map)
 {
     if (!joystick) {
         // Once a second.
@@ -136,5 +133,5 @@ PassInput Pad::combine(const PassInput& keyboard)
     reading.hat = SDL_JoystickNumHats(joystick) > 0 ? SDL_JoystickGetHat(joystick, 0) : 0;
     reading.stickX = SDL_JoystickNumAxes(joystick) > 0 ? SDL_JoystickGetAxis(joystick, 0) : 0;
     reading.stickY = SDL_JoystickNumAxes(joystick) > 1 ? SDL_JoystickGetAxis(joystick, 1) : 0;
-    return withPadControls(keyboard, readControls(*layout, reading), told, started, paused);
+    return withPadControls(keyboard, readControls(*layout, reading), told, started, paused, map);
 }

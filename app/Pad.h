@@ -60,9 +60,10 @@ PadControls readControls(const PadLayout& layout, const PadReading& reading);
 // on the same pass a key would: Start as Enter or P, Back (while paused) as
 // Escape, a change of steering or of A as an event of its own. `told` is what
 // the game has been told of the pad so far; Start and Back wait for a pass
-// of their own when the queue had an event.
+// of their own when the queue had an event. The keyboard is sampled under the
+// player's key map.
 PassInput withPadControls(const PassInput& keyboard, const PadControls& now, PadControls& told, bool started,
-                          bool paused);
+                          bool paused, const KeyMap& map);
 
 // The first pad, opened at start-up. SDL 1.2 sees no pad plugged in later,
 // but a browser shows its pads only once one of their buttons is pressed, so
@@ -74,7 +75,7 @@ public:
     void close();
 
     // The pass's input with the pad in it, or the input as it was without a pad.
-    PassInput combine(const PassInput& keyboard);
+    PassInput combine(const PassInput& keyboard, const KeyMap& map);
 
 private:
     SDL_Joystick* joystick = nullptr;

@@ -1,60 +1,48 @@
 #include "app/Play.h"
 
+#include "app/Frontend.h"
+#include "app/Scoreboard.h"
 #include "core/Media.h"
 #include "core/Report.h"
 #include "game/Autopilot.h"
-#include "app/Frontend.h"
 #include "game/Game.h"
-#include "replay/Recorder.h"
 #include "game/Screens.h"
+#include "replay/Daily.h"
+#include "replay/Recorder.h"
 
 #include <cstdlib>
 #include <ctime>
 
 namespace {
 
-// A pass's input from the keyboard and the pad, the frontend's own keys taken out.
-PassInput playerInput(Frontend& front)
-{
-    PassInput input = pollInput();
-    if (input.tookEvent && front.takeKey(input.event))
-        input = PassInput{};
-    return front.withPad(input);
-}
-
 // A pass of the demo: the autopilot plays, and the viewer's keys only end it
-// (Escape or the window's close, which is what the pass then takes) or are
-// the frontend's own.
+// (the quit key or the window's close, which is what the pass then takes) or
+// are the frontend's own.
 PassInput demoInput(Autopilot& pilot, const Game& game, Frontend& front)
 {
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        if (front.takeKey(e))
-            continue;
-        if (e.type == SDL_QUIT || (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE)) {
-            PassInput input = {};
-            input.tookEvent = true;
-            input.event = e;
-            return input;
-        }
-    }
+    const Frontend::Viewer viewer = front.viewerInput();
+    if (viewer.stop)
+        return viewer.closed ? eventInput(PassEvent::close, ShipKeys{}) : keyInput(Action::quit, true, ShipKeys{});
     return pilot.play(game);
-}
-
-// Ends the run's replay and keeps it: as last.zzr, and where --record asked.
-void keepReplay(Recorder& recorder, const Game& game, RunEnding how, const Options& options)
-{
-    recorder.finish(game, how);
-    keepRun(recorder.text(), missionComplete);
-    if (!options.recordFile.empty())
-        saveReplay(recorder.text(), options.recordFile);
 }
 
 }
 
 int playGame(const Options& options)
 {
-    const unsigned seed = options.seeded ? options.seed : static_cast<unsigned>(time(nullptr));
+    const bool demo = options.mode == Options::Demo;
+    const std::time_t began = std::time(nullptr);
+    RunFacts facts;
+    facts.played = utcMoment(began);
+    facts.daily = options.daily ? utcDay(began) : "";
+    facts.autopilot = demo;
+    const std::string folder = replayFolder();
+    Scoreboard scores;
+    scores.open(folder, facts.daily);
+
+    const unsigned seed = options.daily    ? dailySeed(facts.daily)
+                          : options.seeded ? options.seed
+                                           : static_cast<unsigned>(began);
     srand(seed);
     Game game;
     Frontend front;
@@ -63,28 +51,49 @@ int playGame(const Options& options)
     if (!loadAssets())
         return 1;
     giveFirstRock(game);
+
+    // The run goes to disk as it is played: to a file of its own in the
+    // replay folder, and to the file --record names, each on its own.
     Recorder recorder;
-    recorder.begin(seed);
+    recorder.begin(seed, facts);
+    RunFile noFile;
+    const bool kept = !folder.empty() && (recorder.writeTo(folder + "/" + runFileName(began)), true);
+    const int recordIndex = kept ? 1 : 0;
+    if (!options.recordFile.empty())
+        recorder.writeTo(options.recordFile);
+
     Autopilot pilot;
     PassInput input = {};
+    RunEnding how = RunEnding::Escape;
     while (!game.quit) {
         game.fps.start();
         const int pass = game.frameCount;
-        input = options.mode == Options::Demo ? demoInput(pilot, game, front) : playerInput(front);
+        input = demo ? demoInput(pilot, game, front) : front.input();
         applyInput(game, input);
         stepGame(game);
         drawScreens(game);
+        scores.draw(game, recorder.tally);
         front.drawNotice(game);
         if (!showFrame(game)) {
             reportError("cannot show the frame: SDL_Flip: %s", SDL_GetError());
-            keepReplay(recorder, game, RunEnding::Failed, options);
-            return 1;
+            how = RunEnding::Failed;
+            break;
         }
         recorder.afterPass(game, pass, input);
         waitOutFrame(game.fps);
     }
-    keepReplay(recorder, game, endingOf(input), options);
+    if (how != RunEnding::Failed)
+        how = endingOf(input);
+    recorder.finish(how);
+    keepRun(folder, kept ? recorder.file(0) : noFile, recorder, demo);
+    int status = how == RunEnding::Failed ? 1 : 0;
+    if (!options.recordFile.empty() && !recorder.file(recordIndex).whole()) {
+        reportError("the replay of this run could not be written to %s", options.recordFile.c_str());
+        status = 1;
+    }
+    if (how == RunEnding::Failed)
+        return status;
     front.close();
     releaseAssets();
-    return 0;
+    return status;
 }

@@ -4,7 +4,6 @@
 #include "app/Fit.h"
 #include "core/UserFolders.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -25,6 +24,59 @@ bool readSwitch(const std::string& value, bool& on)
         on = false;
     else
         return false;
+    return true;
+}
+
+// Reads "Up, W" into the action's keys; false, with what is wrong, when a
+// name is no key or the keys are not one or two.
+bool readKeys(const std::string& value, SDLKey (&keys)[KeyMap::keysPerAction], std::string& wrong)
+{
+    SDLKey read[KeyMap::keysPerAction] = {SDLK_UNKNOWN, SDLK_UNKNOWN};
+    int count = 0;
+    size_t from = 0;
+    for (;;) {
+        const size_t comma = value.find(',', from);
+        const std::string name = trimmed(value.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
+        if (count == KeyMap::keysPerAction) {
+            wrong = "one or two keys, not more";
+            return false;
+        }
+        if (!keyNamed(name, read[count])) {
+            wrong = quoted(name) + " is not a key's name (such as Up, W, Space, Left Shift, F1)";
+            return false;
+        }
+        ++count;
+        if (comma == std::string::npos)
+            break;
+        from = comma + 1;
+    }
+    if (count == 2 && read[0] == read[1])
+        read[1] = SDLK_UNKNOWN;
+    for (int k = 0; k < KeyMap::keysPerAction; ++k)
+        keys[k] = read[k];
+    return true;
+}
+
+// Gives the action the keys, taking them from any action that had them only
+// by default; false when another line already gave one of them to another
+// action, saying which.
+bool giveKeys(KeyMap& map, Action action, const SDLKey (&keys)[KeyMap::keysPerAction], const bool (&given)[actionCount],
+              std::string& wrong)
+{
+    for (SDLKey key : keys) {
+        const Action holder = actionOf(map, key);
+        if (key != SDLK_UNKNOWN && holder != Action::none && holder != action && given[static_cast<int>(holder)]) {
+            wrong = keyName(key) + " is already " + actionName(holder) + "'s key";
+            return false;
+        }
+    }
+    for (SDLKey key : keys)
+        for (auto& held : map.keys)
+            for (SDLKey& k : held)
+                if (k == key)
+                    k = SDLK_UNKNOWN;
+    for (int k = 0; k < KeyMap::keysPerAction; ++k)
+        map.keys[static_cast<int>(action)][k] = keys[k];
     return true;
 }
 
@@ -49,6 +101,7 @@ Settings readSettings(const std::string& path)
 Settings readSettings(std::FILE* in, const std::string& name)
 {
     Settings settings;
+    bool given[actionCount] = {};
     char buffer[256];
     for (int number = 1; std::fgets(buffer, sizeof buffer, in); ++number) {
         std::string line = buffer;
@@ -66,21 +119,30 @@ Settings readSettings(std::FILE* in, const std::string& name)
         const size_t equals = line.find('=');
         const std::string key = trimmed(line.substr(0, equals));
         const std::string value = equals == std::string::npos ? "" : trimmed(line.substr(equals + 1));
-        bool understood = equals != std::string::npos;
-        if (understood && key == "scale")
-            understood = readScale(value, settings.scale);
-        else if (understood && key == "fullscreen")
-            understood = readSwitch(value, settings.fullscreen);
-        else if (understood && key == "mute")
-            understood = readSwitch(value, settings.muted);
-        else
-            understood = false;
-        // A line that is not text is not echoed to the terminal.
-        const bool text = std::all_of(line.begin(), line.end(), [](char c) { return c >= 0x20 && c <= 0x7e; });
-        if (!understood)
-            reportWarning("%s, line %d: %s is not a setting this game knows (scale = fit or 0.5 to 4, "
-                          "fullscreen = yes or no, mute = yes or no); left out",
-                          name.c_str(), number, text ? ("\"" + line + "\"").c_str() : "a line that is not text");
+        // What is wrong with the line, said after the line itself.
+        std::string wrong;
+        Action action = Action::none;
+        SDLKey keys[KeyMap::keysPerAction];
+        // "mute" and "fullscreen" name both a switch and an action: a switch's
+        // word is the switch, anything else the action's keys.
+        bool on = false;
+        const bool isSwitch = (key == "fullscreen" || key == "mute") && readSwitch(value, on);
+        if (equals == std::string::npos)
+            wrong = "not a setting: a setting is \"name = value\"";
+        else if (key == "scale" && !readScale(value, settings.scale))
+            wrong = "scale is fit or a number from 0.5 to 4";
+        else if (isSwitch)
+            (key == "mute" ? settings.muted : settings.fullscreen) = on;
+        else if (actionNamed(key, action) && readKeys(value, keys, wrong) &&
+                 giveKeys(settings.keys, action, keys, given, wrong))
+            given[static_cast<int>(action)] = true;
+        else if (key != "scale" && action == Action::none)
+            wrong = "not a setting this game knows (scale, fullscreen, mute, or an action's keys: up, down, left, "
+                    "right, field, start, pause, quit, mute, fullscreen)";
+        if (!wrong.empty() && (key == "fullscreen" || key == "mute"))
+            wrong = key + " is yes or no, or one or two keys: " + wrong;
+        if (!wrong.empty())
+            reportWarning("%s, line %d: %s: %s; left out", name.c_str(), number, quoted(line).c_str(), wrong.c_str());
     }
     return settings;
 }
@@ -104,8 +166,21 @@ bool writeSettings(const std::string& path, const Settings& settings)
     std::fprintf(out,
                  "# ZOZEROZ 1 remembers these between games; the command line wins over them.\n"
                  "# scale: fit (to the desktop) or 0.5 to 4; fullscreen and mute: yes or no.\n"
+                 "# Keys: an action and one or two keys, such as \"up = Up, W\".\n"
                  "scale = %s\nfullscreen = %s\nmute = %s\n",
                  scale, settings.fullscreen ? "yes" : "no", settings.muted ? "yes" : "no");
+    // The actions whose keys are the player's own.
+    const KeyMap standard = defaultKeyMap();
+    for (int a = 0; a < actionCount; ++a) {
+        const SDLKey* keys = settings.keys.keys[a];
+        if (keys[0] == standard.keys[a][0] && keys[1] == standard.keys[a][1])
+            continue;
+        std::string names;
+        for (int k = 0; k < KeyMap::keysPerAction; ++k)
+            if (keys[k] != SDLK_UNKNOWN)
+                names += (names.empty() ? "" : ", ") + keyName(keys[k]);
+        std::fprintf(out, "%s = %s\n", actionName(static_cast<Action>(a)), names.empty() ? "none" : names.c_str());
+    }
     const bool written = std::fclose(out) == 0;
     if (!written)
         reportWarning("cannot remember the settings in %s: %s", path.c_str(), std::strerror(errno));

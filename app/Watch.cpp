@@ -6,25 +6,6 @@
 #include "game/Screens.h"
 #include "replay/Playback.h"
 
-namespace {
-
-// The viewer's own keys while a replay plays: Escape or a close stops it, P
-// pauses it, the frontend's keys do their work; every other event is left alone.
-void takeViewerInput(Frontend& front, bool& stop, bool& held)
-{
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        if (front.takeKey(e))
-            continue;
-        if (e.type == SDL_QUIT || (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE))
-            stop = true;
-        if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_p)
-            held = !held;
-    }
-}
-
-}
-
 int watchReplay(const Options& options)
 {
     Replay replay;
@@ -43,7 +24,9 @@ int watchReplay(const Options& options)
     bool stop = false, held = false, warned = false;
     while (!stop && !playback.done(game)) {
         game.fps.start();
-        takeViewerInput(front, stop, held);
+        const Frontend::Viewer viewer = front.viewerInput();
+        stop = viewer.stop;
+        held = held != (viewer.pauses % 2 == 1);
         for (int i = 0; i < options.speed && !held && !playback.done(game); ++i) {
             applyInput(game, playback.input(game));
             stepGame(game);

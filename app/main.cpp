@@ -1,5 +1,6 @@
 #include "app/Options.h"
 #include "app/Play.h"
+#include "app/Scoreboard.h"
 #include "app/Watch.h"
 #include "replay/Playback.h"
 
@@ -23,6 +24,8 @@ int main(int argc, char** argv)
         return verifyReplay(options.replayFile);
     case Options::Watch:
         return watchReplay(options);
+    case Options::Records:
+        return printRecords(options);
     default:
         return playGame(options);
     }

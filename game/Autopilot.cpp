@@ -11,7 +11,7 @@ namespace {
 enum BotKey { keyUp, keyDown, keyLeft, keyRight, keySpace, botKeyCount };
 static_assert(botKeyCount == Autopilot::keyCount, "one wish a key");
 
-const SDLKey botKeys[botKeyCount] = {SDLK_UP, SDLK_DOWN, SDLK_LEFT, SDLK_RIGHT, SDLK_SPACE};
+const Action botKeys[botKeyCount] = {Action::up, Action::down, Action::left, Action::right, Action::field};
 
 // Where the ship's middle has to be for a towed rock to land in the collector.
 const double collectorX = 419.0;
@@ -187,7 +187,7 @@ PassInput Autopilot::play(const Game& game)
     if (!started) {
         // The title, at the start or after a loss: Enter begins the mission.
         releaseAll();
-        return keyInput(SDLK_RETURN, true, shipKeys(held));
+        return keyInput(Action::start, true, shipKeys(held));
     }
     const Player& p = game.player;
     bool want[botKeyCount] = {false, false, false, false, false};

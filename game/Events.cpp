@@ -22,9 +22,26 @@ SDL_Event keyEvent(SDLKey key, bool down)
     return e;
 }
 
-PassInput keyInput(SDLKey key, bool down, const ShipKeys& keys)
+PassInput keyInput(Action action, bool down, const ShipKeys& keys)
 {
-    return PassInput{true, keyEvent(key, down), keys};
+    PassInput input = {};
+    input.tookEvent = true;
+    input.event.kind = down ? PassEvent::press : PassEvent::release;
+    input.event.action = action;
+    input.keys = keys;
+    return input;
+}
+
+PassInput eventInput(PassEvent::Kind kind, const ShipKeys& keys, Uint8 gain, Uint8 state)
+{
+    PassInput input = {};
+    input.tookEvent = true;
+    input.event.kind = kind;
+    input.event.action = Action::none;
+    input.event.gain = gain;
+    input.event.state = state;
+    input.keys = keys;
+    return input;
 }
 
 void pushKeyEvent(SDLKey key, bool down)

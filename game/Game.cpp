@@ -38,7 +38,7 @@ int (*flipScreen)(SDL_Surface*) = SDL_Flip;
 
 bool runPass(Game& game)
 {
-    return runPass(game, pollInput());
+    return runPass(game, pollInput(defaultKeyMap()));
 }
 
 bool runPass(Game& game, const PassInput& input)
@@ -73,27 +73,25 @@ bool showFrame(Game& game)
     return true;
 }
 
-PassInput pollInput()
+PassInput pollInput(const KeyMap& map)
 {
     PassInput input = {};
     input.tookEvent = SDL_PollEvent(&event) == 1;
     if (input.tookEvent) {
-        input.event = event;
-        input.keys = sampleKeyboard();
+        input.event = passEventOf(event, map);
+        input.keys = sampleKeyboard(map);
     }
     return input;
 }
 
-ShipKeys sampleKeyboard()
+ShipKeys sampleKeyboard(const KeyMap& map)
 {
-    const Uint8* keys = SDL_GetKeyState(nullptr);
-    return ShipKeys{keys[SDLK_UP] != 0, keys[SDLK_DOWN] != 0, keys[SDLK_LEFT] != 0, keys[SDLK_RIGHT] != 0,
-                    keys[SDLK_SPACE] != 0};
+    return shipKeysHeld(map, SDL_GetKeyState(nullptr));
 }
 
 void takeInput(Game& game)
 {
-    applyInput(game, pollInput());
+    applyInput(game, pollInput(defaultKeyMap()));
 }
 
 void applyInput(Game& game, const PassInput& input)
@@ -101,24 +99,24 @@ void applyInput(Game& game, const PassInput& input)
     if (!input.tookEvent)
         return;
     game.player.handleInput(input.keys);
-    if (input.event.type == SDL_QUIT)
+    const PassEvent& e = input.event;
+    if (e.kind == PassEvent::close)
         game.quit = true;
     // A player who leaves the window, or minimises it, mid-mission finds the
     // game paused on coming back, as if P had been pressed.
-    if (input.event.type == SDL_ACTIVEEVENT && !input.event.active.gain &&
-        (input.event.active.state & (SDL_APPINPUTFOCUS | SDL_APPACTIVE)) && playing())
+    if (e.kind == PassEvent::focus && !e.gain && (e.state & (SDL_APPINPUTFOCUS | SDL_APPACTIVE)) && playing())
         paused = true;
-    if (input.event.type != SDL_KEYDOWN)
+    if (e.kind != PassEvent::press)
         return;
-    switch (input.event.key.keysym.sym) {
-    case SDLK_RETURN:
+    switch (e.action) {
+    case Action::start:
         if (!started)
             started = true;
         break;
-    case SDLK_ESCAPE:
+    case Action::quit:
         game.quit = true;
         break;
-    case SDLK_p:
+    case Action::pause:
         if (started)
             paused = !paused;
         break;

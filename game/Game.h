@@ -8,6 +8,7 @@
 #include "core/Constants.h"
 #include "core/Timer.h"
 #include "game/Events.h"
+#include "game/KeyMap.h"
 #include "player/Player.h"
 
 #include <SDL.h>
@@ -53,7 +54,7 @@ void giveFirstRock(Game& game);
 // flip and count. False when the screen could not be flipped.
 bool runPass(Game& game, const PassInput& input);
 
-// The same with the input taken from SDL's queue and the keyboard.
+// The same with the input taken from SDL's queue and the keyboard, under the game's own keys.
 bool runPass(Game& game);
 
 // One pass of the rules alone: input, update and count, with nothing drawn.
@@ -73,17 +74,18 @@ bool showFrame(Game& game);
 // to the window).
 extern int (*flipScreen)(SDL_Surface*);
 
-// Takes at most one event from SDL's queue and, with it, the keyboard.
-PassInput pollInput();
+// Takes at most one event from SDL's queue and, with it, the keyboard, both
+// translated by the key map.
+PassInput pollInput(const KeyMap& map);
 
-// The arrow keys and Space as the keyboard holds them now.
-ShipKeys sampleKeyboard();
+// The ship's keys as the keyboard holds them now.
+ShipKeys sampleKeyboard(const KeyMap& map);
 
 // Acts on a pass's input: the ship samples its keys on a pass that took an
-// event; Enter, P, Escape and the window's close act on the game.
+// event; start, pause, quit, the window's close and a lost focus act on the game.
 void applyInput(Game& game, const PassInput& input);
 
-// Takes at most one input event and acts on it.
+// Takes at most one input event, under the game's own keys, and acts on it.
 void takeInput(Game& game);
 
 // True while a mission is being played: started, not paused, not complete.

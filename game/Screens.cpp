@@ -142,6 +142,16 @@ void drawPauseText(const Game& game)
     drawText(pauseText, pulseColor(game.colorPulse), middleOfScreen);
 }
 
+bool closingWordsShown(const Game& game)
+{
+    return missionComplete && game.endingStart != 0 && game.frameCount - game.endingStart > whitePasses;
+}
+
+void drawScreenLine(const char* text, int y, const Game& game)
+{
+    drawText(text, pulseColor(game.colorPulse), y);
+}
+
 void drawCornerNotice(const char* text, const Game& game)
 {
     if (!font)

@@ -14,6 +14,13 @@ void drawEnding(Game& game);
 // "game paused" in the middle of the frozen playfield.
 void drawPauseText(const Game& game);
 
+// The ending has reached its black screen and closing words.
+bool closingWordsShown(const Game& game);
+
+// A line of the screens' own kind, centred across the screen with its top at
+// y, in their pulsing colour: for what the program around the game adds to them.
+void drawScreenLine(const char* text, int y, const Game& game);
+
 // A short word to the player in the top right corner, over whatever shows.
 void drawCornerNotice(const char* text, const Game& game);
 

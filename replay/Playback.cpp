@@ -54,7 +54,16 @@ bool loadReplay(const std::string& path, Replay& replay, std::string& error)
     return read;
 }
 
-int verifyReplay(const Replay& replay, std::string& verdict)
+namespace {
+
+std::string counted(int n, const char* one, const char* many)
+{
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+}
+
+int verifyReplay(const Replay& replay, std::string& verdict, MissionMark* completed)
 {
     Game game;
     Playback playback(replay);
@@ -67,26 +76,51 @@ int verifyReplay(const Replay& replay, std::string& verdict)
                       std::to_string(replay.end.passes);
             return 1;
         }
+        const int pass = game.frameCount;
         last = playback.input(game);
         runUndrawnPass(game, last);
-        tally.afterPass(game);
+        tally.afterPass(game, pass);
         if (!playback.matches(game, verdict))
             return 1;
     }
-    const bool quitAsRecorded = replay.end.how == RunEnding::Failed ? !game.quit
-                                                                      : game.quit && endingOf(last) == replay.end.how;
-    const ReplayEnd end = {game.frameCount, quitAsRecorded ? replay.end.how : RunEnding::Failed,
-                           missionComplete ? 1 : 0, tally.deaths, tally.deliveries};
-    if (!quitAsRecorded || end.missions != replay.end.missions || end.deaths != replay.end.deaths ||
-        end.deliveries != replay.end.deliveries) {
-        verdict = "the run ends otherwise than recorded: " + replayEndLine(end) + "instead of " + replayEndLine(replay.end);
-        verdict.pop_back();
+    const MissionMark& played = tally.mission;
+    const MissionMark& recorded = replay.mission;
+    // Version 1 kept no mission line; a cut-short file may have lost the
+    // line of its last pass, but not one it holds.
+    const bool marked = replay.version >= 2 && (!replay.cutShort || recorded.pass >= 0);
+    if (marked && (played.pass != recorded.pass || played.time != recorded.time)) {
+        verdict = "the mission was " +
+                  (played.pass < 0 ? std::string("not completed")
+                                   : "completed at pass " + std::to_string(played.pass) + " in " +
+                                         std::to_string(played.time) + " passes") +
+                  ", not as recorded " +
+                  (recorded.pass < 0 ? std::string("(not completed)")
+                                     : "at pass " + std::to_string(recorded.pass) + " in " +
+                                           std::to_string(recorded.time) + " passes");
         return 1;
     }
-    verdict = std::to_string(end.passes) + " passes, ended by " + runEndingName(end.how) + ", " +
-              std::to_string(end.missions) + (end.missions == 1 ? " mission" : " missions") + " completed, " +
-              std::to_string(end.deaths) + (end.deaths == 1 ? " death" : " deaths") + ", " +
-              std::to_string(end.deliveries) + (end.deliveries == 1 ? " delivery" : " deliveries");
+    const int missions = played.pass >= 0 ? 1 : 0;
+    if (!replay.cutShort) {
+        const bool quitAsRecorded = replay.end.how == RunEnding::Failed ? !game.quit
+                                                                          : game.quit && endingOf(last) == replay.end.how;
+        const ReplayEnd end = {game.frameCount, quitAsRecorded ? replay.end.how : RunEnding::Failed, missions,
+                               tally.deaths, tally.deliveries};
+        if (!quitAsRecorded || end.missions != replay.end.missions || end.deaths != replay.end.deaths ||
+            end.deliveries != replay.end.deliveries) {
+            verdict =
+                "the run ends otherwise than recorded: " + replayEndLine(end) + "instead of " + replayEndLine(replay.end);
+            verdict.pop_back();
+            return 1;
+        }
+    }
+    if (completed)
+        *completed = played;
+    verdict = replay.cutShort ? "cut short after " + counted(game.frameCount, "pass", "passes") +
+                                    " (the game was stopped before the run's end)"
+                              : counted(game.frameCount, "pass", "passes") + ", ended by " + runEndingName(replay.end.how);
+    verdict += ", " + counted(missions, "mission", "missions") + " completed" +
+               (missions ? " in " + missionTime(played.time) : "") + ", " +
+               counted(tally.deaths, "death", "deaths") + ", " + counted(tally.deliveries, "delivery", "deliveries");
     return 0;
 }
 

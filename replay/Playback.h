@@ -37,5 +37,7 @@ bool loadReplay(const std::string& path, Replay& replay, std::string& error);
 // it differs (named on standard error), 2 when the file is no replay of this format.
 int verifyReplay(const std::string& path);
 
-// The same for a replay already read: the status, with the line to print.
-int verifyReplay(const Replay& replay, std::string& verdict);
+// The same for a replay already read: the status, with the line to print,
+// and, on a run that plays out as recorded, the mission it completed (pass
+// -1 for none).
+int verifyReplay(const Replay& replay, std::string& verdict, MissionMark* completed = nullptr);

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <ctime>
 
-void RunTally::afterPass(const Game& game)
+void RunTally::afterPass(const Game& game, int pass)
 {
     const bool nowDying = game.deathStart != 0;
     if (nowDying && !dying)
@@ -19,31 +19,123 @@ void RunTally::afterPass(const Game& game)
     if (now > charge)
         deliveries += now - charge;
     charge = now;
+
+    // Enter begins a mission and its first pass is played on the same pass.
+    if (started && !wasStarted) {
+        missionsBegun += 1;
+        missionPasses = 0;
+    }
+    wasStarted = started;
+    const bool completedNow = missionComplete && mission.pass < 0;
+    if ((started && !paused && !missionComplete) || completedNow)
+        missionPasses += 1;
+    if (completedNow)
+        mission = {pass, missionPasses};
 }
 
-void Recorder::begin(unsigned seed)
+void RunFile::fail()
 {
-    lines = replayHeader(seed);
+    if (!failed)
+        reportWarning("cannot write the replay %s: %s", name.c_str(), std::strerror(errno));
+    failed = true;
+}
+
+RunFile::~RunFile()
+{
+    if (file)
+        std::fclose(file);
+}
+
+bool RunFile::open(const std::string& path)
+{
+    name = path;
+    failed = false;
+    closedWhole = false;
+    file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        fail();
+    return file != nullptr;
+}
+
+void RunFile::append(const std::string& text)
+{
+    if (file && !failed && std::fwrite(text.data(), 1, text.size(), file) != text.size())
+        fail();
+}
+
+void RunFile::flush()
+{
+    if (file && !failed && std::fflush(file) != 0)
+        fail();
+}
+
+bool RunFile::close()
+{
+    if (!file)
+        return false;
+    if (std::fclose(file) != 0)
+        fail();
+    file = nullptr;
+    closedWhole = !failed;
+    return closedWhole;
+}
+
+void Recorder::begin(unsigned seed, const RunFacts& facts)
+{
+    lines.clear();
+    recorded = 0;
     tally = RunTally();
+    add(replayHeader(seed, facts));
+}
+
+bool Recorder::writeTo(const std::string& path)
+{
+    if (fileCount == fileLimit)
+        return false;
+    RunFile& file = files[fileCount++];
+    if (!file.open(path))
+        return false;
+    file.append(lines);
+    return true;
+}
+
+void Recorder::add(const std::string& line)
+{
+    lines += line;
+    for (int i = 0; i < fileCount; ++i)
+        files[i].append(line);
 }
 
 void Recorder::afterPass(const Game& game, int pass, const PassInput& input)
 {
     if (input.tookEvent)
-        lines += replayEventLine(pass, input);
-    tally.afterPass(game);
-    if (game.frameCount % checksumPeriod == 0)
-        lines += replayCheckLine(game.frameCount, checksumOf(game));
+        add(replayEventLine(pass, input));
+    tally.afterPass(game, pass);
+    if (tally.mission.pass == pass)
+        add(replayMissionLine(tally.mission));
+    recorded = pass + 1;
+    if (recorded % checksumPeriod == 0) {
+        add(replayCheckLine(recorded, checksumOf(game)));
+        for (int i = 0; i < fileCount; ++i)
+            files[i].flush();
+    }
 }
 
-void Recorder::finish(const Game& game, RunEnding how)
+bool Recorder::finish(RunEnding how)
 {
-    lines += replayEndLine({game.frameCount, how, missionComplete ? 1 : 0, tally.deaths, tally.deliveries});
+    add(replayEndLine({recorded, how, tally.mission.pass >= 0 ? 1 : 0, tally.deaths, tally.deliveries}));
+    bool written = true;
+    for (int i = 0; i < fileCount; ++i)
+        if (files[i].isOpen())
+            written = files[i].close() && written;
+        else
+            written = false;
+    return written;
 }
 
 RunEnding endingOf(const PassInput& lastInput)
 {
-    return lastInput.tookEvent && lastInput.event.type == SDL_QUIT ? RunEnding::Close : RunEnding::Escape;
+    return lastInput.tookEvent && lastInput.event.kind == PassEvent::close ? RunEnding::Close : RunEnding::Escape;
 }
 
 bool saveReplay(const std::string& text, const std::string& path)
@@ -76,15 +168,53 @@ std::string replayFolder()
     return folder;
 }
 
-void keepRun(const std::string& text, bool missionCompleted)
+std::string runFileName(std::time_t began)
 {
-    const std::string folder = replayFolder();
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&began));
+    return std::string("run-") + stamp + ".zzr";
+}
+
+namespace {
+
+// Moves the run's file to its name for keeps, or, where the run could not be
+// written whole to it, writes the name from the text.
+bool place(const RunFile& runFile, const std::string& text, const std::string& path)
+{
+    if (runFile.whole() && std::rename(runFile.path().c_str(), path.c_str()) == 0)
+        return true;
+    if (!saveReplay(text, path))
+        return false;
+    // What the run's file holds is now kept whole under the new name.
+    if (!runFile.path().empty())
+        std::remove(runFile.path().c_str());
+    return true;
+}
+
+}
+
+void keepRun(const std::string& folder, const RunFile& runFile, const Recorder& recorder, bool demo)
+{
     if (folder.empty())
         return;
-    if (!saveReplay(text, folder + "/last.zzr") || !missionCompleted)
+    const std::string& text = recorder.text();
+    if (demo) {
+        place(runFile, text, folder + "/demo.zzr");
         return;
-    char stamp[32];
-    const std::time_t now = std::time(nullptr);
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
-    saveReplay(text, folder + "/mission-" + stamp + ".zzr");
+    }
+    if (recorder.tally.missionsBegun == 0) {
+        if (!runFile.path().empty())
+            std::remove(runFile.path().c_str());
+        return;
+    }
+    if (recorder.tally.mission.pass < 0) {
+        place(runFile, text, folder + "/last.zzr");
+        return;
+    }
+    // The mission's own file is the one that matters: it is placed first,
+    // and the copy as last.zzr cannot cost it.
+    const std::string name = runFile.path().empty() ? runFileName(std::time(nullptr))
+                                                    : runFile.path().substr(runFile.path().rfind('/') + 1);
+    place(runFile, text, folder + "/mission-" + name.substr(4));
+    saveReplay(text, folder + "/last.zzr");
 }

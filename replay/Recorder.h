@@ -2,42 +2,107 @@
 
 #include "replay/ReplayFile.h"
 
+#include <cstdio>
+#include <ctime>
 #include <string>
 
-// What happened in a run, counted pass by pass: the ship's deaths and the
-// rocks it delivered, over every mission of the run.
+// What happened in a run, counted pass by pass from outside the rules: the
+// ship's deaths and the rocks it delivered over every mission of the run, the
+// missions begun, and the one completed, with its time.
 struct RunTally {
     int deaths = 0;
     int deliveries = 0;
+    int missionsBegun = 0;
+    MissionMark mission;
 
-    // Looks at the game after a pass.
-    void afterPass(const Game& game);
+    // Looks at the game after the pass numbered `pass` has run.
+    void afterPass(const Game& game, int pass);
 
 private:
     bool dying = false;
+    bool wasStarted = false;
     int charge = 0;
+    // Passes played in the mission under way: a pass counts when the rules
+    // ran the update phase on it, which is every pass of a mission but the
+    // paused ones.
+    int missionPasses = 0;
 };
 
-// Keeps a run as a replay while it is played, in memory, so that recording
-// costs the loop nothing it could notice; the file is written at the end.
+// A replay file written while the run is played: what is recorded is appended
+// as it comes, and it reaches the disk at least once a second, so that a run
+// cut short by a crash or a killed process keeps everything up to then.
+class RunFile {
+public:
+    RunFile() = default;
+    RunFile(const RunFile&) = delete;
+    RunFile& operator=(const RunFile&) = delete;
+    // A file still open is closed as it stands, without an end.
+    ~RunFile();
+
+    // Opens the file, empty; false, with one warning naming it, when it cannot.
+    bool open(const std::string& path);
+
+    void append(const std::string& text);
+
+    // Hands what was appended to the system.
+    void flush();
+
+    // Closes the file; false when any of the run could not be written to it.
+    bool close();
+
+    bool isOpen() const { return file != nullptr; }
+    const std::string& path() const { return name; }
+
+    // Closed with everything appended to it written.
+    bool whole() const { return closedWhole; }
+
+private:
+    std::FILE* file = nullptr;
+    std::string name;
+    bool failed = false;
+    bool closedWhole = false;
+
+    void fail();
+};
+
+// Keeps a run as a replay while it is played: the whole text in memory, and
+// written as it goes to the files it was asked to write.
 class Recorder {
 public:
     RunTally tally;
 
     // Starts the replay of a run seeded with this number.
-    void begin(unsigned seed);
+    void begin(unsigned seed, const RunFacts& facts = RunFacts());
+
+    // Writes the run to this file as well, from its first line, as it is
+    // played; false, with one warning, when the file cannot be opened.
+    bool writeTo(const std::string& path);
 
     // Takes a pass that has just run, with the pass's number and its input.
     void afterPass(const Game& game, int pass, const PassInput& input);
 
-    // Ends the replay with how the run ended.
-    void finish(const Game& game, RunEnding how);
+    // Ends the replay with how the run ended. The end line tells exactly the
+    // passes recorded. Closes the files; false when one of them could not
+    // be written whole.
+    bool finish(RunEnding how);
 
     // The replay as written so far.
     const std::string& text() const { return lines; }
 
+    // Passes recorded so far.
+    int passes() const { return recorded; }
+
+    // The file the run went to, in the order they were asked for.
+    const RunFile& file(int i) const { return files[i]; }
+
 private:
+    static const int fileLimit = 2;
     std::string lines;
+    int recorded = 0;
+    RunFile files[fileLimit];
+    int fileCount = 0;
+
+    void add(const std::string& line);
 };
 
 // How a run that ended with this input ended: Escape, or the window's close.
@@ -48,11 +113,19 @@ RunEnding endingOf(const PassInput& lastInput);
 // standard error naming the file, when it cannot.
 bool saveReplay(const std::string& text, const std::string& path);
 
-// Keeps the run where a player finds it again: last.zzr in the game's replay
-// folder ($XDG_DATA_HOME/zozeroz/replays, or ~/.local/share/zozeroz/replays),
-// and a completed mission also under a name of its own, with the date and
-// time. A folder that cannot be made or written gets one warning.
-void keepRun(const std::string& text, bool missionCompleted);
-
-// The game's replay folder, made if need be; empty (with a warning) when it cannot be.
+// The game's replay folder, $XDG_DATA_HOME/zozeroz/replays or
+// ~/.local/share/zozeroz/replays, made if need be; empty (with a warning)
+// when it cannot be.
 std::string replayFolder();
+
+// Where a run that began at this moment is written while it is played, in
+// the replay folder: run-YYYYMMDD-HHMMSS.zzr, in local time.
+std::string runFileName(std::time_t began);
+
+// Gives a finished run its place in the replay folder, from the file it was
+// written to as it was played (or, where that could not be opened, from the
+// text): a completed mission as mission-YYYYMMDD-HHMMSS.zzr, with a copy as
+// last.zzr; a run with a mission begun as last.zzr; the autopilot's run as
+// demo.zzr. A run in which no mission began leaves last.zzr as it was. Each
+// file is written on its own, so one that fails costs no other.
+void keepRun(const std::string& folder, const RunFile& runFile, const Recorder& recorder, bool demo);

@@ -1,30 +1,35 @@
 #include "replay/ReplayFile.h"
 
-#include "game/Events.h"
+#include "core/Constants.h"
 #include "core/WholeNumber.h"
+#include "game/Events.h"
+#include "replay/Daily.h"
 
 #include <climits>
 #include <cstring>
 
 namespace {
 
-// The keys a replay names; every other key is "other", which the game only
-// samples the ship's keys on.
-struct KeyName {
-    SDLKey key;
-    const char* name;
-};
-const KeyName keyNames[] = {{SDLK_UP, "up"},         {SDLK_DOWN, "down"},     {SDLK_LEFT, "left"},
-                            {SDLK_RIGHT, "right"},   {SDLK_SPACE, "space"},   {SDLK_RETURN, "return"},
-                            {SDLK_ESCAPE, "escape"}, {SDLK_p, "p"},           {SDLK_UNKNOWN, "other"}};
+// The words for what a key meant, as version 2 writes them: the game's
+// actions, and "other" for a key that means nothing to the rules (the window's
+// own keys never reach them).
+const char* const actionWords[] = {"up", "down", "left", "right", "field", "start", "pause", "quit"};
+const int wordedActions = sizeof actionWords / sizeof actionWords[0];
 
-const char* keyName(SDLKey key)
+const char* actionWord(Action action)
 {
-    for (const KeyName& k : keyNames)
-        if (k.key == key)
-            return k.name;
-    return "other";
+    const int a = static_cast<int>(action);
+    return a < wordedActions ? actionWords[a] : "other";
 }
+
+// Version 1 named the keys themselves, which were the game's own.
+struct KeyWord {
+    const char* word;
+    Action action;
+};
+const KeyWord version1Keys[] = {{"up", Action::up},         {"down", Action::down},    {"left", Action::left},
+                                {"right", Action::right},   {"space", Action::field},  {"return", Action::start},
+                                {"escape", Action::quit},   {"p", Action::pause},      {"other", Action::none}};
 
 // The ship's keys as five letters, a dash for each key not held: "U--RS".
 const char heldLetters[] = "UDLRS";
@@ -46,9 +51,12 @@ struct Line {
     std::vector<std::string> words;
 };
 
-// Reads the next line; false at the end of the file (with `error` empty) or at
-// a line that breaks the format's limits (with `error` saying so).
-bool nextLine(std::FILE* in, Line& line, std::string& error)
+// How reading a line went: a whole line; the end of the file; a last line
+// that the file's end cuts in the middle; or a line that breaks the format's
+// limits (with the error saying so).
+enum class Read { line, end, cut, bad };
+
+Read nextLine(std::FILE* in, Line& line, std::string& error)
 {
     line.number += 1;
     line.words.clear();
@@ -57,23 +65,24 @@ bool nextLine(std::FILE* in, Line& line, std::string& error)
     for (;;) {
         const int c = std::fgetc(in);
         if (c == EOF) {
-            if (length > 0)
-                error = "line " + std::to_string(line.number) + " is cut short: the file ends in the middle of it";
-            return false;
+            if (length == 0)
+                return Read::end;
+            error = "line " + std::to_string(line.number) + " is cut short: the file ends in the middle of it";
+            return Read::cut;
         }
         if (c == '\n')
             break;
         if (++length > replayLineLimit) {
             error = "line " + std::to_string(line.number) + " is longer than " + std::to_string(replayLineLimit) +
                     " characters";
-            return false;
+            return Read::bad;
         }
         if (c < 0x20 || c > 0x7e) {
             char byte[8];
             std::snprintf(byte, sizeof byte, "0x%02x", c);
             error = "line " + std::to_string(line.number) + " holds the byte " + byte +
                     ", which no replay holds (it is not text)";
-            return false;
+            return Read::bad;
         }
         if (c == ' ') {
             if (!word.empty())
@@ -85,7 +94,7 @@ bool nextLine(std::FILE* in, Line& line, std::string& error)
     }
     if (!word.empty())
         line.words.push_back(word);
-    return true;
+    return Read::line;
 }
 
 bool readHex32(const std::string& word, Uint32& value)
@@ -102,23 +111,45 @@ bool readHex32(const std::string& word, Uint32& value)
     return true;
 }
 
+// What a key event's detail names, in the file's version.
+bool readAction(const std::string& detail, int version, Action& action)
+{
+    if (version == 1) {
+        for (const KeyWord& k : version1Keys)
+            if (detail == k.word) {
+                action = k.action;
+                return true;
+            }
+        return false;
+    }
+    if (detail == "other") {
+        action = Action::none;
+        return true;
+    }
+    for (int a = 0; a < wordedActions; ++a)
+        if (detail == actionWords[a]) {
+            action = static_cast<Action>(a);
+            return true;
+        }
+    return false;
+}
+
 // Reads the event part of an event line: its kind, detail and held keys.
-bool readEvent(const Line& line, PassInput& input, std::string& expected)
+bool readEvent(const Line& line, int version, PassInput& input, std::string& expected)
 {
     const std::string& kind = line.words[1];
     const std::string& detail = line.words[2];
     const std::string& held = line.words[3];
+    // The window's close was "quit" before the quit key had a word of its own.
+    const char* const closeWord = version == 1 ? "quit" : "close";
     input = PassInput{};
     input.tookEvent = true;
     if (kind == "down" || kind == "up") {
-        bool known = false;
-        for (const KeyName& k : keyNames)
-            if (detail == k.name) {
-                input.event = keyEvent(k.key, kind == "down");
-                known = true;
-            }
-        if (!known) {
-            expected = "a key: up, down, left, right, space, return, escape, p or other, not \"" + detail + "\"";
+        input.event.kind = kind == "down" ? PassEvent::press : PassEvent::release;
+        if (!readAction(detail, version, input.event.action)) {
+            expected = version == 1 ? "a key: up, down, left, right, space, return, escape, p or other, not \"" + detail + "\""
+                                    : "what the key meant: up, down, left, right, field, start, pause, quit or other, not \"" +
+                                          detail + "\"";
             return false;
         }
     } else if (kind == "focus") {
@@ -129,17 +160,19 @@ bool readEvent(const Line& line, PassInput& input, std::string& expected)
             expected = "a focus change as GAIN:STATE, such as 0:2, not \"" + detail + "\"";
             return false;
         }
-        input.event.type = SDL_ACTIVEEVENT;
-        input.event.active.gain = static_cast<Uint8>(gain);
-        input.event.active.state = static_cast<Uint8>(state);
-    } else if (kind == "quit" || kind == "other") {
+        input.event.kind = PassEvent::focus;
+        input.event.action = Action::none;
+        input.event.gain = static_cast<Uint8>(gain);
+        input.event.state = static_cast<Uint8>(state);
+    } else if (kind == closeWord || kind == "other") {
         if (detail != "-") {
             expected = "\"-\" after \"" + kind + "\", not \"" + detail + "\"";
             return false;
         }
-        input.event.type = kind == "quit" ? SDL_QUIT : SDL_USEREVENT;
+        input.event.kind = kind == "other" ? PassEvent::other : PassEvent::close;
+        input.event.action = Action::none;
     } else {
-        expected = "an event: down, up, focus, quit or other, not \"" + kind + "\"";
+        expected = std::string("an event: down, up, focus, ") + closeWord + " or other, not \"" + kind + "\"";
         return false;
     }
     bool ship[5];
@@ -154,26 +187,51 @@ bool readEvent(const Line& line, PassInput& input, std::string& expected)
     return true;
 }
 
+// True for text of the given shape, where '9' stands for any digit: "9999-99-99".
+bool shaped(const std::string& text, const char* shape)
+{
+    if (text.size() != std::strlen(shape))
+        return false;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (shape[i] == '9' ? !(text[i] >= '0' && text[i] <= '9') : text[i] != shape[i])
+            return false;
+    return true;
 }
 
-std::string replayHeader(unsigned seed)
+}
+
+std::string replayHeader(unsigned seed, const RunFacts& facts)
 {
-    return std::string(replayMagic) + " " + std::to_string(replayFormatVersion) + "\ngame " ZOZEROZ_VERSION "\nseed " +
-           std::to_string(seed) + "\n";
+    std::string header = std::string(replayMagic) + " " + std::to_string(replayFormatVersion) +
+                         "\ngame " ZOZEROZ_VERSION "\nseed " + std::to_string(seed) + "\n";
+    if (!facts.played.empty())
+        header += "played " + facts.played + "\n";
+    if (!facts.daily.empty())
+        header += "daily " + facts.daily + "\n";
+    if (facts.autopilot)
+        header += "pilot autopilot\n";
+    return header;
 }
 
 std::string replayEventLine(int pass, const PassInput& input)
 {
-    const SDL_Event& e = input.event;
+    const PassEvent& e = input.event;
     std::string kind = "other", detail = "-";
-    if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) {
-        kind = e.type == SDL_KEYDOWN ? "down" : "up";
-        detail = keyName(e.key.keysym.sym);
-    } else if (e.type == SDL_ACTIVEEVENT) {
+    switch (e.kind) {
+    case PassEvent::press:
+    case PassEvent::release:
+        kind = e.kind == PassEvent::press ? "down" : "up";
+        detail = actionWord(e.action);
+        break;
+    case PassEvent::focus:
         kind = "focus";
-        detail = std::to_string(e.active.gain ? 1 : 0) + ":" + std::to_string(e.active.state);
-    } else if (e.type == SDL_QUIT) {
-        kind = "quit";
+        detail = std::to_string(e.gain ? 1 : 0) + ":" + std::to_string(e.state);
+        break;
+    case PassEvent::close:
+        kind = "close";
+        break;
+    case PassEvent::other:
+        break;
     }
     return std::to_string(pass) + " " + kind + " " + detail + " " + heldText(input.keys) + "\n";
 }
@@ -189,10 +247,24 @@ std::string replayCheckLine(int pass, const Checksum& sum)
     return line + "\n";
 }
 
+std::string replayMissionLine(const MissionMark& mission)
+{
+    return "mission " + std::to_string(mission.pass) + " " + std::to_string(mission.time) + "\n";
+}
+
 std::string replayEndLine(const ReplayEnd& end)
 {
     return "end " + std::to_string(end.passes) + " " + runEndingName(end.how) + " " + std::to_string(end.missions) +
            " " + std::to_string(end.deaths) + " " + std::to_string(end.deliveries) + "\n";
+}
+
+std::string missionTime(int passes)
+{
+    // To the nearest hundredth.
+    const long long hundredths = (static_cast<long long>(passes) * (1000 / framesPerSecond) + 5) / 10;
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld:%02lld.%02lld", hundredths / 6000, hundredths / 100 % 60, hundredths % 100);
+    return text;
 }
 
 const char* runEndingName(RunEnding how)
@@ -211,14 +283,26 @@ bool readReplay(std::FILE* in, Replay& replay, std::string& error)
         error = "line " + std::to_string(line.number) + ": expected " + what;
         return false;
     };
+    // Reads the next line of the header, which no file may end before.
+    auto headerLine = [&](const char* what) {
+        const Read read = nextLine(in, line, error);
+        if (read == Read::line)
+            return true;
+        if (read == Read::end)
+            fault(std::string(what) + ", but the file ends");
+        return false;
+    };
 
-    if (!nextLine(in, line, error))
-        return error.empty() ? fault("the first line \"ZOZEROZ-REPLAY 1\", but the file is empty") : false;
+    const Read first = nextLine(in, line, error);
+    if (first == Read::end)
+        return fault("the first line \"ZOZEROZ-REPLAY 2\", but the file is empty");
+    if (first != Read::line)
+        return false;
     long long number = 0;
     if (line.words.size() != 2 || line.words[0] != replayMagic)
-        return fault("the first line \"ZOZEROZ-REPLAY 1\": this is not a replay file");
+        return fault("the first line \"ZOZEROZ-REPLAY 2\": this is not a replay file");
     if (!readWholeNumber(line.words[1], INT_MAX, number) || number < 1)
-        return fault("a format version after ZOZEROZ-REPLAY, such as 1");
+        return fault("a format version after ZOZEROZ-REPLAY, such as 2");
     if (number > replayFormatVersion) {
         error = "line 1: this replay is in format version " + line.words[1] + ", newer than the version " +
                 std::to_string(replayFormatVersion) + " this game reads; a newer zozeroz wrote it";
@@ -226,42 +310,90 @@ bool readReplay(std::FILE* in, Replay& replay, std::string& error)
     }
     replay.version = static_cast<int>(number);
 
-    if (!nextLine(in, line, error))
-        return error.empty() ? fault("\"game VERSION\", but the file ends") : false;
+    if (!headerLine("\"game VERSION\""))
+        return false;
     if (line.words.size() != 2 || line.words[0] != "game")
         return fault("\"game VERSION\", the version of the game that recorded it");
     replay.gameVersion = line.words[1];
 
-    if (!nextLine(in, line, error))
-        return error.empty() ? fault("\"seed NUMBER\", but the file ends") : false;
+    if (!headerLine("\"seed NUMBER\""))
+        return false;
     if (line.words.size() != 2 || line.words[0] != "seed" || !readWholeNumber(line.words[1], UINT_MAX, number))
         return fault("\"seed NUMBER\", the number handed to srand, from 0 to 4294967295");
     replay.seed = static_cast<unsigned>(number);
 
-    // Events and checksums in the order of their passes, then the end line.
+    // What the run was, where the file says (version 2): when it was played,
+    // the day of a daily run, and who played it; then events, checksums and
+    // the completed mission in the order of their passes, then the end line.
     int lastEvent = -1, lastCheck = 0;
+    bool body = false;
     for (;;) {
-        if (!nextLine(in, line, error))
-            return error.empty() ? fault("an event, a checksum or the end line, but the file ends (is it cut short?)")
-                                 : false;
+        const Read read = nextLine(in, line, error);
+        if (read == Read::bad)
+            return false;
+        if (read != Read::line) {
+            if (replay.version == 1)
+                return read == Read::cut ? false
+                                         : fault("an event, a checksum or the end line, but the file ends (is it cut short?)");
+            // A run's file stops where the game was stopped: what it holds still counts.
+            error.clear();
+            replay.cutShort = true;
+            int covered = lastEvent + 1 > lastCheck ? lastEvent + 1 : lastCheck;
+            if (replay.mission.pass + 1 > covered)
+                covered = replay.mission.pass + 1;
+            replay.end = {covered, RunEnding::Failed, replay.mission.pass >= 0 ? 1 : 0, 0, 0};
+            return true;
+        }
         const std::vector<std::string>& w = line.words;
         if (w.empty())
             return fault("an event, a checksum or the end line, not an empty line");
-        if (w[0] == "c") {
+        const bool headerWord = w[0] == "played" || w[0] == "daily" || w[0] == "pilot";
+        if (headerWord && (replay.version < 2 || body))
+            return fault("an event, a checksum or the end line; \"" + w[0] + "\" belongs before them, in version 2");
+        if (w[0] == "played") {
+            if (w.size() != 2 || !shaped(w[1], "9999-99-99T99:99:99Z") || !replay.facts.played.empty())
+                return fault("once, when the run began: \"played YYYY-MM-DDTHH:MM:SSZ\"");
+            replay.facts.played = w[1];
+        } else if (w[0] == "daily") {
+            if (w.size() != 2 || !shaped(w[1], "9999-99-99") || !replay.facts.daily.empty())
+                return fault("once, the day of a daily run: \"daily YYYY-MM-DD\"");
+            if (dailySeed(w[1]) != replay.seed)
+                return fault("the daily run of " + w[1] + " to have the seed " + std::to_string(dailySeed(w[1])) +
+                             ", not " + std::to_string(replay.seed));
+            replay.facts.daily = w[1];
+        } else if (w[0] == "pilot") {
+            if (w.size() != 2 || w[1] != "autopilot" || replay.facts.autopilot)
+                return fault("once, \"pilot autopilot\" for a run the autopilot played");
+            replay.facts.autopilot = true;
+        } else if (w[0] == "c") {
+            body = true;
             ReplayCheck check = {};
             if (w.size() != 2 + checksumParts || !readWholeNumber(w[1], INT_MAX, number))
                 return fault("\"c PASS\" and eight checksums of eight hex digits");
             if (number != lastCheck + checksumPeriod)
                 return fault("the checksum of pass " + std::to_string(lastCheck + checksumPeriod) + ", not of pass " +
                              w[1]);
-            if (number <= lastEvent)
-                return fault("a checksum after pass " + std::to_string(lastEvent) + ", whose event comes before it");
+            if (number <= lastEvent || number <= replay.mission.pass)
+                return fault("a checksum after pass " + std::to_string(lastEvent > replay.mission.pass ? lastEvent : replay.mission.pass) +
+                             ", which comes before it");
             check.pass = static_cast<int>(number);
             for (int part = 0; part < checksumParts; ++part)
                 if (!readHex32(w[2 + part], check.sum.part[part]))
                     return fault("eight checksums of eight hex digits, not \"" + w[2 + part] + "\"");
             lastCheck = check.pass;
             replay.checks.push_back(check);
+        } else if (w[0] == "mission") {
+            body = true;
+            long long time = 0;
+            if (replay.version < 2 || w.size() != 3 || !readWholeNumber(w[1], INT_MAX - 1, number) ||
+                !readWholeNumber(w[2], INT_MAX, time) || time < 1 || time > number + 1)
+                return fault("\"mission PASS TIME\", the pass that completed the mission and its time in passes");
+            if (replay.mission.pass >= 0)
+                return fault("one completed mission at most; the ending lasts until the run ends");
+            if (number < lastEvent || number < lastCheck)
+                return fault("the mission completed after pass " + std::to_string(lastEvent > lastCheck ? lastEvent : lastCheck) +
+                             ", not at pass " + w[1]);
+            replay.mission = {static_cast<int>(number), static_cast<int>(time)};
         } else if (w[0] == "end") {
             long long values[4];
             if (w.size() != 6 || !readWholeNumber(w[1], INT_MAX, values[0]) || !readWholeNumber(w[3], 1, values[1]) ||
@@ -275,26 +407,36 @@ bool readReplay(std::FILE* in, Replay& replay, std::string& error)
                 return fault("how the run ended: escape, close or failed, not \"" + w[2] + "\"");
             replay.end = {static_cast<int>(values[0]), static_cast<RunEnding>(how), static_cast<int>(values[1]),
                           static_cast<int>(values[2]), static_cast<int>(values[3])};
-            if (replay.end.passes <= lastEvent || replay.end.passes < lastCheck ||
-                replay.end.passes / checksumPeriod * checksumPeriod != lastCheck)
+            if (replay.end.passes <= lastEvent || replay.end.passes <= replay.mission.pass ||
+                replay.end.passes < lastCheck || replay.end.passes / checksumPeriod * checksumPeriod != lastCheck)
                 return fault("as many passes as the events and checksums before it cover, not " + w[1]);
+            if (replay.version >= 2 && replay.end.missions != (replay.mission.pass >= 0 ? 1 : 0))
+                return fault(replay.mission.pass >= 0 ? "1 mission, as the mission line says, not " + w[3]
+                                                      : "no mission, as no mission line says one was completed, not " + w[3]);
             break;
         } else {
+            body = true;
             ReplayEvent event = {};
             if (w.size() != 4 || !readWholeNumber(w[0], INT_MAX, number))
                 return fault("an event \"PASS KIND DETAIL HELD\", a checksum \"c ...\" or the end line \"end ...\"");
-            if (number <= lastEvent || number < lastCheck)
-                return fault("an event of a pass after pass " + std::to_string(lastEvent > lastCheck ? lastEvent : lastCheck) +
-                             ", not of pass " + w[0]);
+            const int after = lastEvent > lastCheck - 1 ? lastEvent : lastCheck - 1;
+            if (number <= after || number <= replay.mission.pass)
+                return fault("an event of a pass after pass " +
+                             std::to_string(after > replay.mission.pass ? after : replay.mission.pass) + ", not of pass " + w[0]);
             event.pass = static_cast<int>(number);
-            if (!readEvent(line, event.input, expected))
+            if (!readEvent(line, replay.version, event.input, expected))
                 return fault(expected);
             lastEvent = event.pass;
             replay.events.push_back(event);
         }
     }
-    while (nextLine(in, line, error))
+    for (;;) {
+        const Read read = nextLine(in, line, error);
+        if (read == Read::end)
+            return true;
+        if (read != Read::line)
+            return false;
         if (!line.words.empty())
             return fault("nothing after the end line");
-    return error.empty();
+    }
 }

@@ -8,12 +8,14 @@
 #include <vector>
 
 // A replay file: the seed handed to srand, the input of every pass that took
-// an event, a checksum of the game every second, and how the run ended. The
-// game is deterministic, so these are enough to play the run again, pass for
-// pass. The format is text, one line a record; docs/REPLAYS.md describes it.
+// an event, a checksum of the game every second, the pass on which a mission
+// was completed, and how the run ended. The game is deterministic, so these
+// are enough to play the run again, pass for pass. The format is text, one
+// line a record; docs/REPLAYS.md describes it.
 
-// The format this game writes and reads; a newer one is refused by name.
-const int replayFormatVersion = 1;
+// The format this game writes; it reads this one and every older one, and
+// refuses a newer one by name.
+const int replayFormatVersion = 2;
 const char* const replayMagic = "ZOZEROZ-REPLAY";
 
 // Passes between checksums: one second.
@@ -44,26 +46,55 @@ struct ReplayEnd {
     int deliveries;
 };
 
+// What a replay says of the run it holds, besides its passes.
+struct RunFacts {
+    // When it began, in UTC, as "2026-12-16T13:28:06Z"; empty where the file does not say.
+    std::string played;
+    // The day of a daily run, as "2026-12-16"; empty for any other run.
+    std::string daily;
+    // The autopilot played it (--demo), not a player.
+    bool autopilot = false;
+};
+
+// A completed mission: the pass on which the charge reached full, and the
+// mission's time in passes (played passes from the Enter that began it to
+// that pass, both counted, paused passes not).
+struct MissionMark {
+    int pass = -1;
+    int time = 0;
+};
+
+// A mission's time as a player reads it, at the game's pace of 16 ms a pass:
+// minutes, seconds and hundredths, "8:47.17".
+std::string missionTime(int passes);
+
 struct Replay {
     int version = 0;
     std::string gameVersion;
     unsigned seed = 0;
+    RunFacts facts;
     std::vector<ReplayEvent> events;
     std::vector<ReplayCheck> checks;
+    MissionMark mission;
+    // The file ends before its end line, as a run's file does when the game
+    // was stopped in the middle (its passes then are those its lines cover).
+    bool cutShort = false;
     ReplayEnd end = {0, RunEnding::Escape, 0, 0, 0};
 };
 
 // The lines a recorder writes, each ending in a newline.
-std::string replayHeader(unsigned seed);
+std::string replayHeader(unsigned seed, const RunFacts& facts);
 std::string replayEventLine(int pass, const PassInput& input);
 std::string replayCheckLine(int pass, const Checksum& sum);
+std::string replayMissionLine(const MissionMark& mission);
 std::string replayEndLine(const ReplayEnd& end);
 
 // "escape", "close" or "failed".
 const char* runEndingName(RunEnding how);
 
-// Reads a replay. On a file that is not a whole replay of this format it
+// Reads a replay. On a file that is not a replay this game can read it
 // returns false with the line number and what was expected in `error`; it
 // reads no further than the first fault, so a huge or endless file costs
-// nothing more than its first bad line.
+// nothing more than its first bad line. A file of the current version may
+// end before its end line: it is read as cut short.
 bool readReplay(std::FILE* in, Replay& replay, std::string& error);

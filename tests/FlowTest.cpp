@@ -79,12 +79,7 @@ TEST_F(Flow, LeavingTheWindowPausesAMissionBeingPlayedAndNothingElse)
     for (const Change& change : changes)
         for (State state : {State::Title, State::Playing, State::Paused, State::Ending}) {
             enter(state);
-            PassInput input = {};
-            input.tookEvent = true;
-            input.event.type = SDL_ACTIVEEVENT;
-            input.event.active.gain = change.gain;
-            input.event.active.state = change.state;
-            ASSERT_TRUE(runPass(game, input));
+            ASSERT_TRUE(runPass(game, eventInput(PassEvent::focus, ShipKeys{}, change.gain, change.state)));
             const bool expected = state == State::Paused || (state == State::Playing && change.pauses);
             EXPECT_EQ(expected, paused) << change.what << ", state " << int(state);
             EXPECT_EQ(state != State::Title, started) << change.what << ", state " << int(state);

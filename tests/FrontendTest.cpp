@@ -39,13 +39,8 @@ protected:
 
     std::string settingsFile() { return commandOutput("cat " + config.path() + "/zozeroz/settings.ini"); }
 
-    static SDL_Event keyDown(SDLKey key)
-    {
-        SDL_Event e = {};
-        e.type = SDL_KEYDOWN;
-        e.key.keysym.sym = key;
-        return e;
-    }
+    // A key pressed, as the frontend's key map translates it.
+    PassInput keyDown(SDLKey key) { return PassInput{true, passEventOf(keyEvent(key), front.keys()), ShipKeys{}}; }
 };
 
 TEST_F(FrontendTest, TheCommandLineWinsOverTheFileAndIsRememberedWhileTheRestStays)
@@ -86,7 +81,7 @@ TEST_F(FrontendTest, MSwitchesTheSoundSaysSoInTheCornerForTwoSecondsAndRemembers
         return changed;
     };
     EXPECT_EQ(0, cornerChanged());
-    EXPECT_TRUE(front.takeKey(keyDown(SDLK_m)));
+    EXPECT_TRUE(front.takeAction(keyDown(SDLK_m)));
     EXPECT_TRUE(soundMuted());
     const int before = soundPlays(bump);
     playSound(bump);
@@ -97,10 +92,10 @@ TEST_F(FrontendTest, MSwitchesTheSoundSaysSoInTheCornerForTwoSecondsAndRemembers
         front.drawNotice(game);
     EXPECT_EQ(0, cornerChanged()) << "gone after two seconds";
     EXPECT_NE(std::string::npos, settingsFile().find("mute = yes"));
-    EXPECT_TRUE(front.takeKey(keyDown(SDLK_m)));
+    EXPECT_TRUE(front.takeAction(keyDown(SDLK_m)));
     EXPECT_FALSE(soundMuted());
     EXPECT_NE(std::string::npos, settingsFile().find("mute = no"));
-    EXPECT_FALSE(front.takeKey(keyDown(SDLK_p))) << "the game's own keys are the game's";
+    EXPECT_FALSE(front.takeAction(keyDown(SDLK_p))) << "the game's own keys are the game's";
 }
 
 }

@@ -78,29 +78,27 @@ TEST(Pad, APadChangeBecomesThePassesEventWhatEverTheGameIsDoing)
         PadControls now;
         bool started, paused;
         bool tookEvent;
-        Uint8 type;
-        SDLKey key;
+        PassEvent::Kind kind;
+        Action action;
     };
     const Case cases[] = {
-        {"Start on the title is Enter", start, false, false, true, SDL_KEYDOWN, SDLK_RETURN},
-        {"Start in a mission is P", start, true, false, true, SDL_KEYDOWN, SDLK_p},
-        {"Start while paused is P, which resumes", start, true, true, true, SDL_KEYDOWN, SDLK_p},
-        {"Back while playing does nothing", back, true, false, false, 0, SDLK_UNKNOWN},
-        {"Back on the title does nothing", back, false, false, false, 0, SDLK_UNKNOWN},
-        {"Back while paused quits", back, true, true, true, SDL_KEYDOWN, SDLK_ESCAPE},
-        {"steering makes the ship sample", upAndField, true, false, true, SDL_JOYBUTTONDOWN, SDLK_UNKNOWN},
-        {"nothing changed, nothing taken", none, true, false, false, 0, SDLK_UNKNOWN},
+        {"Start on the title is Enter", start, false, false, true, PassEvent::press, Action::start},
+        {"Start in a mission is P", start, true, false, true, PassEvent::press, Action::pause},
+        {"Start while paused is P, which resumes", start, true, true, true, PassEvent::press, Action::pause},
+        {"Back while playing does nothing", back, true, false, false, PassEvent::other, Action::none},
+        {"Back on the title does nothing", back, false, false, false, PassEvent::other, Action::none},
+        {"Back while paused quits", back, true, true, true, PassEvent::press, Action::quit},
+        {"steering makes the ship sample", upAndField, true, false, true, PassEvent::other, Action::none},
+        {"nothing changed, nothing taken", none, true, false, false, PassEvent::other, Action::none},
     };
     for (const Case& c : cases) {
         PadControls told = {};
-        const PassInput input = withPadControls(noEvent(), c.now, told, c.started, c.paused);
+        const PassInput input = withPadControls(noEvent(), c.now, told, c.started, c.paused, defaultKeyMap());
         EXPECT_EQ(c.tookEvent, input.tookEvent) << c.what;
         if (!c.tookEvent)
             continue;
-        EXPECT_EQ(c.type, input.event.type) << c.what;
-        if (c.type == SDL_KEYDOWN) {
-            EXPECT_EQ(c.key, input.event.key.keysym.sym) << c.what;
-        }
+        EXPECT_EQ(c.kind, input.event.kind) << c.what;
+        EXPECT_EQ(c.action, input.event.action) << c.what;
         EXPECT_EQ(c.now.up, input.keys.up) << c.what;
         EXPECT_EQ(c.now.field, input.keys.space) << c.what;
     }
@@ -111,13 +109,14 @@ TEST(Pad, StartWaitsForAPassOfItsOwnAndSteeringRidesWithAKeysEvent)
     PadControls told = {};
     const PadControls startAndRight = {false, false, false, true, false, true, false};
     // A key's event this pass: it carries the pad's steering, and Start waits.
-    PassInput input = withPadControls(keyInput(SDLK_a, true, ShipKeys{}), startAndRight, told, true, false);
-    EXPECT_EQ(SDLK_a, input.event.key.keysym.sym);
+    const KeyMap keys = defaultKeyMap();
+    PassInput input = withPadControls(keyInput(Action::none, true, ShipKeys{}), startAndRight, told, true, false, keys);
+    EXPECT_EQ(Action::none, input.event.action);
     EXPECT_TRUE(input.keys.right) << "the pad's right reaches the ship with the key's event";
-    input = withPadControls(noEvent(), startAndRight, told, true, false);
+    input = withPadControls(noEvent(), startAndRight, told, true, false, keys);
     ASSERT_TRUE(input.tookEvent);
-    EXPECT_EQ(SDLK_p, input.event.key.keysym.sym) << "Start on the next pass";
-    input = withPadControls(noEvent(), startAndRight, told, true, true);
+    EXPECT_EQ(Action::pause, input.event.action) << "Start on the next pass";
+    input = withPadControls(noEvent(), startAndRight, told, true, true, keys);
     EXPECT_FALSE(input.tookEvent) << "held, Start is not pressed again";
 }
 

@@ -4,6 +4,7 @@
 #include "game/Autopilot.h"
 #include "replay/Playback.h"
 #include "replay/Recorder.h"
+#include "replay/Records.h"
 
 #include <algorithm>
 #include <chrono>
@@ -29,7 +30,7 @@ std::string readWhole(const std::string& path)
 // A key pressed on a pass.
 struct Press {
     int pass;
-    SDLKey key;
+    Action action;
 };
 
 // A short run recorded as the game's loop records one: the autopilot flies
@@ -37,7 +38,7 @@ struct Press {
 // passes, and the last pass takes Escape.
 std::string recordedRun(unsigned seed, int passes, std::vector<Press> presses = {})
 {
-    presses.push_back({passes - 1, SDLK_ESCAPE});
+    presses.push_back({passes - 1, Action::quit});
     srand(seed);
     Game game;
     started = paused = missionComplete = false;
@@ -49,11 +50,11 @@ std::string recordedRun(unsigned seed, int passes, std::vector<Press> presses = 
         PassInput input = pilot.play(game);
         for (const Press& press : presses)
             if (press.pass == pass)
-                input = keyInput(press.key, true, ShipKeys{});
+                input = keyInput(press.action, true, ShipKeys{});
         runUndrawnPass(game, input);
         recorder.afterPass(game, pass, input);
     }
-    recorder.finish(game, RunEnding::Escape);
+    recorder.finish(RunEnding::Escape);
     started = paused = missionComplete = false;
     return recorder.text();
 }
@@ -71,16 +72,16 @@ int verifyText(const std::string& text, std::string& verdict)
 
 TEST(Replay, ARecordedRunVerifiesAndAnEditedEventFailsAtTheNextChecksum)
 {
-    const std::string text = recordedRun(11, 3000, {{1500, SDLK_p}, {1800, SDLK_p}});
+    const std::string text = recordedRun(11, 3000, {{1500, Action::pause}, {1800, Action::pause}});
     std::string verdict;
     ASSERT_EQ(0, verifyText(text, verdict)) << verdict;
     EXPECT_EQ(0u, verdict.find("3000 passes, ended by escape, 0 missions completed, 0 deaths, ")) << verdict;
 
     // The pause is taken away: from the first checksum after it, the game differs.
     std::string edited = text;
-    const size_t pause = edited.find("\n1500 down p ");
+    const size_t pause = edited.find("\n1500 down pause ");
     ASSERT_NE(std::string::npos, pause);
-    edited.replace(pause + 6, 6, "down other");
+    edited.replace(pause + 6, 10, "down other");
     EXPECT_EQ(1, verifyText(edited, verdict));
     EXPECT_NE(std::string::npos, verdict.find("differs from the recording at pass 1560: ")) << verdict;
     EXPECT_NE(std::string::npos, verdict.find("flags")) << verdict;
@@ -88,37 +89,208 @@ TEST(Replay, ARecordedRunVerifiesAndAnEditedEventFailsAtTheNextChecksum)
 
 TEST(Replay, TheGoldenReplaysVerifyInProcessAsTheyDoFromTheCommandLine)
 {
-    for (const char* name : {"won-seed-4.zzr", "deaths-and-pauses.zzr"}) {
+    for (const char* name : {"won-seed-4.zzr", "deaths-and-pauses.zzr", "version-1/won-seed-7.zzr"}) {
         std::string verdict;
         EXPECT_EQ(0, verifyText(readWhole(std::string(sourceRoot) + "/tests/replays/" + name), verdict))
             << name << ": " << verdict;
     }
 }
 
-// The run is kept where the player finds it, a won mission under a name of
-// its own, and a folder that cannot be made costs one warning and nothing else.
-TEST(Replay, RunsAreKeptAsLastAndWonMissionsBesideItAndAnUnwritableFolderOnlyWarns)
+// A player's run as the recorder keeps it, in the folder it is given: begun
+// on the title, with a mission begun and, if asked, completed (the charge
+// set just short of full and one more delivery's worth given on a pass),
+// and written as it goes to a run file of its own.
+struct KeptRun {
+    Game game;
+    Recorder recorder;
+    RunFile* runFile = nullptr;
+
+    KeptRun(const std::string& folder, unsigned seed, bool beginMission, bool completeMission)
+    {
+        srand(seed);
+        started = paused = missionComplete = false;
+        game = Game();
+        giveFirstRock(game);
+        recorder.begin(seed);
+        recorder.writeTo(folder + "/run-20261216-120000.zzr");
+        for (int pass = 0; pass < 200; ++pass) {
+            PassInput input = {};
+            if (pass == 10 && beginMission)
+                input = keyInput(Action::start, true, ShipKeys{});
+            if (pass == 150 && completeMission)
+                game.player.collected = fullCharge;
+            runUndrawnPass(game, input);
+            recorder.afterPass(game, pass, input);
+        }
+        recorder.finish(RunEnding::Escape);
+        started = paused = missionComplete = false;
+    }
+};
+
+// Each finished run takes its place: a completed mission under a name of its
+// own with a copy as last.zzr, a run with a mission begun as last.zzr, the
+// autopilot's as demo.zzr, and one that never left the title leaves
+// last.zzr as it was.
+TEST(Replay, EachFinishedRunTakesItsPlaceAndOneThatNeverLeftTheTitleLeavesLastAlone)
+{
+    TempDir dir;
+    const std::string& folder = dir.path();
+    auto listing = [&] { return commandOutput("cd " + folder + " && ls | tr '\\n' ' '"); };
+
+    KeptRun begun(folder, 3, true, false);
+    keepRun(folder, begun.recorder.file(0), begun.recorder, false);
+    EXPECT_EQ("last.zzr ", listing());
+    EXPECT_EQ(begun.recorder.text(), readWhole(folder + "/last.zzr"));
+
+    KeptRun title(folder, 4, false, false);
+    keepRun(folder, title.recorder.file(0), title.recorder, false);
+    EXPECT_EQ("last.zzr ", listing()) << "the run file is gone, last.zzr untouched";
+    EXPECT_EQ(begun.recorder.text(), readWhole(folder + "/last.zzr"));
+
+    KeptRun won(folder, 5, true, true);
+    ASSERT_GE(won.recorder.tally.mission.pass, 150);
+    keepRun(folder, won.recorder.file(0), won.recorder, false);
+    EXPECT_EQ("last.zzr mission-20261216-120000.zzr ", listing());
+    EXPECT_EQ(won.recorder.text(), readWhole(folder + "/mission-20261216-120000.zzr"));
+    EXPECT_EQ(won.recorder.text(), readWhole(folder + "/last.zzr"));
+
+    KeptRun demo(folder, 6, true, false);
+    keepRun(folder, demo.recorder.file(0), demo.recorder, true);
+    EXPECT_EQ("demo.zzr last.zzr mission-20261216-120000.zzr ", listing());
+    EXPECT_EQ(won.recorder.text(), readWhole(folder + "/last.zzr"));
+}
+
+// The mission's own file does not depend on last.zzr: where last.zzr cannot
+// be written (a folder stands in its way), the mission is kept all the same,
+// with one warning.
+TEST(Replay, AMissionIsKeptWhenItsCopyAsLastCannotBeWritten)
+{
+    TempDir dir;
+    commandOutput("mkdir " + dir.path() + "/last.zzr && touch " + dir.path() + "/last.zzr/in-the-way");
+    KeptRun won(dir.path(), 5, true, true);
+    testing::internal::CaptureStderr();
+    keepRun(dir.path(), won.recorder.file(0), won.recorder, false);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(won.recorder.text(), readWhole(dir.path() + "/mission-20261216-120000.zzr"));
+    EXPECT_EQ(1, std::count(said.begin(), said.end(), '\n')) << said;
+    EXPECT_NE(std::string::npos, said.find("cannot write the replay " + dir.path() + "/last.zzr")) << said;
+}
+
+TEST(Replay, AnUnmakeableReplayFolderOnlyWarns)
 {
     const std::string before = std::getenv("XDG_DATA_HOME");
     TempDir data;
-    setenv("XDG_DATA_HOME", data.path().c_str(), 1);
-    keepRun("first\n", false);
-    keepRun("second\n", true);
-    const std::string folder = data.path() + "/zozeroz/replays";
-    EXPECT_EQ("second\n", readWhole(folder + "/last.zzr"));
-    const std::string listing = commandOutput("ls " + folder);
-    EXPECT_NE(std::string::npos, listing.find("mission-")) << listing;
-    EXPECT_EQ(2, std::count(listing.begin(), listing.end(), '\n')) << listing;
-
-    // A file where a folder should be.
     writeFile(data, "plain", "not a folder");
     setenv("XDG_DATA_HOME", (data.path() + "/plain").c_str(), 1);
     testing::internal::CaptureStderr();
-    keepRun("third\n", true);
+    EXPECT_EQ("", replayFolder());
     const std::string said = testing::internal::GetCapturedStderr();
     setenv("XDG_DATA_HOME", before.c_str(), 1);
     EXPECT_EQ(1, std::count(said.begin(), said.end(), '\n')) << said;
     EXPECT_NE(std::string::npos, said.find("warning: cannot keep the replay")) << said;
+}
+
+// A mission's time counts the passes it was played, from the Enter that began
+// it to the pass its charge was full: a paused pass does not count, and
+// neither does anything of an earlier mission that was lost.
+TEST(Replay, AMissionsTimeLeavesOutItsPausesAndTheMissionsLostBeforeIt)
+{
+    srand(12);
+    started = paused = missionComplete = false;
+    Game game;
+    giveFirstRock(game);
+    Recorder recorder;
+    recorder.begin(12);
+    int pass = 0;
+    auto run = [&](int passes, PassInput input = PassInput{}) {
+        for (int i = 0; i < passes; ++i, input = PassInput{}) {
+            runUndrawnPass(game, input);
+            recorder.afterPass(game, pass++, input);
+        }
+    };
+    const PassInput enter = keyInput(Action::start, true, ShipKeys{}), p = keyInput(Action::pause, true, ShipKeys{});
+    run(20);
+    run(300, enter);
+    game.player.takeDamage(1000);
+    run(deathWait + 60);
+    ASSERT_FALSE(started) << "the first ship is lost and the game is back on the title";
+    run(40);
+    const int begun = pass;
+    run(500, enter);
+    run(90, p);
+    run(400, p);
+    game.player.collected = fullCharge;
+    run(1);
+    const int completed = pass - 1;
+    ASSERT_TRUE(missionComplete);
+    run(300);
+    EXPECT_EQ(1, recorder.tally.deaths);
+    EXPECT_EQ(2, recorder.tally.missionsBegun);
+    EXPECT_EQ(completed, recorder.tally.mission.pass);
+    EXPECT_EQ(completed - begun + 1 - 90, recorder.tally.mission.time) << "from the Enter to the full charge, both counted, less 90 paused";
+    EXPECT_EQ("0:14.02", missionTime(876)) << "16 ms a pass: 14.016 s";
+    EXPECT_EQ("8:47.17", missionTime(32948)) << "527.168 s";
+    EXPECT_EQ("61:00.00", missionTime(228750)) << "an hour and a minute";
+    recorder.finish(RunEnding::Escape);
+    EXPECT_NE(std::string::npos, recorder.text().find("\nmission " + std::to_string(completed) + " " +
+                                                         std::to_string(recorder.tally.mission.time) + "\n"));
+    EXPECT_NE(std::string::npos, recorder.text().find("\nend " + std::to_string(pass) + " escape 1 1 "));
+    started = paused = missionComplete = false;
+
+    // A real mission, flown by the autopilot from the title: its time is the
+    // passes it flew, and the replay verifies with it.
+    std::string verdict;
+    ASSERT_EQ(0, verifyText(readWhole(std::string(sourceRoot) + "/tests/replays/won-seed-4.zzr"), verdict)) << verdict;
+    EXPECT_NE(std::string::npos, verdict.find("1 mission completed in " + missionTime(32647))) << verdict;
+}
+
+// The run reaches the disk once a second as it is played, so a process
+// killed in the middle leaves a replay cut short: it verifies as far as it
+// goes, and a mission completed before the cut still counts.
+TEST(Replay, ARunStoppedInTheMiddleKeepsItsReplayToTheLastSecondAndAMissionCompletedBeforeIt)
+{
+    TempDir dir;
+    const std::string path = dir.path() + "/run-20261216-120000.zzr";
+    {
+        srand(21);
+        started = paused = missionComplete = false;
+        Game game;
+        giveFirstRock(game);
+        Recorder recorder;
+        recorder.begin(21);
+        ASSERT_TRUE(recorder.writeTo(path));
+        Autopilot pilot;
+        std::string flushed;
+        for (int pass = 0; pass < 1000; ++pass) {
+            const PassInput input = pilot.play(game);
+            runUndrawnPass(game, input);
+            recorder.afterPass(game, pass, input);
+            if ((pass + 1) % checksumPeriod == 0) {
+                flushed = recorder.text();
+                ASSERT_EQ(flushed, readWhole(path)) << "on disk at pass " << pass;
+            }
+        }
+        // Killed here: no end line, and the pass under way written in part.
+        std::ofstream(path, std::ios::binary | std::ios::app) << readWhole(path).substr(flushed.size()) << "985 down le";
+    }
+    started = paused = missionComplete = false;
+    std::string verdict;
+    EXPECT_EQ(0, verifyText(readWhole(path), verdict)) << verdict;
+    EXPECT_EQ(0u, verdict.find("cut short after 9")) << verdict;
+    EXPECT_NE(std::string::npos, verdict.find("0 missions completed")) << verdict;
+
+    // A player's won mission (the autopilot's golden run, its pilot line taken
+    // out), stopped a second after the charge was full.
+    std::string won = readWhole(std::string(sourceRoot) + "/tests/replays/won-seed-4.zzr");
+    won.erase(won.find("pilot autopilot\n"), 16);
+    std::ofstream(path, std::ios::binary) << won.substr(0, won.find('\n', won.find("\nc 32700 ") + 1) + 1);
+    EXPECT_EQ(0, verifyText(readWhole(path), verdict)) << verdict;
+    EXPECT_EQ("cut short after 32700 passes (the game was stopped before the run's end), 1 mission completed in 8:42.35, "
+              "0 deaths, 100 deliveries",
+              verdict);
+    const RecordBook book = readRecords(dir.path());
+    ASSERT_EQ(1u, book.records.size());
+    EXPECT_EQ(32647, book.records[0].time);
 }
 
 // Every way a file can fail to be a replay ends in status 2 and a message with
@@ -144,19 +316,33 @@ TEST(Replay, BrokenFilesAreRefusedWithTheLineAndWhatWasExpected)
         backwards.replace(second, secondSpace - second, firstPass);
     }
     std::string unknownKey = good;
-    unknownKey.replace(unknownKey.find(" down return "), 13, " down enter ");
-    const std::string noEnd = good.substr(0, good.rfind("end "));
+    unknownKey.replace(unknownKey.find(" down quit "), 11, " down enter ");
+    // Version 1 has no cut-short files: its replays were written whole at the end.
+    const std::string older = readWhole(std::string(sourceRoot) + "/tests/replays/version-1/deaths-and-pauses.zzr");
+    std::string olderKey = older;
+    olderKey.replace(olderKey.find(" down return "), 13, " down start ");
+    const std::string noEnd = older.substr(0, older.rfind("end "));
+    const std::string mission = "mission 30 20\n";
     const Case cases[] = {
         {"empty", "", "line 1: expected the first line"},
         {"wrong magic", "ZOZEROZ-SAVE 1\ngame 1.0.0\nseed 1\nend 0 escape 0 0 0\n", "this is not a replay file"},
-        {"newer version", "ZOZEROZ-REPLAY 2\ngame 9.0.0\nseed 1\nend 0 escape 0 0 0\n",
-         "format version 2, newer than the version 1 this game reads"},
-        {"cut in the middle of a line", good.substr(0, good.size() / 2 + 3), "is cut short"},
+        {"newer version", "ZOZEROZ-REPLAY 3\ngame 9.0.0\nseed 1\nend 0 escape 0 0 0\n",
+         "format version 3, newer than the version 2 this game reads"},
+        {"version 1 cut in the middle of a line", older.substr(0, older.size() / 2 + 3), "is cut short"},
         {"passes going backwards", backwards, "expected an event of a pass after pass"},
-        {"unknown key", unknownKey, "expected a key: up, down"},
+        {"an action no key has", unknownKey, "expected what the key meant: up, down"},
+        {"version 1 naming an action", olderKey, "expected a key: up, down"},
+        {"cut in the header", header.substr(0, header.size() - 3), "is cut short"},
+        {"a daily run on another seed", header + "daily 2026-12-16\n" + body, "the seed 20261216, not 5"},
+        {"the date where the body has begun", header + body.substr(0, body.find("c 60")) + "played 2026-12-16T13:28:06Z\n",
+         "belongs before them"},
+        {"a mission line in version 1", "ZOZEROZ-REPLAY 1\ngame 1.0.0\nseed 1\nmission 5 5\n", "\"mission PASS TIME\""},
+        {"two mission lines", header + mission + mission, "one completed mission at most"},
+        {"a mission longer than its passes", header + "mission 30 32\n", "\"mission PASS TIME\""},
+        {"an end line without the mission", header + mission + "end 40 escape 0 0 0\n", "1 mission, as the mission line"},
         {"number too large for an int", header + "4294967296 down up U----\n" + body, "line 4: expected an event"},
-        {"seed too large", "ZOZEROZ-REPLAY 1\ngame 1.0.0\nseed 4294967296\n", "line 3: expected \"seed NUMBER\""},
-        {"missing end line", noEnd, "the file ends (is it cut short?)"},
+        {"seed too large", "ZOZEROZ-REPLAY 2\ngame 1.0.0\nseed 4294967296\n", "line 3: expected \"seed NUMBER\""},
+        {"version 1 without its end line", noEnd, "the file ends (is it cut short?)"},
         {"binary garbage", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "line 1 holds the byte 0x89"},
         {"a checksum missing", header + body.substr(body.find("c 120")), "expected the checksum of pass 60"},
         {"something after the end", good + "0 down up U----\n", "expected nothing after the end line"},

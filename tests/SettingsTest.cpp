@@ -37,7 +37,7 @@ TEST(Settings, GoodMissingAndGarbledFilesGiveWhatTheySayOrTheDefaults)
         {"a word for a switch", "fullscreen = maybe\n", 0, false, false, 1, "line 1: \"fullscreen = maybe\""},
         {"an unknown key and a line without =", "volume = 11\ngarbage\nscale = 2\n", 2, false, false, 2,
          "line 2: \"garbage\""},
-        {"binary", std::string("\x89PNG\r\n\x1a\n", 8), 0, false, false, 2, "line 1: a line that is not text"},
+        {"binary", std::string("\x89PNG\r\n\x1a\n", 8), 0, false, false, 2, "line 1: \"\\x89PNG\": not a setting"},
         {"a line too long", std::string(300, 'x') + "\nmute = yes\n", 0, false, true, 1, "line 1: too long"},
     };
     for (const Case& c : cases) {

@@ -24,13 +24,15 @@ struct RecordedRun {
     Recorder recorder;
     PassInput last = {};
 
-    explicit RecordedRun(unsigned seed)
+    RecordedRun(unsigned seed, bool autopilot)
     {
         srand(seed);
         game = Game();
         started = paused = missionComplete = false;
         giveFirstRock(game);
-        recorder.begin(seed);
+        RunFacts facts;
+        facts.autopilot = autopilot;
+        recorder.begin(seed, facts);
     }
 
     void pass(const PassInput& input)
@@ -43,16 +45,8 @@ struct RecordedRun {
 
     bool save(const std::string& path, RunEnding how = RunEnding::Escape)
     {
-        if (how == RunEnding::Close) {
-            PassInput close = {};
-            close.tookEvent = true;
-            close.event.type = SDL_QUIT;
-            close.keys = last.keys;
-            pass(close);
-        } else {
-            pass(keyInput(SDLK_ESCAPE, true, last.keys));
-        }
-        recorder.finish(game, how);
+        pass(how == RunEnding::Close ? eventInput(PassEvent::close, last.keys) : keyInput(Action::quit, true, last.keys));
+        recorder.finish(how);
         const bool saved = saveReplay(recorder.text(), path);
         if (saved)
             std::printf("%s: %d passes, %d deaths, %d deliveries\n", path.c_str(), game.frameCount,
@@ -65,7 +59,7 @@ struct RecordedRun {
 // with hands off the keys, and the player presses Escape.
 bool recordWin(unsigned seed, const std::string& folder)
 {
-    RecordedRun run(seed);
+    RecordedRun run(seed, true);
     Autopilot pilot;
     while (!missionComplete && run.game.frameCount < 2000000)
         run.pass(pilot.play(run.game));
@@ -83,7 +77,7 @@ bool recordWin(unsigned seed, const std::string& folder)
 // once more, and left with Escape.
 bool recordLosses(unsigned seed, const std::string& folder)
 {
-    RecordedRun run(seed);
+    RecordedRun run(seed, true);
     Autopilot pilot;
     pilot.usesField = false;
     int deaths = 0;
@@ -93,7 +87,7 @@ bool recordLosses(unsigned seed, const std::string& folder)
         const long intoMission = run.game.frameCount - missionStart;
         // P, and P again 90 passes later, a thousand passes into each mission.
         if (started && (intoMission == 1000 || intoMission == 1090))
-            run.pass(keyInput(SDLK_p, true, run.last.keys));
+            run.pass(keyInput(Action::pause, true, run.last.keys));
         else
             run.pass(pilot.play(run.game));
         const bool dying = run.game.deathStart != 0;
@@ -111,7 +105,7 @@ bool recordLosses(unsigned seed, const std::string& folder)
     while (!started)
         run.pass(pilot.play(run.game));
     for (int i = 0; i < 1500; ++i)
-        run.pass(i == 700 || i == 760 ? keyInput(SDLK_p, true, run.last.keys) : pilot.play(run.game));
+        run.pass(i == 700 || i == 760 ? keyInput(Action::pause, true, run.last.keys) : pilot.play(run.game));
     return run.save(folder + "/deaths-and-pauses.zzr");
 }
 
@@ -120,25 +114,21 @@ bool recordLosses(unsigned seed, const std::string& folder)
 // a key the game does not know, and the end.
 bool recordShort(unsigned seed, RunEnding how, const std::string& path)
 {
-    RecordedRun run(seed);
+    RecordedRun run(seed, false);
     const ShipKeys none = {}, upLeft = {true, false, true, false, false}, field = {false, false, false, false, true};
-    PassInput unfocused = {};
-    unfocused.tookEvent = true;
-    unfocused.event.type = SDL_ACTIVEEVENT;
-    unfocused.event.active.gain = 0;
-    unfocused.event.active.state = SDL_APPINPUTFOCUS;
+    const PassInput unfocused = eventInput(PassEvent::focus, none, 0, SDL_APPINPUTFOCUS);
     for (int i = 0; i < 260; ++i) {
         switch (i) {
-        case 10: run.pass(keyInput(SDLK_RETURN, true, none)); break;
-        case 20: run.pass(keyInput(SDLK_UP, true, {true, false, false, false, false})); break;
-        case 30: run.pass(keyInput(SDLK_LEFT, true, upLeft)); break;
-        case 90: run.pass(keyInput(SDLK_SPACE, true, {true, false, true, false, true})); break;
-        case 100: run.pass(keyInput(SDLK_UP, false, {false, false, true, false, true})); break;
-        case 110: run.pass(keyInput(SDLK_LEFT, false, field)); break;
+        case 10: run.pass(keyInput(Action::start, true, none)); break;
+        case 20: run.pass(keyInput(Action::up, true, {true, false, false, false, false})); break;
+        case 30: run.pass(keyInput(Action::left, true, upLeft)); break;
+        case 90: run.pass(keyInput(Action::field, true, {true, false, true, false, true})); break;
+        case 100: run.pass(keyInput(Action::up, false, {false, false, true, false, true})); break;
+        case 110: run.pass(keyInput(Action::left, false, field)); break;
         case 130: run.pass(unfocused); break;
-        case 150: run.pass(keyInput(SDLK_p, true, field)); break;
-        case 170: run.pass(keyInput(SDLK_a, true, field)); break;
-        case 180: run.pass(keyInput(SDLK_SPACE, false, none)); break;
+        case 150: run.pass(keyInput(Action::pause, true, field)); break;
+        case 170: run.pass(keyInput(Action::none, true, field)); break;
+        case 180: run.pass(keyInput(Action::field, false, none)); break;
         default: run.pass(PassInput{}); break;
         }
     }

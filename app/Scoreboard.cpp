@@ -1,0 +1,74 @@
+#include "app/Scoreboard.h"
+
+#include "core/Report.h"
+#include "game/Screens.h"
+#include "replay/Daily.h"
+
+#include <ctime>
+
+namespace {
+
+// Where the lines go: under the title's last line, and under the closing words.
+const int titleBestY = 650;
+const int titleDailyY = 700;
+const int endingTimeY = 70;
+const int endingBestY = 120;
+
+// How many records --records lists.
+const int listed = 10;
+
+}
+
+void Scoreboard::open(const std::string& folder, const std::string& day)
+{
+    daily = day;
+    best = bestTime(readRecords(folder), daily);
+}
+
+void Scoreboard::draw(const Game& game, const RunTally& tally)
+{
+    if (!started) {
+        if (best >= 0)
+            drawScreenLine(((daily.empty() ? "BEST " : "BEST TODAY ") + missionTime(best)).c_str(), titleBestY, game);
+        if (!daily.empty())
+            drawScreenLine(("DAILY RUN " + daily).c_str(), titleDailyY, game);
+    }
+    if (closingWordsShown(game) && tally.mission.pass >= 0) {
+        drawScreenLine(("TIME " + missionTime(tally.mission.time)).c_str(), endingTimeY, game);
+        if (best < 0 || tally.mission.time < best)
+            drawScreenLine("NEW BEST", endingBestY, game);
+    }
+}
+
+int printRecords(const Options& options)
+{
+    const std::string folder = replayFolder();
+    if (folder.empty())
+        return 1;
+    const RecordBook book = readRecords(folder);
+    if (!book.unverified.empty()) {
+        std::string names;
+        for (const std::string& name : book.unverified)
+            names += (names.empty() ? "" : ", ") + quoted(name);
+        reportWarning("%zu %s in %s %s not verify and %s not listed: %s", book.unverified.size(),
+                      book.unverified.size() == 1 ? "replay" : "replays", folder.c_str(),
+                      book.unverified.size() == 1 ? "does" : "do", book.unverified.size() == 1 ? "is" : "are",
+                      names.c_str());
+    }
+    const std::string today = options.daily ? utcDay(std::time(nullptr)) : "";
+    int rank = 0;
+    for (const Record& r : book.records) {
+        if (!today.empty() && r.daily != today)
+            continue;
+        if (++rank > listed)
+            break;
+        const bool plain = quoted(r.file) == "\"" + r.file + "\"";
+        std::printf("%2d  %9s  %s  %-16s  %s\n", rank, missionTime(r.time).c_str(), r.date.c_str(),
+                    r.daily.empty() ? "" : ("daily " + r.daily).c_str(), plain ? r.file.c_str() : quoted(r.file).c_str());
+    }
+    if (rank == 0 && today.empty())
+        std::printf("No records yet: complete a mission and its replay is your first.\n");
+    else if (rank == 0)
+        std::printf("No records of today's daily run (%s) yet.\n", today.c_str());
+    return 0;
+}

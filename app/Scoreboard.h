@@ -1,0 +1,30 @@
+#pragma once
+
+#include "app/Options.h"
+#include "game/Game.h"
+#include "replay/Recorder.h"
+#include "replay/Records.h"
+
+#include <string>
+
+// What a player has to beat, over the game's own screens: on the title the
+// best time of their records (and the day of a daily run), and in the ending,
+// under the closing words, the mission's time, with "NEW BEST" when it beats
+// that best. With no records and no daily run the title is as it always was.
+class Scoreboard {
+public:
+    // Reads the records for this run: all of them, or those of the daily
+    // run's day. Before the game is seeded (reading verifies replays).
+    void open(const std::string& folder, const std::string& daily);
+
+    // Draws its lines over the frame the screens drew.
+    void draw(const Game& game, const RunTally& tally);
+
+private:
+    std::string daily;
+    int best = -1;
+};
+
+// --records: the ten fastest missions of the player's replays, fastest first,
+// and one warning naming the replays that do not verify; the exit status.
+int printRecords(const Options& options);

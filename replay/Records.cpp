@@ -1,0 +1,232 @@
+#include "replay/Records.h"
+
+#include "core/Report.h"
+#include "core/WholeNumber.h"
+#include "replay/Daily.h"
+#include "replay/Playback.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <map>
+#include <sys/stat.h>
+
+namespace {
+
+// What one replay file was found to be, as the index keeps it.
+struct Entry {
+    enum Kind { won, none, bad };
+    Kind kind = none;
+    unsigned long long size = 0;
+    unsigned long long hash = 0;
+    Record record;
+};
+
+const char* const indexMagic = "ZOZEROZ-RECORDS 1";
+const char* const kindWords[] = {"record", "none", "bad"};
+
+// FNV-1a, 64 bits, over the file's bytes.
+unsigned long long hashOf(const std::string& bytes)
+{
+    unsigned long long hash = 14695981039346656037ULL;
+    for (unsigned char c : bytes) {
+        hash ^= c;
+        hash *= 1099511628211ULL;
+    }
+    return hash;
+}
+
+bool readFile(const std::string& path, std::string& bytes)
+{
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    if (!in)
+        return false;
+    bytes.clear();
+    char buffer[65536];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0 && bytes.size() <= static_cast<size_t>(recordFileLimit))
+        bytes.append(buffer, got);
+    const bool read = !std::ferror(in) && bytes.size() <= static_cast<size_t>(recordFileLimit);
+    std::fclose(in);
+    return read;
+}
+
+// The replays in the folder, by name.
+std::vector<std::string> replayNames(const std::string& folder)
+{
+    std::vector<std::string> names;
+    DIR* dir = opendir(folder.c_str());
+    if (!dir)
+        return names;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".zzr") == 0 && name.find('\n') == std::string::npos)
+            names.push_back(name);
+    }
+    closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Verifies the replay's bytes: a record where it completes a mission a player
+// flew, none where it verifies without one, bad where it does not verify.
+Entry judge(const std::string& path, const std::string& bytes)
+{
+    Entry entry;
+    entry.size = bytes.size();
+    entry.hash = hashOf(bytes);
+    std::FILE* in = bytes.empty() ? std::fopen("/dev/null", "rb")
+                                  : fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb");
+    Replay replay;
+    std::string said;
+    MissionMark mission;
+    const bool read = in && readReplay(in, replay, said);
+    if (in)
+        std::fclose(in);
+    if (!read || verifyReplay(replay, said, &mission) != 0) {
+        entry.kind = Entry::bad;
+        return entry;
+    }
+    if (mission.pass < 0 || replay.facts.autopilot)
+        return entry;
+    entry.kind = Entry::won;
+    entry.record.time = mission.time;
+    entry.record.daily = replay.facts.daily;
+    if (!replay.facts.played.empty()) {
+        entry.record.date = replay.facts.played.substr(0, 10);
+    } else {
+        // An older replay does not say when it was played; its file does.
+        struct stat info;
+        entry.record.date = stat(path.c_str(), &info) == 0 ? utcDay(info.st_mtime) : "0000-00-00";
+    }
+    return entry;
+}
+
+// The index: one line a replay, "SIZE HASH KIND TIME DATE DAILY NAME", with
+// dashes where a kind has no time, date or day. False when it is missing or
+// any line of it is damaged, and then it is made anew.
+bool readIndex(const std::string& path, std::map<std::string, Entry>& entries)
+{
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    if (!in)
+        return false;
+    char line[1024];
+    bool good = std::fgets(line, sizeof line, in) && std::string(line) == std::string(indexMagic) + "\n";
+    while (good && std::fgets(line, sizeof line, in)) {
+        char sizeText[32], hashText[32], kindText[16], timeText[16], dateText[16], dailyText[16];
+        int consumed = 0;
+        good = std::sscanf(line, "%31s %31s %15s %15s %15s %15s %n", sizeText, hashText, kindText, timeText, dateText,
+                           dailyText, &consumed) == 6 &&
+               consumed > 0 && line[std::strlen(line) - 1] == '\n';
+        if (!good)
+            break;
+        Entry entry;
+        long long number = 0;
+        good = readWholeNumber(sizeText, recordFileLimit, number);
+        entry.size = static_cast<unsigned long long>(number);
+        char* end = nullptr;
+        entry.hash = std::strtoull(hashText, &end, 16);
+        good = good && std::strlen(hashText) == 16 && *end == '\0';
+        int kind = -1;
+        for (int k = 0; k < 3; ++k)
+            if (std::strcmp(kindText, kindWords[k]) == 0)
+                kind = k;
+        good = good && kind >= 0;
+        entry.kind = static_cast<Entry::Kind>(kind < 0 ? 0 : kind);
+        if (good && entry.kind == Entry::won) {
+            good = readWholeNumber(timeText, 1000000000, number) && number > 0 && std::strlen(dateText) == 10;
+            entry.record.time = static_cast<int>(number);
+            entry.record.date = dateText;
+            entry.record.daily = std::strcmp(dailyText, "-") == 0 ? "" : dailyText;
+        }
+        std::string name = line + consumed;
+        name.pop_back();
+        good = good && !name.empty() && name.find('/') == std::string::npos;
+        entry.record.file = name;
+        entries[name] = entry;
+    }
+    std::fclose(in);
+    return good;
+}
+
+void writeIndex(const std::string& path, const std::map<std::string, Entry>& entries)
+{
+    const std::string partial = path + ".partial";
+    std::FILE* out = std::fopen(partial.c_str(), "wb");
+    if (!out)
+        return;
+    std::fprintf(out, "%s\n", indexMagic);
+    for (const auto& [name, e] : entries) {
+        const bool record = e.kind == Entry::won;
+        std::fprintf(out, "%llu %016llx %s %s %s %s %s\n", e.size, e.hash, kindWords[e.kind],
+                     record ? std::to_string(e.record.time).c_str() : "-", record ? e.record.date.c_str() : "-",
+                     record && !e.record.daily.empty() ? e.record.daily.c_str() : "-", name.c_str());
+    }
+    const bool written = std::fclose(out) == 0;
+    if (!written || std::rename(partial.c_str(), path.c_str()) != 0)
+        std::remove(partial.c_str());
+}
+
+}
+
+RecordBook readRecords(const std::string& folder)
+{
+    RecordBook book;
+    if (folder.empty())
+        return book;
+    const std::string indexPath = folder + "/" + recordIndexName;
+    std::map<std::string, Entry> known;
+    bool changed = !readIndex(indexPath, known);
+    if (changed)
+        known.clear();
+    std::map<std::string, Entry> now;
+    std::vector<unsigned long long> counted;
+    std::vector<std::string> names = replayNames(folder);
+    // A copy of a run, as last.zzr keeps one, counts under its own name first.
+    std::stable_partition(names.begin(), names.end(), [](const std::string& n) { return n != "last.zzr"; });
+    for (const std::string& name : names) {
+        const std::string path = folder + "/" + name;
+        std::string bytes;
+        if (!readFile(path, bytes)) {
+            book.unverified.push_back(name);
+            continue;
+        }
+        const unsigned long long hash = hashOf(bytes);
+        auto old = known.find(name);
+        Entry entry;
+        if (old != known.end() && old->second.size == bytes.size() && old->second.hash == hash) {
+            entry = old->second;
+        } else {
+            entry = judge(path, bytes);
+            changed = true;
+        }
+        entry.record.file = name;
+        now[name] = entry;
+        if (entry.kind == Entry::bad)
+            book.unverified.push_back(name);
+        else if (entry.kind == Entry::won && std::find(counted.begin(), counted.end(), hash) == counted.end()) {
+            counted.push_back(hash);
+            book.records.push_back(entry.record);
+        }
+    }
+    changed = changed || now.size() != known.size();
+    if (changed)
+        writeIndex(indexPath, now);
+    std::sort(book.records.begin(), book.records.end(), [](const Record& a, const Record& b) {
+        if (a.time != b.time)
+            return a.time < b.time;
+        if (a.date != b.date)
+            return a.date < b.date;
+        return a.file < b.file;
+    });
+    return book;
+}
+
+int bestTime(const RecordBook& book, const std::string& daily)
+{
+    for (const Record& r : book.records)
+        if (daily.empty() || r.daily == daily)
+            return r.time;
+    return -1;
+}
