@@ -65,6 +65,17 @@ std::string counted(int n, const char* one, const char* many)
 
 int verifyReplay(const Replay& replay, std::string& verdict, MissionMark* completed)
 {
+    // The rules' state flags are the whole process's: they are put back as
+    // they were, so that verifying leaves a game about to be played alone.
+    struct KeepFlags {
+        const bool wasStarted = started, wasPaused = paused, wasComplete = missionComplete;
+        ~KeepFlags()
+        {
+            started = wasStarted;
+            paused = wasPaused;
+            missionComplete = wasComplete;
+        }
+    } keep;
     Game game;
     Playback playback(replay);
     playback.start(game);

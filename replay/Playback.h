@@ -39,5 +39,6 @@ int verifyReplay(const std::string& path);
 
 // The same for a replay already read: the status, with the line to print,
 // and, on a run that plays out as recorded, the mission it completed (pass
-// -1 for none).
+// -1 for none). The state flags are left as they were; the random generator
+// is not.
 int verifyReplay(const Replay& replay, std::string& verdict, MissionMark* completed = nullptr);

@@ -211,7 +211,8 @@ RecordBook readRecords(const std::string& folder)
         }
     }
     changed = changed || now.size() != known.size();
-    if (changed)
+    // A folder without replays needs no index.
+    if (changed && !(now.empty() && known.empty()))
         writeIndex(indexPath, now);
     std::sort(book.records.begin(), book.records.end(), [](const Record& a, const Record& b) {
         if (a.time != b.time)

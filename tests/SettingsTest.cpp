@@ -1,6 +1,9 @@
+#include "Process.h"
 #include "Support.h"
 
 #include "app/Settings.h"
+#include "replay/Playback.h"
+#include "replay/Recorder.h"
 
 #include <algorithm>
 #include <fstream>
@@ -72,6 +75,128 @@ TEST(Settings, WrittenSettingsReadBackAndAnUnwritableFolderOnlyWarns)
     EXPECT_EQ(1, std::count(said.begin(), said.end(), '\n')) << said;
     EXPECT_NE(std::string::npos, said.find("warning: cannot remember the settings in " + dir.path() + "/plain"))
         << said;
+}
+
+}
+
+namespace {
+
+// The action a key means under a settings file's keys.
+Action actionUnder(const Settings& settings, SDLKey key)
+{
+    return actionOf(settings.keys, key);
+}
+
+TEST(Settings, KeyLinesGiveTheirActionsOneOrTwoKeysAndABadLineKeepsTheDefault)
+{
+    TempDir dir;
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<std::pair<SDLKey, Action>> keys;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"the defaults", "",
+         {{SDLK_UP, Action::up}, {SDLK_SPACE, Action::field}, {SDLK_RETURN, Action::start}, {SDLK_p, Action::pause},
+          {SDLK_ESCAPE, Action::quit}, {SDLK_m, Action::mute}, {SDLK_F11, Action::fullscreen}, {SDLK_w, Action::none}},
+         ""},
+        {"two keys, any case", "up = Up, W\nleft=a\n",
+         {{SDLK_UP, Action::up}, {SDLK_w, Action::up}, {SDLK_a, Action::left}, {SDLK_LEFT, Action::none}}, ""},
+        {"names with spaces", "field = Left Shift\npause = page down, [5]\n",
+         {{SDLK_LSHIFT, Action::field}, {SDLK_SPACE, Action::none}, {SDLK_PAGEDOWN, Action::pause},
+          {SDLK_KP5, Action::pause}, {SDLK_p, Action::none}},
+         ""},
+        {"a default key taken by another action", "pause = space\n", {{SDLK_SPACE, Action::pause}}, ""},
+        {"a switch's word is the switch", "mute = yes\nmute = N\nfullscreen = off\n",
+         {{SDLK_n, Action::mute}, {SDLK_m, Action::none}, {SDLK_F11, Action::fullscreen}}, ""},
+        {"an unknown key name", "up = Upp\n", {{SDLK_UP, Action::up}},
+         "line 1: \"up = Upp\": \"Upp\" is not a key's name"},
+        {"three keys", "down = s, x, Down\n", {{SDLK_DOWN, Action::down}, {SDLK_s, Action::none}},
+         "line 1: \"down = s, x, Down\": one or two keys, not more"},
+        {"a key two lines give", "up = w\ndown = w\n", {{SDLK_w, Action::up}, {SDLK_DOWN, Action::down}},
+         "line 2: \"down = w\": w is already up's key"},
+        {"nothing named", "quit =\n", {{SDLK_ESCAPE, Action::quit}}, "line 1: \"quit =\": \"\" is not a key's name"},
+        {"a bad value for a switch", "mute = loud\n", {{SDLK_m, Action::mute}},
+         "\"mute = loud\": mute is yes or no, or one or two keys: \"loud\" is not a key's name"},
+        {"a bad scale", "scale = banana\n", {}, "line 1: \"scale = banana\": scale is fit or a number from 0.5 to 4; left out"},
+    };
+    for (const Case& c : cases) {
+        std::string said;
+        const Settings s = readWritten(dir, c.text, said);
+        for (const auto& [key, action] : c.keys)
+            EXPECT_EQ(action, actionUnder(s, key)) << c.what << ": " << keyName(key);
+        EXPECT_EQ(c.said[0] ? 1 : 0, std::count(said.begin(), said.end(), '\n')) << c.what << ": " << said;
+        EXPECT_NE(std::string::npos, said.find(c.said)) << c.what << ": " << said;
+    }
+}
+
+TEST(Settings, APlayersKeysAreWrittenBackAndReadTheSame)
+{
+    TempDir dir;
+    std::string said;
+    const Settings mine = readWritten(dir, "up = Up, W\nfield = left shift\nmute = yes\n", said);
+    const std::string path = dir.path() + "/again.ini";
+    ASSERT_TRUE(writeSettings(path, mine));
+    const std::string text = commandOutput("cat " + path);
+    EXPECT_NE(std::string::npos, text.find("\nup = up, w\nfield = left shift\n")) << text;
+    EXPECT_EQ(std::string::npos, text.find("\ndown =")) << "only the player's own keys: " << text;
+    const Settings back = readSettings(path);
+    for (int a = 0; a < actionCount; ++a)
+        for (int k = 0; k < KeyMap::keysPerAction; ++k)
+            EXPECT_EQ(mine.keys.keys[a][k], back.keys.keys[a][k]) << actionName(static_cast<Action>(a));
+    EXPECT_TRUE(back.muted);
+}
+
+// Keys are translated where they come in: a run flown with W for up and
+// Left Shift for the field is recorded as what those keys meant, so it
+// verifies with the game's own keys, and a W under them means nothing.
+TEST(Settings, ARunFlownWithRemappedKeysIsRecordedAsTheirActionsAndVerifiesAnywhere)
+{
+    TempDir dir;
+    std::string said;
+    const KeyMap mine = readWritten(dir, "up = w\nfield = left shift\nstart = s\n", said).keys;
+    Uint8 keyboard[SDLK_LAST] = {};
+    srand(30);
+    started = paused = missionComplete = false;
+    Game game;
+    giveFirstRock(game);
+    Recorder recorder;
+    recorder.begin(30);
+    auto press = [&](SDLKey key, bool down) {
+        keyboard[key] = down;
+        return PassInput{true, passEventOf(keyEvent(key, down), mine), shipKeysHeld(mine, keyboard)};
+    };
+    for (int pass = 0; pass < 600; ++pass) {
+        PassInput input = {};
+        if (pass == 10)
+            input = press(SDLK_s, true);
+        if (pass == 20)
+            input = press(SDLK_w, true);
+        if (pass == 200)
+            input = press(SDLK_LSHIFT, true);
+        if (pass == 400)
+            input = press(SDLK_w, false);
+        if (pass == 599)
+            input = press(SDLK_ESCAPE, true);
+        runUndrawnPass(game, input);
+        recorder.afterPass(game, pass, input);
+        if (pass == 205) {
+            EXPECT_TRUE(game.player.shieldActive) << "Left Shift raised the field";
+        }
+    }
+    EXPECT_LT(game.player.getY(), 400) << "W flew the ship up";
+    recorder.finish(RunEnding::Escape);
+    const std::string& text = recorder.text();
+    EXPECT_NE(std::string::npos, text.find("\n10 down start -----\n20 down up U----\n")) << text.substr(0, 300);
+    EXPECT_NE(std::string::npos, text.find("\n200 down field U---S\n"));
+    std::FILE* in = fmemopen(const_cast<char*>(text.data()), text.size(), "rb");
+    Replay replay;
+    ASSERT_TRUE(readReplay(in, replay, said)) << said;
+    std::fclose(in);
+    EXPECT_EQ(0, verifyReplay(replay, said)) << said;
+    started = paused = missionComplete = false;
+    EXPECT_EQ(Action::none, passEventOf(keyEvent(SDLK_w), defaultKeyMap()).action);
 }
 
 }

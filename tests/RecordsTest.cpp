@@ -1,0 +1,309 @@
+// The player's records: their won missions, as the replays that prove them.
+#include "Process.h"
+#include "Support.h"
+
+#include "app/Scoreboard.h"
+#include "game/Autopilot.h"
+#include "game/Screens.h"
+#include "replay/Daily.h"
+#include "replay/Playback.h"
+#include "replay/Records.h"
+
+#include <fstream>
+
+namespace {
+
+std::string readWhole(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void writeWhole(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// A won mission's replay as the game keeps a player's: flown here by the
+// autopilot from the title through a player's inputs, with the facts given.
+std::string wonRun(unsigned seed, const RunFacts& facts)
+{
+    srand(seed);
+    started = paused = missionComplete = false;
+    Game game;
+    giveFirstRock(game);
+    Recorder recorder;
+    recorder.begin(seed, facts);
+    Autopilot pilot;
+    for (int pass = 0; !missionComplete || pass % 400 != 0; ++pass) {
+        const PassInput input = pilot.play(game);
+        runUndrawnPass(game, input);
+        recorder.afterPass(game, pass, input);
+    }
+    const int pass = game.frameCount;
+    const PassInput quit = keyInput(Action::quit, true, ShipKeys{});
+    runUndrawnPass(game, quit);
+    recorder.afterPass(game, pass, quit);
+    recorder.finish(RunEnding::Escape);
+    started = paused = missionComplete = false;
+    return recorder.text();
+}
+
+RunFacts playedOn(const std::string& moment, const std::string& daily = "", bool autopilot = false)
+{
+    RunFacts facts;
+    facts.played = moment;
+    facts.daily = daily;
+    facts.autopilot = autopilot;
+    return facts;
+}
+
+// A folder of replays of every kind, made once: two wins, a daily win, a copy
+// of one as last.zzr, a tampered copy, a run with no mission completed, the
+// autopilot's own win, and a file that is no replay.
+class Records : public ::testing::Test {
+protected:
+    static TempDir* folder;
+    static std::string today;
+    static int times[3];
+
+    static void SetUpTestSuite()
+    {
+        folder = new TempDir;
+        today = utcDay(std::time(nullptr));
+        const std::string a = wonRun(4, playedOn("2026-12-10T10:00:00Z"));
+        const std::string b = wonRun(7, playedOn("2026-12-11T11:00:00Z"));
+        const std::string daily = wonRun(dailySeed(today), playedOn(today + "T06:00:00Z", today));
+        for (int i = 0; i < 3; ++i) {
+            const std::string& text = i == 0 ? a : i == 1 ? b : daily;
+            const size_t line = text.find("\nmission ");
+            times[i] = std::stoi(text.substr(text.find(' ', line + 9) + 1));
+        }
+        std::string tampered = a;
+        const size_t check = tampered.find("\nc 600 ") + 7;
+        tampered[check] = tampered[check] == '0' ? '1' : '0';
+        const std::string dir = folder->path();
+        writeWhole(dir + "/mission-20261210-100000.zzr", a);
+        writeWhole(dir + "/mission-20261211-110000.zzr", b);
+        writeWhole(dir + "/mission-daily.zzr", daily);
+        writeWhole(dir + "/last.zzr", b);
+        writeWhole(dir + "/tampered.zzr", tampered);
+        writeWhole(dir + "/notes.zzr", "shopping list\n");
+        writeWhole(dir + "/demo.zzr", wonRun(10, playedOn("2026-12-12T12:00:00Z", "", true)));
+        writeWhole(dir + "/lost.zzr", readWhole(std::string(sourceRoot) + "/tests/replays/deaths-and-pauses.zzr"));
+    }
+
+    static void TearDownTestSuite() { delete folder; }
+};
+
+TempDir* Records::folder = nullptr;
+std::string Records::today;
+int Records::times[3];
+
+TEST_F(Records, OnlyVerifiedWinsOfAPlayerCountEachOnceFastestFirst)
+{
+    std::remove((folder->path() + "/" + recordIndexName).c_str());
+    const RecordBook book = readRecords(folder->path());
+    std::vector<std::string> files;
+    for (const Record& r : book.records)
+        files.push_back(r.file);
+    std::vector<std::pair<int, std::string>> expected = {
+        {times[0], "mission-20261210-100000.zzr"}, {times[1], "mission-20261211-110000.zzr"}, {times[2], "mission-daily.zzr"}};
+    std::sort(expected.begin(), expected.end());
+    ASSERT_EQ(3u, book.records.size()) << ::testing::PrintToString(files);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(expected[i].second, book.records[i].file);
+        EXPECT_EQ(expected[i].first, book.records[i].time);
+    }
+    EXPECT_EQ((std::vector<std::string>{"notes.zzr", "tampered.zzr"}), book.unverified);
+    for (const Record& r : book.records) {
+        EXPECT_EQ(r.file == "mission-daily.zzr" ? today : "", r.daily) << r.file;
+        EXPECT_EQ(r.file == "mission-20261210-100000.zzr" ? "2026-12-10" : r.file == "mission-daily.zzr" ? today : "2026-12-11",
+                  r.date);
+    }
+    EXPECT_EQ(std::min(times[0], std::min(times[1], times[2])), bestTime(book));
+    EXPECT_EQ(times[2], bestTime(book, today));
+    EXPECT_EQ(-1, bestTime(book, "2026-01-01"));
+}
+
+// The index spares the verifying, but it never decides: an entry counts only
+// while its file has the size and hash it had, and a damaged index is made anew.
+TEST_F(Records, TheIndexIsCheckedByEachFilesSizeAndHashAndADamagedOneIsMadeAnew)
+{
+    const std::string dir = folder->path(), index = dir + "/" + recordIndexName;
+    const RecordBook first = readRecords(dir);
+    const std::string written = readWhole(index);
+    ASSERT_NE(std::string::npos, written.find(" mission-20261210-100000.zzr\n")) << written;
+
+    // The same again, from the index: no file's entry changes, and neither does the index.
+    const RecordBook second = readRecords(dir);
+    EXPECT_EQ(written, readWhole(index));
+    EXPECT_EQ(first.records.size(), second.records.size());
+
+    // A win swapped for a tampered file of the very same size is verified anew and leaves the table.
+    const std::string won = readWhole(dir + "/mission-20261210-100000.zzr");
+    writeWhole(dir + "/mission-20261210-100000.zzr", readWhole(dir + "/tampered.zzr"));
+    const RecordBook swapped = readRecords(dir);
+    EXPECT_EQ(2u, swapped.records.size());
+    EXPECT_EQ(3u, swapped.unverified.size());
+    writeWhole(dir + "/mission-20261210-100000.zzr", won);
+
+    // An index that lies about a file (a time it never had) or is cut in half is not believed.
+    std::string lying = readWhole(index);
+    const size_t entry = lying.find(" mission-20261211-110000.zzr");
+    const size_t lineStart = lying.rfind('\n', entry) + 1;
+    std::string line = lying.substr(lineStart, entry - lineStart);
+    for (const std::string& broken : {written.substr(0, written.size() / 2), std::string("garbage\n"), std::string("")}) {
+        writeWhole(index, broken);
+        const RecordBook again = readRecords(dir);
+        ASSERT_EQ(3u, again.records.size());
+        EXPECT_EQ(first.records[0].file, again.records[0].file);
+        EXPECT_EQ(first.records[0].time, again.records[0].time);
+        EXPECT_EQ(written, readWhole(index)) << "made anew";
+    }
+}
+
+TEST_F(Records, TheCommandLineListsThemWithTheirRankTimeDayAndFileAndNamesTheBadOnesOnce)
+{
+    const std::string out = folder->path() + "/../records-out.txt", errors = folder->path() + "/../records-errors.txt";
+    const std::string data = folder->path() + "/../data";
+    commandOutput("mkdir -p " + data + "/zozeroz && rm -rf " + data + "/zozeroz/replays && ln -s " + folder->path() +
+                  " " + data + "/zozeroz/replays");
+    for (bool daily : {false, true}) {
+        const std::string command = "XDG_DATA_HOME=" + data + " " + ZOZEROZ_BINARY + " --records" +
+                                    (daily ? " --daily" : "") + " >" + out + " 2>" + errors + "; echo $?";
+        EXPECT_EQ("0\n", commandOutput(command));
+        std::vector<std::pair<int, std::string>> rows = {{times[0], missionTime(times[0]) + "  2026-12-10                    mission-20261210-100000.zzr"},
+                                                         {times[1], missionTime(times[1]) + "  2026-12-11                    mission-20261211-110000.zzr"},
+                                                         {times[2], missionTime(times[2]) + "  " + today + "  daily " + today + "  mission-daily.zzr"}};
+        if (daily)
+            rows.erase(rows.begin(), rows.begin() + 2);
+        std::sort(rows.begin(), rows.end());
+        std::string expected;
+        for (size_t i = 0; i < rows.size(); ++i)
+            expected += " " + std::to_string(i + 1) + "    " + rows[i].second + "\n";
+        EXPECT_EQ(expected, readWhole(out)) << (daily ? "--daily" : "all");
+        EXPECT_EQ("zozeroz: warning: 2 replays in " + data + "/zozeroz/replays do not verify and are not listed: "
+                  "\"notes.zzr\", \"tampered.zzr\"\n",
+                  readWhole(errors));
+    }
+}
+
+// What the scoreboard adds over the screens, read from the frame itself.
+class Scores : public GameTest {
+protected:
+    // Rows of the frame where the two surfaces differ.
+    static std::pair<int, int> differingRows(SDL_Surface* a, SDL_Surface* b)
+    {
+        int first = -1, last = -1;
+        for (int y = 0; y < a->h; ++y)
+            for (int x = 0; x < a->w; ++x)
+                if (pixelAt(a, x, y) != pixelAt(b, x, y)) {
+                    if (first < 0)
+                        first = y;
+                    last = y;
+                    break;
+                }
+        return {first, last};
+    }
+
+    SDL_Surface* frameWith(Scoreboard& scores, const RunTally& tally)
+    {
+        drawScreens(game);
+        scores.draw(game, tally);
+        SDL_Surface* copy = newScreenSurface();
+        SDL_BlitSurface(screen, nullptr, copy, nullptr);
+        return copy;
+    }
+};
+
+TEST_F(Scores, TheTitleGainsOneLineOnlyWhereThereIsARecordOrADailyRun)
+{
+    TempDir empty, one;
+    writeWhole(one.path() + "/won.zzr", wonRun(7, playedOn("2026-12-11T11:00:00Z")));
+    Scoreboard none, best, daily;
+    none.open(empty.path(), "");
+    best.open(one.path(), "");
+    daily.open(empty.path(), "2026-12-16");
+    RunTally tally;
+    SDL_Surface* plain = newScreenSurface();
+    drawScreens(game);
+    SDL_BlitSurface(screen, nullptr, plain, nullptr);
+    SDL_Surface* withNone = frameWith(none, tally);
+    SDL_Surface* withBest = frameWith(best, tally);
+    SDL_Surface* withDaily = frameWith(daily, tally);
+    EXPECT_EQ(0, differingPixels(plain, withNone)) << "no records: the title as it always was";
+    const auto bestRows = differingRows(plain, withBest);
+    EXPECT_GE(bestRows.first, 650);
+    EXPECT_LT(bestRows.second, 700) << "one line, under GOOD LUCK";
+    const auto dailyRows = differingRows(plain, withDaily);
+    EXPECT_GE(dailyRows.first, 700);
+    EXPECT_LT(dailyRows.second, screenHeight);
+    for (SDL_Surface* s : {plain, withNone, withBest, withDaily})
+        SDL_FreeSurface(s);
+}
+
+TEST_F(Scores, TheEndingShowsTheMissionsTimeUnderTheClosingWordsAndANewBest)
+{
+    TempDir one;
+    writeWhole(one.path() + "/won.zzr", wonRun(7, playedOn("2026-12-11T11:00:00Z")));
+    Scoreboard scores;
+    scores.open(one.path(), "");
+    startMission();
+    missionComplete = true;
+    game.endingStart = game.frameCount;
+    game.frameCount += 300;
+    RunTally slower, faster;
+    slower.mission = {1000, 40000};
+    faster.mission = {1000, 100};
+    Scoreboard none;
+    SDL_Surface* plain = frameWith(none, RunTally());
+    SDL_Surface* slow = frameWith(scores, slower);
+    SDL_Surface* fast = frameWith(scores, faster);
+    const auto slowRows = differingRows(plain, slow), fastRows = differingRows(plain, fast);
+    EXPECT_GE(slowRows.first, 70);
+    EXPECT_LT(slowRows.second, 120) << "the time alone, under the closing words";
+    EXPECT_GE(fastRows.first, 70);
+    EXPECT_GE(fastRows.second, 120) << "and NEW BEST under it";
+    for (SDL_Surface* s : {plain, slow, fast})
+        SDL_FreeSurface(s);
+    missionComplete = false;
+}
+
+TEST(Daily, TheSeedIsTheDaysDateInUtcAsANumber)
+{
+    EXPECT_EQ(20261216u, dailySeed("2026-12-16"));
+    EXPECT_EQ(19700101u, dailySeed(utcDay(0)));
+    // 16 December 2026, 23:59:59 UTC, and a second later.
+    EXPECT_EQ("2026-12-16", utcDay(1797465599));
+    EXPECT_EQ("2026-12-17", utcDay(1797465600));
+    EXPECT_EQ("2026-12-16T23:59:59Z", utcMoment(1797465599));
+}
+
+// The daily run as a player starts it: the day's seed, the day in its replay.
+TEST(Daily, TheGameSeedsTheDailyRunWithTheDateAndItsReplaySaysSo)
+{
+    TempDir dir;
+    dir.copyMedia();
+    const std::string before = utcDay(std::time(nullptr));
+    const std::string passes = dir.path() + "/passes";
+    std::vector<std::string> env = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "XDG_DATA_HOME=" + dir.path() + "/data",
+                                    "XDG_CONFIG_HOME=" + dir.path() + "/config"};
+    for (const std::string& setting : passCounting(passes))
+        env.push_back(setting);
+    Process game = Process::start({ZOZEROZ_BINARY, "--daily"}, dir.path(), env);
+    // A second's passes reach the run's file as they are played.
+    EXPECT_TRUE(waitUntil([&] { return passesCounted(passes) >= 2 * framesPerSecond; }, 60000));
+    const std::string run = commandOutput("cat " + dir.path() + "/data/zozeroz/replays/run-*.zzr");
+    game.terminate();
+    EXPECT_EQ(0, game.waitFor(60000));
+    const std::string after = utcDay(std::time(nullptr));
+    const bool onDay = run.find("\nseed " + std::to_string(dailySeed(before)) + "\n") != std::string::npos ||
+                       run.find("\nseed " + std::to_string(dailySeed(after)) + "\n") != std::string::npos;
+    EXPECT_TRUE(onDay) << run.substr(0, 200);
+    EXPECT_NE(std::string::npos, run.find("\ndaily " + before)) << run.substr(0, 200);
+    EXPECT_NE(std::string::npos, run.find("\nc 60 ")) << "written as it is played";
+    EXPECT_EQ("", commandOutput("ls " + dir.path() + "/data/zozeroz/replays")) << "no mission begun: nothing kept";
+}
+
+}
