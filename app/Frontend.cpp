@@ -59,9 +59,15 @@ PassInput Frontend::input()
 Frontend::Viewer Frontend::viewerInput()
 {
     Viewer viewer;
-    for (PassInput input = pollInput(settings.keys); input.tookEvent; input = pollInput(settings.keys)) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        const PassInput input = {true, passEventOf(event, settings.keys), ShipKeys{}};
         if (takeAction(input))
             continue;
+        // The digits 1 to 8 set a replay's pace.
+        const SDLKey key = event.key.keysym.sym;
+        if (event.type == SDL_KEYDOWN && key >= SDLK_1 && key <= SDLK_8)
+            viewer.speed = key - SDLK_0;
         const PassEvent& e = input.event;
         if (e.kind == PassEvent::close || (e.kind == PassEvent::press && e.action == Action::quit)) {
             viewer.stop = true;

@@ -33,6 +33,8 @@ public:
         bool closed = false;
         // Presses of the pause key.
         int pauses = 0;
+        // A digit from 1 to 8: the passes a frame it asks for; 0 for none.
+        int speed = 0;
     };
     Viewer viewerInput();
 

@@ -184,5 +184,6 @@ bool writeSettings(const std::string& path, const Settings& settings)
     const bool written = std::fclose(out) == 0;
     if (!written)
         reportWarning("cannot remember the settings in %s: %s", path.c_str(), std::strerror(errno));
+    userFilesChanged();
     return written;
 }

@@ -22,12 +22,15 @@ int watchReplay(const Options& options)
     if (!front.open(options) || !loadAssets())
         return 1;
     bool stop = false, held = false, warned = false;
+    int speed = options.speed;
     while (!stop && !playback.done(game)) {
         game.fps.start();
         const Frontend::Viewer viewer = front.viewerInput();
         stop = viewer.stop;
         held = held != (viewer.pauses % 2 == 1);
-        for (int i = 0; i < options.speed && !held && !playback.done(game); ++i) {
+        if (viewer.speed)
+            speed = viewer.speed;
+        for (int i = 0; i < speed && !held && !playback.done(game); ++i) {
             applyInput(game, playback.input(game));
             stepGame(game);
             drawScreens(game);
@@ -45,7 +48,12 @@ int watchReplay(const Options& options)
         }
         waitOutFrame(game.fps);
     }
+    // What the viewer saw, in one line: the whole run as recorded, or as far as they watched.
+    if (!warned)
+        std::printf(playback.done(game) ? "watched %s: played as recorded to its end, %d passes\n"
+                                        : "watched %s: stopped at pass %d, as recorded so far\n",
+                    path.c_str(), game.frameCount);
     front.close();
     releaseAssets();
-    return 0;
+    return warned ? 1 : 0;
 }

@@ -15,6 +15,11 @@ std::string userFolder(const char* variable, const char* underHome)
     return "";
 }
 
+// The browser build puts its own in place of this one.
+__attribute__((weak)) void userFilesChanged()
+{
+}
+
 bool makeFolders(const std::string& folder)
 {
     for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {

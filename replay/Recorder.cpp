@@ -67,6 +67,7 @@ void RunFile::flush()
 {
     if (file && !failed && std::fflush(file) != 0)
         fail();
+    userFilesChanged();
 }
 
 bool RunFile::close()
@@ -77,6 +78,7 @@ bool RunFile::close()
         fail();
     file = nullptr;
     closedWhole = !failed;
+    userFilesChanged();
     return closedWhole;
 }
 
@@ -150,6 +152,7 @@ bool saveReplay(const std::string& text, const std::string& path)
         reportWarning("cannot write the replay %s: %s", path.c_str(), std::strerror(errno));
         std::remove(partial.c_str());
     }
+    userFilesChanged();
     return saved;
 }
 
@@ -181,8 +184,10 @@ namespace {
 // written whole to it, writes the name from the text.
 bool place(const RunFile& runFile, const std::string& text, const std::string& path)
 {
-    if (runFile.whole() && std::rename(runFile.path().c_str(), path.c_str()) == 0)
+    if (runFile.whole() && std::rename(runFile.path().c_str(), path.c_str()) == 0) {
+        userFilesChanged();
         return true;
+    }
     if (!saveReplay(text, path))
         return false;
     // What the run's file holds is now kept whole under the new name.
@@ -193,28 +198,27 @@ bool place(const RunFile& runFile, const std::string& text, const std::string& p
 
 }
 
-void keepRun(const std::string& folder, const RunFile& runFile, const Recorder& recorder, bool demo)
+std::string keepRun(const std::string& folder, const RunFile& runFile, const Recorder& recorder, bool demo)
 {
     if (folder.empty())
-        return;
+        return "";
     const std::string& text = recorder.text();
-    if (demo) {
-        place(runFile, text, folder + "/demo.zzr");
-        return;
-    }
+    if (demo)
+        return place(runFile, text, folder + "/demo.zzr") ? folder + "/demo.zzr" : "";
     if (recorder.tally.missionsBegun == 0) {
         if (!runFile.path().empty())
             std::remove(runFile.path().c_str());
-        return;
+        userFilesChanged();
+        return "";
     }
-    if (recorder.tally.mission.pass < 0) {
-        place(runFile, text, folder + "/last.zzr");
-        return;
-    }
+    if (recorder.tally.mission.pass < 0)
+        return place(runFile, text, folder + "/last.zzr") ? folder + "/last.zzr" : "";
     // The mission's own file is the one that matters: it is placed first,
     // and the copy as last.zzr cannot cost it.
     const std::string name = runFile.path().empty() ? runFileName(std::time(nullptr))
                                                     : runFile.path().substr(runFile.path().rfind('/') + 1);
-    place(runFile, text, folder + "/mission-" + name.substr(4));
-    saveReplay(text, folder + "/last.zzr");
+    const std::string mission = folder + "/mission-" + name.substr(4);
+    const bool placed = place(runFile, text, mission);
+    const bool copied = saveReplay(text, folder + "/last.zzr");
+    return placed ? mission : copied ? folder + "/last.zzr" : "";
 }

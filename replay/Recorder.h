@@ -127,5 +127,6 @@ std::string runFileName(std::time_t began);
 // text): a completed mission as mission-YYYYMMDD-HHMMSS.zzr, with a copy as
 // last.zzr; a run with a mission begun as last.zzr; the autopilot's run as
 // demo.zzr. A run in which no mission began leaves last.zzr as it was. Each
-// file is written on its own, so one that fails costs no other.
-void keepRun(const std::string& folder, const RunFile& runFile, const Recorder& recorder, bool demo);
+// file is written on its own, so one that fails costs no other. The file the
+// run was kept in, or empty where it was not.
+std::string keepRun(const std::string& folder, const RunFile& runFile, const Recorder& recorder, bool demo);

@@ -1,6 +1,7 @@
 #include "replay/Records.h"
 
 #include "core/Report.h"
+#include "core/UserFolders.h"
 #include "core/WholeNumber.h"
 #include "replay/Daily.h"
 #include "replay/Playback.h"
@@ -166,6 +167,7 @@ void writeIndex(const std::string& path, const std::map<std::string, Entry>& ent
     const bool written = std::fclose(out) == 0;
     if (!written || std::rename(partial.c_str(), path.c_str()) != 0)
         std::remove(partial.c_str());
+    userFilesChanged();
 }
 
 }

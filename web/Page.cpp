@@ -1,5 +1,8 @@
-// What the page around the browser build asks of the game: how the run
-// stands, so that it can say when the mission is over.
+// What the page around the browser build asks of the game, and tells it: how
+// the run stands, so that it can say when the mission is over; the window
+// (the tab) losing the focus; and the player's files changing, to write them
+// through to the browser's storage.
+#include "core/UserFolders.h"
 #include "game/Game.h"
 
 #include <emscripten.h>
@@ -8,4 +11,20 @@
 extern "C" EMSCRIPTEN_KEEPALIVE int zozerozState()
 {
     return (started ? 1 : 0) | (paused ? 2 : 0) | (missionComplete ? 4 : 0);
+}
+
+// The player left the tab or the window: the game hears it as the desktop's
+// window losing the input focus, which pauses a mission.
+extern "C" EMSCRIPTEN_KEEPALIVE void zozerozFocusLost()
+{
+    SDL_Event e = {};
+    e.type = SDL_ACTIVEEVENT;
+    e.active.gain = 0;
+    e.active.state = SDL_APPINPUTFOCUS;
+    SDL_PushEvent(&e);
+}
+
+void userFilesChanged()
+{
+    EM_ASM(if (Module.zozerozFilesChanged) Module.zozerozFilesChanged(););
 }

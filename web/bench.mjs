@@ -76,6 +76,44 @@ const game = await measure('game', address, async (page) => {
 const bare = await measure('bare page', `${address}ref/web/bare.html`, async () => -1e15,
                            (page) => page.evaluate(() => window.frames_));
 console.log(`game / bare page: ${(game / bare).toFixed(2)} (goal: 2 or less)`);
+
+// What restoring the player's files from IndexedDB adds to the start: the time
+// from opening the page to its cover being ready, with a stored replay folder
+// to restore, against a browser that refuses storage (and so restores
+// nothing), each in a fresh browser, alternately.
+async function toCover(refuse, replays) {
+  const browser = await chromium.launch({ executablePath: '/usr/bin/chromium',
+    args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run'] });
+  const page = await browser.newPage();
+  if (replays) {
+    // A first visit stores the replays; the second, timed, restores them.
+    await page.goto(address);
+    await page.waitForFunction(() => document.getElementById('cover').dataset.ready === 'yes');
+    await page.evaluate(async (count) => {
+      const text = await (await fetch('/ref/tests/replays/won-seed-4.zzr')).text();
+      Module.FS.mkdirTree('/home/web_user/.local/share/zozeroz/replays');
+      for (let i = 0; i < count; ++i) Module.FS.writeFile(`/home/web_user/.local/share/zozeroz/replays/mission-${i}.zzr`, text);
+      await new Promise((done) => Module.FS.syncfs(false, done));
+    }, replays);
+  }
+  if (refuse) await page.addInitScript(() => { indexedDB.open = () => { throw new Error('refused'); }; });
+  const opened = Date.now();
+  await page.goto(address);
+  await page.waitForFunction(() => document.getElementById('cover').dataset.ready === 'yes');
+  const ready = Date.now() - opened;
+  await browser.close();
+  return ready;
+}
+const median = (values) => values.sort((a, b) => a - b)[Math.floor(values.length / 2)];
+for (const replays of [0, 10]) {
+  const stored = [], none = [];
+  for (let round = 0; round < 5; ++round) {
+    stored.push(await toCover(false, replays));
+    none.push(await toCover(true, replays));
+  }
+  console.log(`cover ready with ${replays} stored replays: ${median(stored)} ms restoring, ${median(none)} ms without storage ` +
+              `(median of 5; all: ${stored.join(' ')} / ${none.join(' ')})`);
+}
 for (const file of readdirSync(web).sort())
   console.log(`${file}: ${statSync(join(web, file)).size} bytes`);
 server.close();

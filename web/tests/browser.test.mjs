@@ -4,7 +4,10 @@
 //     ZOZEROZ_WEB=build-web node --test web/tests
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { dirname, resolve } from 'node:path';
+import { spawnSync } from 'node:child_process';
+import { mkdtempSync, readFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { serve } from '../serve.mjs';
@@ -42,12 +45,13 @@ function countSounds() {
 
 // Opens the page, plays past its cover, and waits for the first frames.
 // `beforeMain` runs in the page with the game's Module once its files are in.
-async function openGame({ beforeMain } = {}) {
+async function openGame({ beforeMain, init } = {}) {
   const page = await browser.newPage({ viewport: { width: 1000, height: 960 } });
   const problems = [];
   page.on('console', (message) => { if (message.type() === 'error') problems.push(message.text()); });
   page.on('pageerror', (error) => problems.push(error.message));
   await page.addInitScript(countSounds);
+  if (init) await page.addInitScript(init);
   if (beforeMain) await page.addInitScript(`window.zozerozBeforeMain = ${beforeMain}`);
   const opened = Date.now();
   await page.goto(address);
@@ -243,7 +247,7 @@ test('the game in a real Chromium', async (t) => {
   await t.test('Escape ends the game and the page offers another', async () => {
     await page.keyboard.press('Escape');
     await page.waitForSelector('#ended:not([hidden])', { timeout: 30000 });
-    assert.match(await page.textContent('#ended'), /The game has ended\.\s*Play again/);
+    assert.match(await page.textContent('#ended'), /The game has ended\.[^]*Play again/);
     assert.deepEqual(problems, []);
   });
   await page.close();
@@ -312,4 +316,140 @@ test('a pad in the browser\'s standard layout starts a mission and flies the shi
   const y = await inPage(page, ['images/sprtsheet.png'], findShip);
   assert.ok(y >= 0 && y < 410, `the ship's top at ${y} after the d-pad's up`);
   await page.close();
+});
+
+// The canvas's box on the page, against the window and the page's header.
+const canvasBox = (page) => page.evaluate(() => {
+  const box = document.getElementById('canvas').getBoundingClientRect();
+  return { top: box.top, left: box.left, bottom: box.bottom, right: box.right, header: document.querySelector('header').getBoundingClientRect().bottom,
+           width: innerWidth, height: innerHeight };
+});
+
+test('the whole frame stays in the window at a laptop\'s and a phone\'s size, while playing too', async () => {
+  for (const viewport of [{ width: 1280, height: 800 }, { width: 390, height: 844 }]) {
+    const page = await browser.newPage({ viewport });
+    await page.goto(address);
+    await page.waitForFunction(() => document.getElementById('cover').dataset.ready === 'yes');
+    await page.click('#cover');
+    await page.waitForFunction(() => (Module.zozerozPasses || 0) >= 10);
+    await page.keyboard.press('Enter');
+    await runPasses(page, 30);
+    for (const size of [viewport, { width: viewport.height, height: viewport.width }]) {
+      await page.setViewportSize(size);
+      await runPasses(page, 5);
+      const box = await canvasBox(page);
+      const where = `${size.width} x ${size.height}: ${JSON.stringify(box)}`;
+      assert.ok(box.top >= box.header && box.left >= 0, where);
+      assert.ok(box.bottom <= box.height && box.right <= box.width, where);
+      assert.ok(box.right - box.left >= Math.min(box.width, box.height - box.header) - 2, `as large as it fits, ${where}`);
+    }
+    await page.close();
+  }
+});
+
+// The files under the browser's home folder, as the game wrote them.
+const storedFiles = (page) => page.evaluate(() => {
+  const files = {};
+  const walk = (folder) => {
+    let names;
+    try { names = Module.FS.readdir(folder); } catch { return; }
+    for (const name of names) {
+      if (name === '.' || name === '..') continue;
+      const path = folder + '/' + name;
+      if (Module.FS.isDir(Module.FS.stat(path).mode)) walk(path);
+      else files[path] = Array.from(Module.FS.readFile(path));
+    }
+  };
+  walk('/home/web_user');
+  return files;
+});
+
+test('settings, replays and records survive a reload, and the run downloads as it was recorded', async (t) => {
+  const { page, problems } = await openGame();
+  t.diagnostic(`files restored from the browser's storage in ${(await page.evaluate(() => Module.zozerozRestoreMs)).toFixed(1)} ms`);
+  await page.keyboard.press('m');
+  await page.keyboard.press('Enter');
+  await runPasses(page, 90);
+  await page.keyboard.press('Escape');
+  await page.waitForSelector('#download:not([hidden])', { timeout: 30000 });
+  const before = await storedFiles(page);
+  const settings = '/home/web_user/.config/zozeroz/settings.ini';
+  const last = '/home/web_user/.local/share/zozeroz/replays/last.zzr';
+  assert.match(Buffer.from(before[settings]).toString(), /\nmute = yes\n/);
+  assert.ok(before[last], 'the run kept as last.zzr');
+
+  // The download is the run's replay, byte for byte, and it verifies.
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
+  const saved = join(mkdtempSync(join(tmpdir(), 'zozeroz-download-')), 'run.zzr');
+  await download.saveAs(saved);
+  assert.deepEqual(Array.from(readFileSync(saved)), before[last]);
+  const verifier = resolve(root, 'build-emscripten/node/zozeroz.js');
+  const verified = spawnSync('node', ['--no-experimental-fetch', verifier, '--verify', saved], { encoding: 'utf8' });
+  assert.equal(verified.status, 0, verified.stdout + verified.stderr);
+  assert.match(verified.stdout, /^verified .*: \d+ passes, ended by escape, 0 missions completed/);
+
+  // Once the writing through has settled, a reload finds every file as it was.
+  await page.waitForFunction(() => !window.zozerozSyncing, null, { timeout: 10000 });
+  await page.waitForTimeout(500);
+  await page.reload();
+  await page.waitForFunction(() => document.getElementById('cover').dataset.ready === 'yes');
+  assert.deepEqual(await storedFiles(page), before);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('a browser that refuses storage plays on with one message', async () => {
+  const { page } = await openGame({ init: () => { indexedDB.open = () => { throw new DOMException('storage is off', 'SecurityError'); }; } });
+  assert.match(await page.textContent('#notice'), /keeps no files for this page .*storage is off/);
+  await page.keyboard.press('Enter');
+  await runPasses(page, 30);
+  assert.equal((await state(page)) & 1, 1, 'the mission runs');
+  await page.close();
+});
+
+test('leaving the tab or the window pauses a mission', async () => {
+  const { page } = await openGame();
+  await page.keyboard.press('Enter');
+  await runPasses(page, 30);
+  for (const leave of ['tab', 'window']) {
+    assert.equal((await state(page)) & 2, 0, 'playing');
+    await page.evaluate((leave) => {
+      if (leave === 'tab') {
+        Object.defineProperty(document, 'hidden', { value: true, configurable: true });
+        document.dispatchEvent(new Event('visibilitychange'));
+        delete document.hidden;
+      } else {
+        window.dispatchEvent(new Event('blur'));
+      }
+    }, leave);
+    await runPasses(page, 5);
+    assert.equal((await state(page)) & 2, 2, `paused on leaving the ${leave}`);
+    await page.keyboard.press('p');
+    await runPasses(page, 5);
+  }
+  await page.close();
+});
+
+// Watches a replay in the page from its address, to its end.
+async function watch(query, route) {
+  const page = await browser.newPage({ viewport: { width: 1000, height: 960 } });
+  if (route) await page.route(route.url, (r) => r.fulfill({ body: route.body }));
+  await page.goto(address + query);
+  await page.waitForFunction(() => document.getElementById('cover').dataset.ready === 'yes');
+  assert.match(await page.textContent('#cover'), /watch the replay/);
+  await page.click('#cover');
+  await page.waitForSelector('#ended:not([hidden])', { timeout: 120000 });
+  const said = await page.textContent('#ended-text');
+  await page.close();
+  return said;
+}
+
+test('?replay= plays a replay in the page and says whether it played as recorded', async () => {
+  assert.equal(await watch('?replay=/ref/tests/replays/deaths-and-pauses.zzr&speed=8'),
+               'The replay played as recorded, to its end.');
+  const short = readFileSync(resolve(root, 'fuzz/corpus/replay/short-escape.zzr'), 'utf8');
+  const tampered = short.replace(/\nc 120 (\w)/, (line, digit) => `\nc 120 ${digit === '0' ? '1' : '0'}`);
+  assert.notEqual(tampered, short);
+  assert.equal(await watch('?replay=/under-test/tampered.zzr', { url: address + 'under-test/tampered.zzr', body: tampered }),
+               'The replay does not play as recorded: the game differs from the recording at pass 120: ship.');
 });
