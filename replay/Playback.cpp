@@ -118,9 +118,11 @@ int verifyReplay(const Replay& replay, std::string& verdict, MissionMark* comple
                                tally.deaths, tally.deliveries};
         if (!quitAsRecorded || end.missions != replay.end.missions || end.deaths != replay.end.deaths ||
             end.deliveries != replay.end.deliveries) {
-            verdict =
-                "the run ends otherwise than recorded: " + replayEndLine(end) + "instead of " + replayEndLine(replay.end);
-            verdict.pop_back();
+            // Each end line without its newline: the verdict is one line.
+            std::string played = replayEndLine(end), recorded = replayEndLine(replay.end);
+            played.pop_back();
+            recorded.pop_back();
+            verdict = "the run ends otherwise than recorded: " + played + " instead of " + recorded;
             return 1;
         }
     }
