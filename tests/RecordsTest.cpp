@@ -270,6 +270,43 @@ TEST_F(Scores, TheEndingShowsTheMissionsTimeUnderTheClosingWordsAndANewBest)
     missionComplete = false;
 }
 
+// The game as a player starts it, its title saved at the same pass (so in the
+// same colour) with and without a record in the replay folder.
+TEST_F(Records, TheRealGamesTitleGainsOnlyTheBestTimesLineWhenThereIsARecord)
+{
+    SDL_Surface* shots[2] = {nullptr, nullptr};
+    for (int withRecord = 0; withRecord < 2; ++withRecord) {
+        TempDir dir;
+        dir.copyMedia();
+        const std::string replays = dir.path() + "/data/zozeroz/replays", passes = dir.path() + "/passes";
+        commandOutput("mkdir -p " + replays);
+        if (withRecord)
+            commandOutput("cp " + folder->path() + "/mission-20261211-110000.zzr " + replays);
+        std::vector<std::string> env = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "XDG_DATA_HOME=" + dir.path() + "/data",
+                                        "XDG_CONFIG_HOME=" + dir.path() + "/config", "PASSCOUNT_SHOT=40:" + dir.path() + "/title.bmp"};
+        for (const std::string& setting : passCounting(passes))
+            env.push_back(setting);
+        Process game = Process::start({ZOZEROZ_BINARY}, dir.path(), env);
+        EXPECT_TRUE(waitUntil([&] { return passesCounted(passes) >= 45; }, 60000));
+        game.terminate();
+        EXPECT_EQ(0, game.waitFor(60000));
+        shots[withRecord] = SDL_LoadBMP((dir.path() + "/title.bmp").c_str());
+        ASSERT_NE(nullptr, shots[withRecord]);
+    }
+    int first = -1, last = -1;
+    for (int y = 0; y < shots[0]->h; ++y)
+        for (int x = 0; x < shots[0]->w; ++x)
+            if (pixelAt(shots[0], x, y) != pixelAt(shots[1], x, y)) {
+                first = first < 0 ? y : first;
+                last = y;
+            }
+    EXPECT_GE(first, 650) << "only the new line differs";
+    EXPECT_GE(last, first);
+    EXPECT_LT(last, 700);
+    SDL_FreeSurface(shots[0]);
+    SDL_FreeSurface(shots[1]);
+}
+
 TEST(Daily, TheSeedIsTheDaysDateInUtcAsANumber)
 {
     EXPECT_EQ(20261216u, dailySeed("2026-12-16"));

@@ -460,12 +460,12 @@ TEST_F(Window, AGameRecordedFromRealKeysVerifiesAndAnEditedEventFailsAtTheNextCh
     EXPECT_NE(std::string::npos, text.find(" down up U")) << "the held keys as the ship sampled them";
 
     // Without its pause the game is no longer the one recorded, from the first checksum after it.
-    const size_t pause = text.find(" down p ");
+    const size_t pause = text.find(" down pause ");
     ASSERT_NE(std::string::npos, pause);
     const size_t lineStart = text.rfind('\n', pause) + 1;
     const int pass = std::atoi(text.c_str() + lineStart);
     std::string edited = text;
-    edited.replace(pause, 8, " down other ");
+    edited.replace(pause, 12, " down other ");
     std::ofstream(shots.path() + "/edited.zzr") << edited;
     EXPECT_EQ(1, run(std::string(ZOZEROZ_BINARY) + " --verify " + shots.path() + "/edited.zzr", said)) << said;
     const int nextCheck = (pass / 60 + 1) * 60;
@@ -502,7 +502,7 @@ TEST_F(Window, TheDemoFliesTheShipByItselfAndKeepsTheRunAsAReplay)
     EXPECT_TRUE(x != 420 || y != 420) << "the autopilot has flown the ship away from its start";
     EXPECT_EQ(0, quitWithEscape());
     std::string said;
-    const std::string kept = std::string(std::getenv("XDG_DATA_HOME")) + "/zozeroz/replays/last.zzr";
+    const std::string kept = std::string(std::getenv("XDG_DATA_HOME")) + "/zozeroz/replays/demo.zzr";
     EXPECT_EQ(0, run(std::string(ZOZEROZ_BINARY) + " --verify " + kept, said)) << said;
 }
 

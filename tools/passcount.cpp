@@ -4,6 +4,8 @@
 // with the CPU time and the wall time they took. With $PASSCOUNT_LIVE set it
 // also keeps the file up to date after every flip, so that a test can wait
 // for a running program to reach a given pass; the line then has a fixed width.
+// With $PASSCOUNT_SHOT set to PASS:FILE it saves the frame of that flip (0 for
+// the first) as a BMP picture, for a test to read what the program showed.
 #include <SDL.h>
 
 #include <cstdio>
@@ -75,5 +77,9 @@ extern "C" int SDL_Flip(SDL_Surface* screen)
         firstWall = lastWall;
     }
     writeLive(flips - 1);
+    static const char* shot = std::getenv("PASSCOUNT_SHOT");
+    char* file = nullptr;
+    if (shot && std::strtol(shot, &file, 10) == flips - 1 && *file == ':')
+        SDL_SaveBMP(screen, file + 1);
     return result;
 }
