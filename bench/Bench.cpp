@@ -5,6 +5,7 @@
 #include "game/Game.h"
 #include "app/Fit.h"
 #include "replay/Playback.h"
+#include "replay/Records.h"
 #include "app/Scaler.h"
 #include "game/Screens.h"
 
@@ -143,6 +144,60 @@ void VerifyWonMission(benchmark::State& state)
     passesVerified = replay.end.passes;
 }
 
+// A replay folder of 500 players' replays, made once: the four golden runs
+// over and over, each copy told apart by when it was played, so that every
+// file has a hash of its own and is verified on its own.
+const std::string& recordsFolder()
+{
+    static std::string folder;
+    if (!folder.empty())
+        return folder;
+    char pattern[] = "/tmp/zozeroz-bench-records-XXXXXX";
+    folder = mkdtemp(pattern);
+    const char* names[] = {"won-seed-4", "won-seed-7", "won-seed-10", "deaths-and-pauses"};
+    std::string texts[4];
+    for (int i = 0; i < 4; ++i) {
+        std::FILE* in = std::fopen((std::string(ZOZEROZ_SOURCE_DIR) + "/tests/replays/" + names[i] + ".zzr").c_str(), "rb");
+        char buffer[65536];
+        for (size_t got; in && (got = std::fread(buffer, 1, sizeof buffer, in)) > 0;)
+            texts[i].append(buffer, got);
+        if (in)
+            std::fclose(in);
+        texts[i].erase(texts[i].find("pilot autopilot\n"), 16);
+    }
+    for (int n = 0; n < 500; ++n) {
+        std::string text = texts[n % 4];
+        char played[64];
+        std::snprintf(played, sizeof played, "played 2026-12-%02dT%02d:%02d:00Z\n", 1 + n % 28, n / 60 % 24, n % 60);
+        text.insert(text.find('\n', text.find("\nseed ") + 1) + 1, played);
+        std::FILE* out = std::fopen((folder + "/mission-" + std::to_string(n) + ".zzr").c_str(), "wb");
+        std::fwrite(text.data(), 1, text.size(), out);
+        std::fclose(out);
+    }
+    return folder;
+}
+
+// --records on 500 replays: the first time, every file verified; then with the index.
+void RecordsOf500Replays(benchmark::State& state)
+{
+    const bool indexed = state.range(0) == 1;
+    const std::string& folder = recordsFolder();
+    const std::string index = folder + "/" + recordIndexName;
+    std::remove(index.c_str());
+    if (indexed)
+        readRecords(folder);
+    size_t records = 0;
+    for (auto _ : state) {
+        if (!indexed) {
+            state.PauseTiming();
+            std::remove(index.c_str());
+            state.ResumeTiming();
+        }
+        records = readRecords(folder).records.size();
+    }
+    state.SetLabel(std::to_string(records) + " records" + (indexed ? ", from the index" : ", every file verified"));
+}
+
 void Floor(benchmark::State& state)
 {
     for (auto _ : state)
@@ -181,6 +236,9 @@ public:
         if (verifyNs > 0)
             std::printf("verify, a won mission of %d passes: %.1f ms, %.2f million passes a second\n", passesVerified,
                         verifyNs / 1e6, passesVerified / verifyNs * 1e3);
+        if (cpuNs["RecordsOf500Replays/0"] > 0)
+            std::printf("--records on 500 replays: %.0f ms the first time, %.1f ms with its index\n",
+                        cpuNs["RecordsOf500Replays/0"] / 1e6, cpuNs["RecordsOf500Replays/1"] / 1e6);
         for (const char* name : {"won-seed-4", "won-seed-7", "won-seed-10", "deaths-and-pauses"}) {
             Replay replay;
             std::string error;
@@ -203,6 +261,7 @@ BENCHMARK(TitleDraw);
 BENCHMARK(PresentScaled)->Args({700, 700, 0})->Args({1680, 1680, 0})->Args({1920, 1080, 1})->Unit(benchmark::kMicrosecond);
 BENCHMARK(VerifyWonMission)->Unit(benchmark::kMillisecond);
 BENCHMARK(Floor);
+BENCHMARK(RecordsOf500Replays)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -1,21 +1,26 @@
 #include "replay/Daily.h"
 
+namespace {
+
+std::string utcText(std::time_t when, const char* format)
+{
+    std::tm utc = {};
+    gmtime_r(&when, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, format, &utc);
+    return text;
+}
+
+}
+
 std::string utcDay(std::time_t when)
 {
-    std::tm day = {};
-    gmtime_r(&when, &day);
-    char text[16];
-    std::strftime(text, sizeof text, "%Y-%m-%d", &day);
-    return text;
+    return utcText(when, "%Y-%m-%d");
 }
 
 std::string utcMoment(std::time_t when)
 {
-    std::tm moment = {};
-    gmtime_r(&when, &moment);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &moment);
-    return text;
+    return utcText(when, "%Y-%m-%dT%H:%M:%SZ");
 }
 
 unsigned dailySeed(const std::string& day)
