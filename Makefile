@@ -29,7 +29,7 @@ FUZZ_PACKAGES = clang libclang-rt-14-dev libfuzzer-14-dev
 WEB_PACKAGES = emscripten nodejs chromium
 
 PLAY_OPTIONS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOZEROZ_TOOLS=OFF -DZOZEROZ_BENCH=OFF -DZOZEROZ_TESTS=OFF
-DEV_OPTIONS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOZEROZ_TOOLS=ON -DZOZEROZ_BENCH=ON -DZOZEROZ_TESTS=ON
+DEV_OPTIONS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOZEROZ_TOOLS=ON -DZOZEROZ_BENCH=ON -DZOZEROZ_TESTS=ON -DZOZEROZ_BOARD=ON
 
 .PHONY: play game test dev-build sanitize-build fuzz fuzz-build web web-build web-serve web-test-deps bench-web play-deps package-deps \
 	web-deps dev-deps media screenshots bench bench-window install package clean

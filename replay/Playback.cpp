@@ -1,7 +1,6 @@
 #include "replay/Playback.h"
 
 #include "core/Report.h"
-#include "replay/Recorder.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -63,7 +62,7 @@ std::string counted(int n, const char* one, const char* many)
 
 }
 
-int verifyReplay(const Replay& replay, std::string& verdict, MissionMark* completed)
+int verifyReplay(const Replay& replay, std::string& verdict, RunTally* tallied)
 {
     // The rules' state flags are the whole process's: they are put back as
     // they were, so that verifying leaves a game about to be played alone.
@@ -126,8 +125,8 @@ int verifyReplay(const Replay& replay, std::string& verdict, MissionMark* comple
             return 1;
         }
     }
-    if (completed)
-        *completed = played;
+    if (tallied)
+        *tallied = tally;
     verdict = replay.cutShort ? "cut short after " + counted(game.frameCount, "pass", "passes") +
                                     " (the game was stopped before the run's end)"
                               : counted(game.frameCount, "pass", "passes") + ", ended by " + runEndingName(replay.end.how);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "replay/Recorder.h"
 #include "replay/ReplayFile.h"
 
 #include <string>
@@ -38,7 +39,7 @@ bool loadReplay(const std::string& path, Replay& replay, std::string& error);
 int verifyReplay(const std::string& path);
 
 // The same for a replay already read: the status, with the line to print,
-// and, on a run that plays out as recorded, the mission it completed (pass
-// -1 for none). The state flags are left as they were; the random generator
-// is not.
-int verifyReplay(const Replay& replay, std::string& verdict, MissionMark* completed = nullptr);
+// and, on a run that plays out as recorded, what happened in it (its deaths,
+// deliveries and completed mission). The state flags are left as they were;
+// the random generator is not.
+int verifyReplay(const Replay& replay, std::string& verdict, RunTally* played = nullptr);

@@ -81,18 +81,18 @@ Entry judge(const std::string& path, const std::string& bytes)
                                   : fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb");
     Replay replay;
     std::string said;
-    MissionMark mission;
+    RunTally played;
     const bool read = in && readReplay(in, replay, said);
     if (in)
         std::fclose(in);
-    if (!read || verifyReplay(replay, said, &mission) != 0) {
+    if (!read || verifyReplay(replay, said, &played) != 0) {
         entry.kind = Entry::bad;
         return entry;
     }
-    if (mission.pass < 0 || replay.facts.autopilot)
+    if (played.mission.pass < 0 || replay.facts.autopilot)
         return entry;
     entry.kind = Entry::won;
-    entry.record.time = mission.time;
+    entry.record.time = played.mission.time;
     entry.record.daily = replay.facts.daily;
     if (!replay.facts.played.empty()) {
         entry.record.date = replay.facts.played.substr(0, 10);

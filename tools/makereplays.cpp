@@ -8,6 +8,11 @@
 //     makereplays --short FOLDER
 // writes the fuzzers' seeds: short runs that hold every kind of event a
 // replay names, one ended with Escape and one with the window's close.
+//     makereplays --players FOLDER [COPIES]
+// writes won missions as a player's replays are, for the board's tests: the
+// autopilot's steering is the scripted player, its keys given through the
+// game's input seam, and the replays say when they were played (not that the
+// autopilot played them). COPIES more of each differ only in that date.
 #include "game/Autopilot.h"
 #include "game/Game.h"
 #include "replay/Recorder.h"
@@ -24,7 +29,9 @@ struct RecordedRun {
     Recorder recorder;
     PassInput last = {};
 
-    RecordedRun(unsigned seed, bool autopilot)
+    unsigned seed;
+
+    RecordedRun(unsigned seed, bool autopilot) : seed(seed)
     {
         srand(seed);
         game = Game();
@@ -55,22 +62,54 @@ struct RecordedRun {
     }
 };
 
+// The autopilot flies the run from the title until the mission is won; the
+// ending then plays to its closing words with hands off the keys.
+bool win(RecordedRun& run)
+{
+    Autopilot pilot;
+    while (!missionComplete && run.game.frameCount < 2000000)
+        run.pass(pilot.play(run.game));
+    if (!missionComplete) {
+        std::fprintf(stderr, "makereplays: the autopilot did not win on seed %u\n", run.seed);
+        return false;
+    }
+    for (int i = 0; i < 300; ++i)
+        run.pass(PassInput{});
+    return true;
+}
+
 // The autopilot wins the mission, then the ending plays to its closing words
 // with hands off the keys, and the player presses Escape.
 bool recordWin(unsigned seed, const std::string& folder)
 {
     RecordedRun run(seed, true);
-    Autopilot pilot;
-    while (!missionComplete && run.game.frameCount < 2000000)
-        run.pass(pilot.play(run.game));
-    if (!missionComplete) {
-        std::fprintf(stderr, "makereplays: the autopilot did not win on seed %u\n", seed);
-        return false;
-    }
-    for (int i = 0; i < 300; ++i)
-        run.pass(PassInput{});
-    return run.save(folder + "/won-seed-" + std::to_string(seed) + ".zzr");
+    return win(run) && run.save(folder + "/won-seed-" + std::to_string(seed) + ".zzr");
 }
+
+// A player's won missions: one on each seed, and copies told apart by when they were played.
+bool recordPlayerWins(const std::string& folder, int copies)
+{
+    for (unsigned seed : {1u, 2u, 3u, 5u}) {
+        RecordedRun run(seed, false);
+        if (!win(run))
+            return false;
+        const std::string name = folder + "/player-seed-" + std::to_string(seed);
+        if (!run.save(name + ".zzr"))
+            return false;
+        const std::string text = run.recorder.text();
+        for (int copy = 1; copy <= copies; ++copy) {
+            char played[64];
+            std::snprintf(played, sizeof played, "played 2026-12-%02dT%02d:%02d:%02dZ\n", 1 + copy / 86400 % 28,
+                          copy / 3600 % 24, copy / 60 % 60, copy % 60);
+            std::string copied = text;
+            copied.insert(copied.find('\n', copied.find("\nseed ") + 1) + 1, played);
+            if (!saveReplay(copied, name + "-" + std::to_string(copy) + ".zzr"))
+                return false;
+        }
+    }
+    return true;
+}
+
 
 // A careless pilot, who never raises the field, loses two ships, pausing now
 // and then; the third mission is flown with the field for a while, paused
@@ -144,8 +183,11 @@ int main(int argc, char** argv)
         const bool made = recordShort(5, RunEnding::Escape, folder + "/short-escape.zzr");
         return made && recordShort(6, RunEnding::Close, folder + "/short-close.zzr") ? 0 : 1;
     }
+    if ((argc == 3 || argc == 4) && std::string(argv[1]) == "--players")
+        return recordPlayerWins(argv[2], argc == 4 ? std::atoi(argv[3]) : 0) ? 0 : 1;
     if (argc != 2) {
-        std::fprintf(stderr, "usage: makereplays FOLDER\n       makereplays --short FOLDER\n");
+        std::fprintf(stderr, "usage: makereplays FOLDER\n       makereplays --short FOLDER\n"
+                             "       makereplays --players FOLDER [COPIES]\n");
         return 2;
     }
     const std::string folder = argv[1];

@@ -1,0 +1,341 @@
+#include "board/Routes.h"
+
+#include "board/Sha256.h"
+#include "board/page/Page.h"
+#include "replay/Daily.h"
+#include "replay/ReplayFile.h"
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace {
+
+using nlohmann::json;
+
+Response jsonResponse(int status, const json& body)
+{
+    Response r;
+    r.status = status;
+    // Anything a player wrote is escaped in JSON, and a browser never runs it.
+    r.body = body.dump(-1, ' ', false, json::error_handler_t::replace);
+    return r;
+}
+
+int hexDigit(char c)
+{
+    return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+}
+
+// Decodes %XX escapes (and + as a space where `plus` is set); false for a broken escape.
+bool decode(const std::string& text, bool plus, std::string& decoded)
+{
+    decoded.clear();
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%') {
+            if (i + 2 >= text.size() || hexDigit(text[i + 1]) < 0 || hexDigit(text[i + 2]) < 0)
+                return false;
+            decoded += static_cast<char>(hexDigit(text[i + 1]) * 16 + hexDigit(text[i + 2]));
+            i += 2;
+        } else {
+            decoded += plus && text[i] == '+' ? ' ' : text[i];
+        }
+    }
+    return true;
+}
+
+// A whole number of the query, within its bounds; false where it is none.
+bool queryNumber(const Request& request, const char* key, long long low, long long high, long long fallback,
+                 long long& value)
+{
+    const auto found = request.query.find(key);
+    if (found == request.query.end()) {
+        value = fallback;
+        return true;
+    }
+    const std::string& text = found->second;
+    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    value = std::stoll(text);
+    return value >= low && value <= high;
+}
+
+json runJson(const StoredRun& run, long long rank)
+{
+    json j = {{"id", run.id},
+              {"rank", rank},
+              {"name", run.name},
+              {"time", run.time},
+              {"timeText", missionTime(run.time)},
+              {"passes", run.missionPass + 1},
+              {"seed", run.seed},
+              {"daily", run.daily.empty() ? json(nullptr) : json(run.daily)},
+              {"gameVersion", run.gameVersion},
+              {"formatVersion", run.formatVersion},
+              {"deaths", run.deaths},
+              {"uploadedAt", run.uploadedAt}};
+    if (!run.listed) {
+        j["listed"] = false;
+        j["note"] = run.note;
+    }
+    return j;
+}
+
+bool validDay(const std::string& day)
+{
+    if (day.size() != 10 || day[4] != '-' || day[7] != '-')
+        return false;
+    for (int i : {0, 1, 2, 3, 5, 6, 8, 9})
+        if (day[i] < '0' || day[i] > '9')
+            return false;
+    return true;
+}
+
+const char* typeOf(const std::string& path)
+{
+    const std::pair<const char*, const char*> types[] = {
+        {".html", "text/html; charset=utf-8"}, {".js", "text/javascript"}, {".mjs", "text/javascript"},
+        {".wasm", "application/wasm"},         {".data", "application/octet-stream"}, {".png", "image/png"},
+        {".css", "text/css"},                  {".ttf", "font/ttf"}};
+    for (const auto& [ending, type] : types)
+        if (path.size() >= std::string(ending).size() &&
+            path.compare(path.size() - std::string(ending).size(), std::string::npos, ending) == 0)
+            return type;
+    return "application/octet-stream";
+}
+
+}
+
+Response errorResponse(int status, const std::string& message)
+{
+    return jsonResponse(status, {{"error", message}});
+}
+
+bool readTarget(const std::string& target, std::string& path, std::map<std::string, std::string>& query,
+                std::string& why)
+{
+    const size_t mark = target.find('?');
+    if (!decode(target.substr(0, mark), false, path) || path.empty() || path[0] != '/') {
+        why = "the request's path cannot be read (a broken % escape?)";
+        return false;
+    }
+    if (path.find('\0') != std::string::npos) {
+        why = "the request's path holds a zero byte";
+        return false;
+    }
+    query.clear();
+    if (mark == std::string::npos)
+        return true;
+    std::stringstream pairs(target.substr(mark + 1));
+    std::string pair;
+    while (std::getline(pairs, pair, '&')) {
+        if (pair.empty())
+            continue;
+        const size_t equals = pair.find('=');
+        std::string key, value;
+        if (!decode(pair.substr(0, equals), true, key) ||
+            !decode(equals == std::string::npos ? "" : pair.substr(equals + 1), true, value)) {
+            why = "the request's query cannot be read (a broken % escape?)";
+            return false;
+        }
+        query[key] = value;
+    }
+    return true;
+}
+
+std::string wrongName(const std::string& name)
+{
+    if (name.empty())
+        return "a name is needed: ?name=YOUR NAME";
+    size_t characters = 0;
+    for (size_t i = 0; i < name.size(); ++characters) {
+        const unsigned char c = static_cast<unsigned char>(name[i]);
+        const int length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xe ? 3 : (c >> 3) == 0x1e ? 4 : 0;
+        if (length == 0 || i + length > name.size())
+            return "the name is not valid UTF-8";
+        unsigned code = length == 1 ? c : c & (0xff >> (length + 1));
+        for (int k = 1; k < length; ++k) {
+            const unsigned char next = static_cast<unsigned char>(name[i + k]);
+            if ((next >> 6) != 0x2)
+                return "the name is not valid UTF-8";
+            code = code << 6 | (next & 0x3f);
+        }
+        const unsigned smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (code < smallest[length] || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
+            return "the name is not valid UTF-8";
+        if (code < 0x20 || code == 0x7f || (code >= 0x80 && code < 0xa0))
+            return "the name holds a character that is not printable";
+        i += length;
+    }
+    if (characters > 24)
+        return "the name is longer than 24 characters";
+    return "";
+}
+
+std::optional<Response> refuseUpload(const Request& request)
+{
+    const auto name = request.query.find("name");
+    const std::string wrong = wrongName(name == request.query.end() ? "" : name->second);
+    if (!wrong.empty())
+        return errorResponse(400, wrong);
+    return std::nullopt;
+}
+
+Response storeUpload(const Request& request, const Verification& verification, Store& store,
+                     const std::string& uploadedAt)
+{
+    if (!verification.done) {
+        // A replay that runs the rules past their limits is the replay's
+        // fault; a verifier that fails otherwise is the board's.
+        const bool overran = verification.failure.find("ran past") != std::string::npos;
+        return errorResponse(overran ? 422 : 500, "the replay could not be verified: " + verification.failure);
+    }
+    const RunCheck& check = verification.check;
+    if (check.status == 2)
+        return errorResponse(422, "this is not a replay this game can read: " + check.said);
+    if (check.status == 1)
+        return errorResponse(422, "the replay does not verify: " + check.said);
+    if (check.autopilot)
+        return errorResponse(422, "the autopilot flew this run (--demo); the board takes players' runs");
+    if (check.missionPass < 0)
+        return errorResponse(422, "the replay completes no mission: " + check.said);
+
+    NewRun n;
+    n.run.name = request.query.at("name");
+    n.run.time = check.missionTime;
+    n.run.missionPass = check.missionPass;
+    n.run.seed = check.seed;
+    // A daily run is one on that day's seed, uploaded during that day.
+    const std::string day = uploadedAt.substr(0, 10);
+    n.run.daily = check.seed == dailySeed(day) ? day : "";
+    n.run.gameVersion = check.gameVersion;
+    n.run.formatVersion = check.formatVersion;
+    n.run.deaths = check.deaths;
+    n.run.uploadedAt = uploadedAt;
+    n.replay = request.body;
+    n.hash = sha256Hex(request.body);
+    const auto began = std::chrono::steady_clock::now();
+    bool duplicate = false;
+    n.run.id = store.add(n, duplicate);
+    if (duplicate)
+        return jsonResponse(409, {{"error", "this replay is already on the board"}, {"id", n.run.id}});
+    const long long rank = store.rankOf(n.run);
+    const double storing = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    Response r = jsonResponse(201, runJson(n.run, rank));
+    r.headers.push_back({"Location", "/api/runs/" + std::to_string(n.run.id)});
+    char timing[96];
+    std::snprintf(timing, sizeof timing, "verify;dur=%.2f, store;dur=%.2f", verification.seconds * 1000, storing * 1000);
+    r.headers.push_back({"Server-Timing", timing});
+    return r;
+}
+
+Response listRuns(const Request& request, Store& store, const std::string& today)
+{
+    const auto board = request.query.find("board");
+    const std::string which = board == request.query.end() ? "all" : board->second;
+    if (which != "all" && which != "daily")
+        return errorResponse(400, "board is all or daily");
+    const auto date = request.query.find("date");
+    const std::string day = date == request.query.end() ? today : date->second;
+    if (which == "daily" && !validDay(day))
+        return errorResponse(400, "date is a day written YYYY-MM-DD");
+    long long limit = 0, offset = 0;
+    if (!queryNumber(request, "limit", 1, 100, 20, limit))
+        return errorResponse(400, "limit is a whole number from 1 to 100");
+    if (!queryNumber(request, "offset", 0, 100000000, 0, offset))
+        return errorResponse(400, "offset is a whole number from 0");
+    const auto began = std::chrono::steady_clock::now();
+    const std::vector<StoredRun> runs =
+        store.table(which == "daily" ? day : "", static_cast<int>(limit), static_cast<int>(offset));
+    const double querying = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    json list = json::array();
+    for (size_t i = 0; i < runs.size(); ++i)
+        list.push_back(runJson(runs[i], offset + static_cast<long long>(i) + 1));
+    Response r = jsonResponse(200, {{"board", which}, {"date", which == "daily" ? json(day) : json(nullptr)},
+                                    {"offset", offset}, {"runs", list}});
+    char timing[48];
+    std::snprintf(timing, sizeof timing, "query;dur=%.3f", querying * 1000);
+    r.headers.push_back({"Server-Timing", timing});
+    return r;
+}
+
+Response showRun(const Request& request, Store& store)
+{
+    // /api/runs/ID or /api/runs/ID/replay
+    const std::string rest = request.path.substr(std::string("/api/runs/").size());
+    const size_t slash = rest.find('/');
+    const std::string idText = rest.substr(0, slash);
+    const std::string tail = slash == std::string::npos ? "" : rest.substr(slash);
+    if (idText.empty() || idText.size() > 18 || idText.find_first_not_of("0123456789") != std::string::npos ||
+        (tail != "" && tail != "/replay"))
+        return errorResponse(404, "no such run");
+    const long long id = std::stoll(idText);
+    if (tail == "/replay") {
+        const std::optional<std::string> replay = store.replay(id);
+        if (!replay)
+            return errorResponse(404, "no such run");
+        Response r;
+        r.type = "application/octet-stream";
+        r.body = *replay;
+        r.headers.push_back({"Content-Disposition", "attachment; filename=\"run-" + idText + ".zzr\""});
+        return r;
+    }
+    const std::optional<StoredRun> run = store.run(id);
+    if (!run)
+        return errorResponse(404, "no such run");
+    return jsonResponse(200, runJson(*run, store.rankOf(*run)));
+}
+
+Response boardPage()
+{
+    Response r;
+    r.type = "text/html; charset=utf-8";
+    r.body = pageHtml;
+    return r;
+}
+
+Response health()
+{
+    return jsonResponse(200, {{"ok", true}, {"board", "zozeroz-board"}, {"version", ZOZEROZ_VERSION}});
+}
+
+Response staticFile(const std::string& folder, const std::string& path)
+{
+    // The path is decoded already: no part of it may climb out of the folder.
+    std::stringstream parts(path);
+    std::string part, clean;
+    while (std::getline(parts, part, '/')) {
+        if (part.empty() || part == ".")
+            continue;
+        if (part == "..")
+            return errorResponse(403, "that path leaves the page's folder");
+        clean += "/" + part;
+    }
+    std::string file = folder + (clean.empty() ? "" : clean);
+    struct stat info;
+    if (stat(file.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+        file += "/index.html";
+    std::ifstream in(file, std::ios::binary);
+    if (folder.empty() || !in)
+        return errorResponse(404, "not found");
+    Response r;
+    r.type = typeOf(file);
+    r.body.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return r;
+}
+
+std::string utcNow()
+{
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    const long long ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    char text[40];
+    std::snprintf(text, sizeof text, "%s.%03lldZ", utcMoment(seconds).substr(0, 19).c_str(), ms);
+    return text;
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "board/Store.h"
+#include "board/Verifiers.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+// The board's routes: plain functions from a request to a response, which
+// never see a socket (the session reads and writes them; a test calls them).
+
+struct Request {
+    std::string method;
+    // The path and the query, percent-escapes decoded.
+    std::string path;
+    std::map<std::string, std::string> query;
+    std::string body;
+    // The client's address, for counting its uploads; never stored.
+    std::string address;
+};
+
+struct Response {
+    int status = 200;
+    std::string type = "application/json";
+    std::string body;
+    std::vector<std::pair<std::string, std::string>> headers;
+};
+
+// Every error as {"error": "..."}, in words a person understands.
+Response errorResponse(int status, const std::string& message);
+
+// Splits a request target into its path and query, decoding both; false
+// (with why) for a target that cannot be read, such as a broken escape.
+bool readTarget(const std::string& target, std::string& path, std::map<std::string, std::string>& query,
+                std::string& why);
+
+// A player's name as the board takes it: 1 to 24 characters of valid UTF-8,
+// none of them a control character. Why not, or empty.
+std::string wrongName(const std::string& name);
+
+// The longest replay the board takes.
+const size_t uploadLimit = 8u << 20;
+
+// POST /api/runs?name=NAME: what is refused before the replay is verified
+// (the name); nothing where the upload may go on.
+std::optional<Response> refuseUpload(const Request& request);
+
+// POST /api/runs, once verified: the run stored and ranked (201), or
+// refused with the verifier's own words (422), or found already on the board (409).
+Response storeUpload(const Request& request, const Verification& verification, Store& store,
+                     const std::string& uploadedAt);
+
+// GET /api/runs?board=all|daily&date=YYYY-MM-DD&limit=N&offset=M
+Response listRuns(const Request& request, Store& store, const std::string& today);
+
+// GET /api/runs/ID and GET /api/runs/ID/replay
+Response showRun(const Request& request, Store& store);
+
+// GET /health
+Response health();
+
+// A file of a static folder, or the board's own page; 403 for a path that
+// leaves the folder, 404 for none.
+Response staticFile(const std::string& folder, const std::string& path);
+
+// The board's page, served at /.
+Response boardPage();
+
+// The moment now in UTC, to the millisecond: "2026-12-16T13:28:06.123Z".
+std::string utcNow();

@@ -1,0 +1,57 @@
+#include "board/RunCheck.h"
+
+#include "replay/Playback.h"
+
+#include <cstdio>
+
+RunCheck checkReplay(const std::string& bytes)
+{
+    RunCheck check;
+    std::FILE* in = bytes.empty() ? std::fopen("/dev/null", "rb")
+                                  : fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb");
+    if (!in) {
+        check.said = "the replay could not be read";
+        return check;
+    }
+    Replay replay;
+    const bool read = readReplay(in, replay, check.said);
+    std::fclose(in);
+    if (!read)
+        return check;
+    check.formatVersion = replay.version;
+    check.gameVersion = replay.gameVersion;
+    check.seed = replay.seed;
+    check.autopilot = replay.facts.autopilot;
+    RunTally played;
+    check.status = verifyReplay(replay, check.said, &played);
+    if (check.status == 0) {
+        check.missionPass = played.mission.pass;
+        check.missionTime = played.mission.time;
+        check.deaths = played.deaths;
+    }
+    return check;
+}
+
+nlohmann::json toJson(const RunCheck& check)
+{
+    return {{"status", check.status},         {"said", check.said},          {"formatVersion", check.formatVersion},
+            {"gameVersion", check.gameVersion}, {"seed", check.seed},        {"autopilot", check.autopilot},
+            {"missionPass", check.missionPass}, {"missionTime", check.missionTime}, {"deaths", check.deaths}};
+}
+
+RunCheck runCheckFrom(const nlohmann::json& json)
+{
+    RunCheck check;
+    check.status = json.at("status").get<int>();
+    check.said = json.at("said").get<std::string>();
+    check.formatVersion = json.at("formatVersion").get<int>();
+    check.gameVersion = json.at("gameVersion").get<std::string>();
+    check.seed = json.at("seed").get<unsigned>();
+    check.autopilot = json.at("autopilot").get<bool>();
+    check.missionPass = json.at("missionPass").get<int>();
+    check.missionTime = json.at("missionTime").get<int>();
+    check.deaths = json.at("deaths").get<int>();
+    if (check.status < 0 || check.status > 2)
+        throw nlohmann::json::other_error::create(501, "a status out of range", &json);
+    return check;
+}

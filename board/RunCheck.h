@@ -1,0 +1,33 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+// What an uploaded replay proves, found by the game's own rules the way
+// --verify finds it: these keys, on this seed, complete the mission in this
+// time. A check runs in a process of its own (see Verifiers.h), so a replay
+// that crashes or overruns the rules costs that process only.
+struct RunCheck {
+    // 0: it plays out as recorded; 1: it differs; 2: it is no replay this game reads.
+    int status = 2;
+    // The verifier's own words: its verdict, or what is wrong with the file.
+    std::string said;
+    int formatVersion = 0;
+    std::string gameVersion;
+    unsigned seed = 0;
+    bool autopilot = false;
+    // The completed mission: the pass it was completed on (-1 for none) and its time in passes.
+    int missionPass = -1;
+    int missionTime = 0;
+    int deaths = 0;
+};
+
+// Reads and verifies the replay's bytes.
+RunCheck checkReplay(const std::string& bytes);
+
+nlohmann::json toJson(const RunCheck& check);
+
+// The check a verifier process wrote; throws nlohmann::json::exception on
+// anything that is not one.
+RunCheck runCheckFrom(const nlohmann::json& json);

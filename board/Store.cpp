@@ -1,0 +1,289 @@
+#include "board/Store.h"
+
+#include "board/Sql.h"
+
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+// A value handed to a query: a whole number, text, or bytes.
+struct Param {
+    enum Kind { number, text, bytes };
+    Kind kind;
+    long long value = 0;
+    std::string data;
+};
+
+Param number(long long value) { return {Param::number, value, {}}; }
+Param text(const std::string& data) { return {Param::text, 0, data}; }
+Param bytes(const std::string& data) { return {Param::bytes, 0, data}; }
+
+// A row of a result, every column as text (bytes as they are).
+using Row = std::vector<std::string>;
+
+// A run read back from RUN_COLUMNS.
+StoredRun runFrom(const Row& r)
+{
+    StoredRun run;
+    run.id = std::stoll(r.at(0));
+    run.name = r.at(1);
+    run.time = std::stoi(r.at(2));
+    run.missionPass = std::stoi(r.at(3));
+    run.seed = std::stoll(r.at(4));
+    run.daily = r.at(5);
+    run.gameVersion = r.at(6);
+    run.formatVersion = std::stoi(r.at(7));
+    run.deaths = std::stoi(r.at(8));
+    run.uploadedAt = r.at(9);
+    run.listed = r.at(10) == "1";
+    run.note = r.at(11);
+    return run;
+}
+
+std::vector<Param> insertParams(const NewRun& n)
+{
+    const StoredRun& r = n.run;
+    return {text(r.name), number(r.time), number(r.missionPass), number(r.seed), text(r.daily), text(r.gameVersion),
+            number(r.formatVersion), number(r.deaths), text(r.uploadedAt), text(n.hash), bytes(n.replay)};
+}
+
+// What both databases do the same way, given how to run one query.
+class SqlStore : public Store {
+public:
+    explicit SqlStore(sql::Dialect dialect) : dialect(dialect) {}
+
+    long long add(const NewRun& n, bool& duplicate) override
+    {
+        const std::vector<Row> added = query(sql::insertRun, insertParams(n));
+        duplicate = added.empty();
+        if (!duplicate)
+            return std::stoll(added[0][0]);
+        const std::vector<Row> found = query(sql::runByHash, {text(n.hash)});
+        if (found.empty())
+            throw StoreError("the run was neither stored nor found");
+        return std::stoll(found[0][0]);
+    }
+
+    std::vector<StoredRun> table(const std::string& daily, int limit, int offset) override
+    {
+        const std::vector<Row> rows = daily.empty() ? query(sql::allTable, {number(limit), number(offset)})
+                                                    : query(sql::dailyTable, {text(daily), number(limit), number(offset)});
+        std::vector<StoredRun> runs;
+        for (const Row& r : rows)
+            runs.push_back(runFrom(r));
+        return runs;
+    }
+
+    long long rankOf(const StoredRun& run) override
+    {
+        if (!run.listed)
+            return 0;
+        return std::stoll(query(sql::rank, {number(run.time), text(run.uploadedAt), number(run.id)}).at(0).at(0));
+    }
+
+    std::optional<StoredRun> run(long long id) override
+    {
+        const std::vector<Row> rows = query(sql::runById, {number(id)});
+        if (rows.empty())
+            return std::nullopt;
+        return runFrom(rows[0]);
+    }
+
+    std::optional<std::string> replay(long long id) override
+    {
+        const std::vector<Row> rows = query(sql::replayById, {number(id)}, true);
+        if (rows.empty())
+            return std::nullopt;
+        return rows[0][0];
+    }
+
+    std::vector<long long> ids() override
+    {
+        std::vector<long long> all;
+        for (const Row& r : query(sql::allIds, {}))
+            all.push_back(std::stoll(r[0]));
+        return all;
+    }
+
+    void setListed(long long id, bool listed, const std::string& note) override
+    {
+        query(sql::setListed, {number(listed ? 1 : 0), text(note), number(id)});
+    }
+
+protected:
+    const sql::Dialect dialect;
+
+    // Runs one statement; `binary` asks for the columns as raw bytes.
+    virtual std::vector<Row> query(const char* statement, const std::vector<Param>& params, bool binary = false) = 0;
+};
+
+// SQLite: a file, written ahead (WAL) so that readers never wait for a
+// writer, every write a short transaction of its own, synced before it is
+// acknowledged.
+class SqliteStore : public SqlStore {
+public:
+    explicit SqliteStore(const std::string& path) : SqlStore(sql::Dialect::sqlite)
+    {
+        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+            SQLITE_OK) {
+            const std::string why = db ? sqlite3_errmsg(db) : "out of memory";
+            sqlite3_close(db);
+            throw StoreError("cannot open the database " + path + ": " + why);
+        }
+        sqlite3_busy_timeout(db, 10000);
+        execute("PRAGMA journal_mode = WAL");
+        execute("PRAGMA synchronous = FULL");
+    }
+
+    ~SqliteStore() override { sqlite3_close(db); }
+
+    void migrate() override
+    {
+        execute("BEGIN IMMEDIATE");
+        try {
+            execute(sql::createVersionTable);
+            const int version = std::stoi(query(sql::readVersion, {}, false).at(0).at(0));
+            for (int v = version; v < sql::schemaVersion; ++v) {
+                execute(sql::in(dialect, sql::migrations[v]).c_str());
+                query(sql::writeVersion, {number(v + 1)}, false);
+            }
+            execute("COMMIT");
+        } catch (...) {
+            execute("ROLLBACK");
+            throw;
+        }
+    }
+
+private:
+    sqlite3* db = nullptr;
+
+    void execute(const char* statement)
+    {
+        char* error = nullptr;
+        if (sqlite3_exec(db, statement, nullptr, nullptr, &error) != SQLITE_OK) {
+            const std::string why = error ? error : sqlite3_errmsg(db);
+            sqlite3_free(error);
+            throw StoreError("the database refused a statement: " + why);
+        }
+    }
+
+    std::vector<Row> query(const char* statement, const std::vector<Param>& params, bool) override
+    {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, statement, -1, &stmt, nullptr) != SQLITE_OK)
+            throw StoreError(std::string("the database refused a query: ") + sqlite3_errmsg(db));
+        std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> owned(stmt, sqlite3_finalize);
+        for (size_t i = 0; i < params.size(); ++i) {
+            const Param& p = params[i];
+            const int at = static_cast<int>(i + 1);
+            if (p.kind == Param::number)
+                sqlite3_bind_int64(stmt, at, p.value);
+            else if (p.kind == Param::text)
+                sqlite3_bind_text(stmt, at, p.data.data(), static_cast<int>(p.data.size()), SQLITE_STATIC);
+            else
+                sqlite3_bind_blob(stmt, at, p.data.data(), static_cast<int>(p.data.size()), SQLITE_STATIC);
+        }
+        std::vector<Row> rows;
+        for (;;) {
+            const int step = sqlite3_step(stmt);
+            if (step == SQLITE_DONE)
+                return rows;
+            if (step != SQLITE_ROW)
+                throw StoreError(std::string("the database failed a query: ") + sqlite3_errmsg(db));
+            Row row;
+            for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+                const void* data = sqlite3_column_blob(stmt, c);
+                row.emplace_back(static_cast<const char*>(data), data ? sqlite3_column_bytes(stmt, c) : 0);
+            }
+            rows.push_back(std::move(row));
+        }
+    }
+};
+
+// PostgreSQL: a server that several boards can share. The schema is brought
+// up under an advisory lock, so that boards starting together take turns.
+class PostgresStore : public SqlStore {
+public:
+    explicit PostgresStore(const std::string& url) : SqlStore(sql::Dialect::postgresql)
+    {
+        conn = PQconnectdb(url.c_str());
+        if (PQstatus(conn) != CONNECTION_OK) {
+            const std::string why = PQerrorMessage(conn);
+            PQfinish(conn);
+            throw StoreError("cannot connect to the database: " + why);
+        }
+    }
+
+    ~PostgresStore() override { PQfinish(conn); }
+
+    void migrate() override
+    {
+        execute("BEGIN");
+        try {
+            execute("SELECT pg_advisory_xact_lock(8850)");
+            execute(sql::createVersionTable);
+            const int version = std::stoi(query(sql::readVersion, {}, false).at(0).at(0));
+            for (int v = version; v < sql::schemaVersion; ++v) {
+                execute(sql::in(dialect, sql::migrations[v]).c_str());
+                query(sql::writeVersion, {number(v + 1)}, false);
+            }
+            execute("COMMIT");
+        } catch (...) {
+            execute("ROLLBACK");
+            throw;
+        }
+    }
+
+private:
+    PGconn* conn = nullptr;
+
+    void execute(const char* statement)
+    {
+        std::unique_ptr<PGresult, void (*)(PGresult*)> result(PQexec(conn, statement), PQclear);
+        const ExecStatusType status = PQresultStatus(result.get());
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+            throw StoreError(std::string("the database refused a statement: ") + PQerrorMessage(conn));
+    }
+
+    std::vector<Row> query(const char* statement, const std::vector<Param>& params, bool binary) override
+    {
+        std::vector<std::string> texts(params.size());
+        std::vector<const char*> values(params.size());
+        std::vector<int> lengths(params.size()), formats(params.size());
+        for (size_t i = 0; i < params.size(); ++i) {
+            const Param& p = params[i];
+            texts[i] = p.kind == Param::number ? std::to_string(p.value) : p.data;
+            values[i] = texts[i].data();
+            lengths[i] = static_cast<int>(texts[i].size());
+            formats[i] = p.kind == Param::bytes ? 1 : 0;
+        }
+        std::unique_ptr<PGresult, void (*)(PGresult*)> result(
+            PQexecParams(conn, statement, static_cast<int>(params.size()), nullptr, values.data(), lengths.data(),
+                         formats.data(), binary ? 1 : 0),
+            PQclear);
+        const ExecStatusType status = PQresultStatus(result.get());
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+            throw StoreError(std::string("the database failed a query: ") + PQerrorMessage(conn));
+        std::vector<Row> rows;
+        for (int r = 0; r < PQntuples(result.get()); ++r) {
+            Row row;
+            for (int c = 0; c < PQnfields(result.get()); ++c)
+                row.emplace_back(PQgetvalue(result.get(), r, c), PQgetlength(result.get(), r, c));
+            rows.push_back(std::move(row));
+        }
+        return rows;
+    }
+};
+
+}
+
+std::unique_ptr<Store> openStore(const std::string& database)
+{
+    if (database.rfind("postgresql://", 0) == 0 || database.rfind("postgres://", 0) == 0)
+        return std::make_unique<PostgresStore>(database);
+    return std::make_unique<SqliteStore>(database);
+}

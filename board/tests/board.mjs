@@ -1,0 +1,117 @@
+// The real board process and a throwaway PostgreSQL cluster, for the board's
+// tests and its benchmark. Everything listens on 127.0.0.1 only.
+import { spawn, spawnSync } from 'node:child_process';
+import { chmodSync, existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { createServer } from 'node:net';
+
+export const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+const build = process.env.ZOZEROZ_BUILD || join(root, 'build');
+export const boardBinary = join(build, 'board/zozeroz-board');
+export const makereplays = join(build, 'tools/makereplays');
+
+export function tempFolder(name) {
+  return mkdtempSync(join(tmpdir(), `zozeroz-${name}-`));
+}
+
+// Players' won missions, made by the replay maker: the four seeds' runs, and
+// `copies` more of each told apart only by when they were played.
+export function playerReplays(copies = 0) {
+  const folder = tempFolder('players');
+  const made = spawnSync(makereplays, ['--players', folder, String(copies)], { encoding: 'utf8' });
+  if (made.status !== 0) throw new Error(`makereplays failed: ${made.stderr}`);
+  const replays = {};
+  for (const name of readdirSync(folder)) replays[name.replace(/\.zzr$/, '')] = readFileSync(join(folder, name));
+  rmSync(folder, { recursive: true });
+  return replays;
+}
+
+// Starts a board and resolves once it listens: its address, its process,
+// what it printed, and stop() (SIGTERM, then the exit status).
+export function startBoard(args) {
+  return new Promise((done, fail) => {
+    const child = spawn(boardBinary, ['--listen', '127.0.0.1:0', ...args], { stdio: ['ignore', 'pipe', 'pipe'] });
+    let said = '';
+    const listening = (chunk) => {
+      said += chunk;
+      const found = /listening on (http:\/\/127\.0\.0\.1:\d+\/)/.exec(said);
+      if (found) {
+        child.stdout.off('data', listening);
+        done({
+          url: found[1],
+          child,
+          said: () => said,
+          stop: (signal = 'SIGTERM') => new Promise((ended) => {
+            if (child.exitCode !== null || child.signalCode !== null) return ended(child.exitCode);
+            child.once('exit', (code, how) => ended(code ?? how));
+            child.kill(signal);
+          }),
+        });
+      }
+    };
+    child.stdout.on('data', listening);
+    child.stderr.on('data', (chunk) => { said += chunk; });
+    child.once('exit', (code) => fail(new Error(`the board ended (${code}) before listening: ${said}`)));
+  });
+}
+
+export async function upload(board, name, body) {
+  const response = await fetch(`${board.url}api/runs?name=${encodeURIComponent(name)}`, { method: 'POST', body });
+  return { status: response.status, headers: response.headers, body: await response.json() };
+}
+
+export async function getJson(board, path) {
+  const response = await fetch(board.url + path);
+  return { status: response.status, body: await response.json() };
+}
+
+// A free port on 127.0.0.1.
+function freePort() {
+  return new Promise((done) => {
+    const server = createServer();
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => done(port));
+    });
+  });
+}
+
+// The PostgreSQL of Debian's postgresql package, or null where it is not installed.
+function postgresBin() {
+  const base = '/usr/lib/postgresql';
+  if (!existsSync(base)) return null;
+  const versions = readdirSync(base).filter((v) => existsSync(join(base, v, 'bin/initdb'))).sort((a, b) => b - a);
+  return versions.length ? join(base, versions[0], 'bin') : null;
+}
+
+// A throwaway cluster in a temporary folder, listening on 127.0.0.1 only, run
+// as the postgres user where the tests run as root (PostgreSQL refuses root).
+// Resolves to { url, stop() }, or null where PostgreSQL is not installed.
+export async function throwawayPostgres() {
+  const bin = postgresBin();
+  if (!bin) return null;
+  const folder = tempFolder('postgres');
+  const data = join(folder, 'data');
+  chmodSync(folder, 0o777);
+  const asUser = process.getuid() === 0 ? ['runuser', '-u', 'postgres', '--'] : [];
+  const run = (program, args) => {
+    const [command, ...rest] = [...asUser, join(bin, program), ...args];
+    const result = spawnSync(command, rest, { encoding: 'utf8', cwd: folder });
+    if (result.status !== 0) throw new Error(`${program} failed: ${result.stdout}${result.stderr}`);
+  };
+  const port = await freePort();
+  run('initdb', ['-D', data, '-A', 'trust', '-U', 'postgres', '--no-sync']);
+  writeFileSync(join(folder, 'postgres.log'), '');
+  chmodSync(join(folder, 'postgres.log'), 0o666);
+  run('pg_ctl', ['-D', data, '-l', join(folder, 'postgres.log'), '-w', '-o',
+                 `-p ${port} -k ${folder} -c listen_addresses=127.0.0.1 -c fsync=on -c max_connections=200`, 'start']);
+  return {
+    url: `postgresql://postgres@127.0.0.1:${port}/postgres`,
+    stop: () => {
+      run('pg_ctl', ['-D', data, '-m', 'immediate', 'stop']);
+      rmSync(folder, { recursive: true, force: true });
+    },
+  };
+}

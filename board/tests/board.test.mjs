@@ -1,0 +1,218 @@
+// The board as a service: the real zozeroz-board process on 127.0.0.1, on a
+// real SQLite file and on a throwaway PostgreSQL cluster, fed the game's own
+// replays and everything a hostile client might send instead.
+//     node --test board/tests/board.test.mjs
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { connect } from 'node:net';
+import { rmSync } from 'node:fs';
+import { join } from 'node:path';
+import { boardBinary, getJson, playerReplays, root, startBoard, tempFolder, throwawayPostgres, upload } from './board.mjs';
+import { readFileSync } from 'node:fs';
+
+const replays = playerReplays(8);
+const golden = (name) => readFileSync(join(root, 'tests/replays', name));
+const short = readFileSync(join(root, 'fuzz/corpus/replay/short-escape.zzr'));
+const folder = tempFolder('board');
+after(() => rmSync(folder, { recursive: true, force: true }));
+
+// Sends a request exactly as written, and resolves to the status line's code.
+function rawRequest(board, text) {
+  return new Promise((done, fail) => {
+    const { port } = new URL(board.url);
+    const socket = connect(Number(port), '127.0.0.1');
+    let answer = '';
+    socket.on('data', (chunk) => { answer += chunk; });
+    socket.on('end', () => done(Number(answer.split(' ')[1])));
+    socket.on('error', fail);
+    socket.write(text);
+  });
+}
+
+// A won replay with one checksum digit changed.
+function tampered(bytes) {
+  const text = bytes.toString('latin1');
+  return Buffer.from(text.replace(/\nc 600 (\w)/, (line, d) => `\nc 600 ${d === '0' ? '1' : '0'}`), 'latin1');
+}
+
+// The table as the board serves it, every page of it.
+async function wholeTable(board, query = 'board=all') {
+  const runs = [];
+  for (let offset = 0; ; offset += 100) {
+    const page = await getJson(board, `api/runs?${query}&limit=100&offset=${offset}`);
+    assert.equal(page.status, 200);
+    runs.push(...page.body.runs);
+    if (page.body.runs.length < 100) return runs;
+  }
+}
+
+// What the board makes of players' wins and of every bad upload, on a store.
+async function serveTheApi(t, database) {
+  const board = await startBoard(['--db', database, '--web', join(root, 'build-web'), '--uploads-per-minute', '1000']);
+  try {
+    // Wins uploaded slowest first rank in order of their times.
+    const order = ['player-seed-5', 'player-seed-2', 'player-seed-3', 'player-seed-1'];
+    const ids = {};
+    for (const name of order) {
+      const answer = await upload(board, `Pilot ${name.slice(-1)}`, replays[name]);
+      assert.equal(answer.status, 201, JSON.stringify(answer.body));
+      assert.deepEqual(Object.keys(answer.body).sort(),
+                       ['daily', 'deaths', 'formatVersion', 'gameVersion', 'id', 'name', 'passes', 'rank', 'seed', 'time', 'timeText', 'uploadedAt']);
+      assert.equal(answer.body.deaths, 0);
+      assert.match(answer.headers.get('server-timing'), /^verify;dur=[\d.]+, store;dur=[\d.]+$/);
+      ids[name] = answer.body.id;
+    }
+    assert.equal((await upload(board, 'Late', replays['player-seed-1-1'])).body.rank, 2, 'a tie goes to the earlier upload');
+    const table = await wholeTable(board);
+    assert.deepEqual(table.map((run) => run.seed), [1, 1, 3, 2, 5]);
+    assert.deepEqual(table.map((run) => run.rank), [1, 2, 3, 4, 5]);
+    assert.deepEqual(table.map((run) => run.name), ['Pilot 1', 'Late', 'Pilot 3', 'Pilot 2', 'Pilot 5']);
+    for (let i = 1; i < table.length; ++i) assert.ok(table[i - 1].time <= table[i].time);
+    const one = await getJson(board, `api/runs/${ids['player-seed-3']}`);
+    assert.equal(one.body.rank, 3);
+    const bytes = Buffer.from(await (await fetch(`${board.url}api/runs/${ids['player-seed-3']}/replay`)).arrayBuffer());
+    assert.ok(bytes.equals(replays['player-seed-3']), 'the replay exactly as uploaded');
+
+    // Every way an upload can be wrong, with its status and its words.
+    const cases = [
+      ['a replay without a completed mission', 'Ada', short, 422, /completes no mission: 261 passes/],
+      ['a tampered replay', 'Ada', tampered(replays['player-seed-2']), 422, /does not verify: the game differs from the recording at pass 600: /],
+      ['the autopilot\'s own run', 'Ada', golden('won-seed-4.zzr'), 422, /the autopilot flew this run/],
+      ['a newer format', 'Ada', Buffer.from('ZOZEROZ-REPLAY 3\ngame 9.0.0\nseed 1\n'), 422, /newer than the version 2 this game reads/],
+      ['binary bytes', 'Ada', Buffer.from([0x89, 0x50, 0x4e, 0x47, 0, 1, 2, 3]), 422, /not a replay this game can read: line 1 holds the byte 0x89/],
+      ['an empty body', 'Ada', Buffer.alloc(0), 422, /the file is empty/],
+      ['nine mebibytes', 'Ada', Buffer.alloc(9 << 20, 0x41), 413, /larger than the board takes \(8 MiB\)/],
+      ['the same replay again', 'Ada', replays['player-seed-5'], 409, /already on the board/],
+      ['a name too long', 'A'.repeat(25), replays['player-seed-5-1'], 400, /longer than 24 characters/],
+      ['no name', '', replays['player-seed-5-1'], 400, /a name is needed/],
+      ['a name with a control character', 'Ada\u001b[31m', replays['player-seed-5-1'], 400, /not printable/],
+    ];
+    for (const [what, name, body, status, said] of cases) {
+      const answer = await upload(board, name, body);
+      assert.equal(answer.status, status, `${what}: ${JSON.stringify(answer.body)}`);
+      assert.match(answer.body.error, said, what);
+    }
+    assert.equal((await upload(board, 'Ada', replays['player-seed-5'])).body.id, ids['player-seed-5'], 'a duplicate names the run it repeats');
+    // A name of markup is a name like any other: stored, and given back as the same text.
+    const markup = '<script>go()</script>';
+    const named = await upload(board, markup, replays['player-seed-5-2']);
+    assert.equal(named.status, 201, JSON.stringify(named.body));
+    assert.equal((await getJson(board, `api/runs/${named.body.id}`)).body.name, markup);
+    assert.equal(await rawRequest(board, 'GET /%E0%A4%A HTTP/1.1\r\nHost: b\r\nConnection: close\r\n\r\n'), 400);
+    assert.equal(await rawRequest(board, 'GET /play/../../etc/passwd HTTP/1.1\r\nHost: b\r\nConnection: close\r\n\r\n'), 403);
+    assert.equal(await rawRequest(board, 'GET /play/%2e%2e/%2e%2e/etc/passwd HTTP/1.1\r\nHost: b\r\nConnection: close\r\n\r\n'), 403);
+    assert.equal((await getJson(board, 'api/runs?board=daily&date=yesterday')).status, 400);
+    assert.equal((await getJson(board, 'api/runs?limit=1000')).status, 400);
+    assert.equal((await getJson(board, 'api/runs/999999')).status, 404);
+    assert.deepEqual((await getJson(board, 'health')).body.ok, true, 'the board answers after all of them');
+  } finally {
+    assert.equal(await board.stop(), 0, board.said());
+  }
+}
+
+test('on a real SQLite file: players\' wins rank in order, and every bad upload gets its status and message', async (t) => {
+  await serveTheApi(t, join(folder, 'api.sqlite'));
+});
+
+test('nothing acknowledged is lost when the board is killed in the middle of a burst', async () => {
+  const database = join(folder, 'killed.sqlite');
+  let board = await startBoard(['--db', database, '--uploads-per-minute', '100000']);
+  const names = Object.keys(replays).filter((name) => /-\d+$/.test(name));
+  const acknowledged = [];
+  let kill;
+  const killed = new Promise((done) => { kill = done; });
+  const burst = names.map((name, i) => upload(board, `Burst ${i}`, replays[name]).then((answer) => {
+    if (answer.status === 201) acknowledged.push(answer.body.id);
+    if (acknowledged.length === 5) kill();
+  }).catch(() => {}));
+  await killed;
+  await board.stop('SIGKILL');
+  await Promise.all(burst);
+  assert.ok(acknowledged.length >= 5 && acknowledged.length < names.length, `${acknowledged.length} acknowledged of ${names.length}`);
+  board = await startBoard(['--db', database]);
+  try {
+    const table = await wholeTable(board);
+    for (const id of acknowledged) assert.ok(table.some((run) => run.id === id), `run ${id} got its 201 and is there`);
+    assert.deepEqual(table.map((run) => run.rank), table.map((run, i) => i + 1));
+    for (let i = 1; i < table.length; ++i) assert.ok(table[i - 1].time <= table[i].time, 'fastest first');
+    assert.equal(new Set(table.map((run) => run.id)).size, table.length, 'each run once');
+  } finally {
+    await board.stop();
+  }
+});
+
+test('a verifier that is killed or runs past its limit costs that upload alone', async () => {
+  process.env.ZOZEROZ_BOARD_BINARY = boardBinary;
+  const board = await startBoard(['--db', join(folder, 'isolated.sqlite'), '--verifier', join(root, 'board/tests/failing-verifier'),
+                                  '--verifier-seconds', '1']);
+  try {
+    const crashed = await upload(board, 'Ada', Buffer.from('CRASH'));
+    assert.equal(crashed.status, 500);
+    assert.match(crashed.body.error, /could not be verified: the verifier failed: it was killed/);
+    const spun = await upload(board, 'Ada', Buffer.from('SPIN'));
+    assert.equal(spun.status, 422);
+    assert.match(spun.body.error, /could not be verified: the verifier failed: it ran past its CPU time/);
+    const next = await upload(board, 'Ada', replays['player-seed-1']);
+    assert.equal(next.status, 201, JSON.stringify(next.body));
+  } finally {
+    await board.stop();
+  }
+});
+
+test('200 idle connections do not keep an upload waiting, and a client that trickles is cut off', async () => {
+  const board = await startBoard(['--db', join(folder, 'load.sqlite')]);
+  const { port } = new URL(board.url);
+  const idle = [];
+  try {
+    for (let i = 0; i < 200; ++i) {
+      idle.push(await new Promise((done, fail) => {
+        const socket = connect(Number(port), '127.0.0.1', () => done(socket));
+        socket.on('error', fail);
+      }));
+    }
+    const answer = await upload(board, 'Ada', replays['player-seed-2']);
+    assert.equal(answer.status, 201);
+
+    const began = Date.now();
+    const cutOff = await new Promise((done) => {
+      const socket = connect(Number(port), '127.0.0.1');
+      const request = 'POST /api/runs?name=Slow HTTP/1.1\r\nHost: b\r\nContent-Length: 1000\r\n\r\n';
+      let sent = 0;
+      const drip = setInterval(() => { if (!socket.destroyed) socket.write(request[sent++ % request.length]); }, 1000);
+      socket.on('close', () => { clearInterval(drip); done(Date.now() - began); });
+      socket.on('error', () => {});
+    });
+    assert.ok(cutOff >= 9000 && cutOff < 20000, `cut off after ${cutOff} ms`);
+  } finally {
+    idle.forEach((socket) => socket.destroy());
+    await board.stop();
+  }
+});
+
+test('on PostgreSQL: the same API, and two boards on one database keep one table', async (t) => {
+  const postgres = await throwawayPostgres();
+  if (!postgres) {
+    t.skip('PostgreSQL is not installed here (Debian\'s postgresql package)');
+    return;
+  }
+  try {
+    await serveTheApi(t, postgres.url);
+    const boards = [await startBoard(['--db', postgres.url, '--uploads-per-minute', '1000']),
+                    await startBoard(['--db', postgres.url, '--uploads-per-minute', '1000'])];
+    try {
+      const before = (await wholeTable(boards[0])).length;
+      const names = ['player-seed-1-3', 'player-seed-2-3', 'player-seed-3-3', 'player-seed-5-3', 'player-seed-1-4', 'player-seed-2-4'];
+      const answers = await Promise.all(names.map((name, i) => upload(boards[i % 2], `Twin ${i}`, replays[name])));
+      assert.deepEqual(answers.map((a) => a.status), names.map(() => 201));
+      const twice = await Promise.all(boards.map((b) => upload(b, 'Both', replays['player-seed-3-4'])));
+      assert.deepEqual(twice.map((a) => a.status).sort(), [201, 409], 'one replay, one run, whichever board takes it');
+      const tables = await Promise.all(boards.map((b) => wholeTable(b)));
+      assert.equal(tables[0].length, before + names.length + 1);
+      assert.deepEqual(tables[0], tables[1]);
+    } finally {
+      for (const b of boards) await b.stop();
+    }
+  } finally {
+    postgres.stop();
+  }
+});
