@@ -152,7 +152,9 @@ private:
             return send(r);
         }
         auto self = shared_from_this();
-        const bool queued = board.verifiers.submit([self, request = std::move(request)](StoreSlot& slot) {
+        // The network keeps running while a request is in hand, even once the board is stopping.
+        auto inHand = boost::asio::make_work_guard(board.io);
+        const bool queued = board.verifiers.submit([self, inHand, request = std::move(request)](StoreSlot& slot) {
             const Verification verification =
                 verifyInProcess(self->board.settings.verifier, request.body, self->board.settings.limits);
             self->answer(guarded(slot, [&](Store& store) { return storeUpload(request, verification, store, utcNow()); }));
@@ -167,7 +169,8 @@ private:
     void query(Request request)
     {
         auto self = shared_from_this();
-        const bool queued = board.queries.submit([self, request = std::move(request)](StoreSlot& slot) {
+        auto inHand = boost::asio::make_work_guard(board.io);
+        const bool queued = board.queries.submit([self, inHand, request = std::move(request)](StoreSlot& slot) {
             self->answer(guarded(slot, [&](Store& store) {
                 if (request.path == "/api/runs")
                     return listRuns(request, store, utcDay(std::time(nullptr)));

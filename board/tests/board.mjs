@@ -33,12 +33,12 @@ export function playerReplays(copies = 0) {
 export function startBoard(args) {
   return new Promise((done, fail) => {
     const child = spawn(boardBinary, ['--listen', '127.0.0.1:0', ...args], { stdio: ['ignore', 'pipe', 'pipe'] });
-    let said = '';
-    const listening = (chunk) => {
+    let said = '', started = false;
+    child.stdout.on('data', (chunk) => {
       said += chunk;
       const found = /listening on (http:\/\/127\.0\.0\.1:\d+\/)/.exec(said);
-      if (found) {
-        child.stdout.off('data', listening);
+      if (found && !started) {
+        started = true;
         done({
           url: found[1],
           child,
@@ -50,8 +50,7 @@ export function startBoard(args) {
           }),
         });
       }
-    };
-    child.stdout.on('data', listening);
+    });
     child.stderr.on('data', (chunk) => { said += chunk; });
     child.once('exit', (code) => fail(new Error(`the board ended (${code}) before listening: ${said}`)));
   });

@@ -9,6 +9,7 @@ import { rmSync } from 'node:fs';
 import { join } from 'node:path';
 import { boardBinary, getJson, playerReplays, root, startBoard, tempFolder, throwawayPostgres, upload } from './board.mjs';
 import { readFileSync } from 'node:fs';
+import { spawnSync } from 'node:child_process';
 
 const replays = playerReplays(8);
 const golden = (name) => readFileSync(join(root, 'tests/replays', name));
@@ -157,6 +158,43 @@ test('a verifier that is killed or runs past its limit costs that upload alone',
   } finally {
     await board.stop();
   }
+});
+
+test('SIGTERM lets the uploads in hand finish before the board stops', async () => {
+  const board = await startBoard(['--db', join(folder, 'stopping.sqlite')]);
+  const inHand = upload(board, 'Ada', replays['player-seed-3']);
+  await new Promise((r) => setTimeout(r, 50));
+  const stopped = board.stop('SIGTERM');
+  assert.equal((await inHand).status, 201);
+  assert.equal(await stopped, 0);
+  assert.match(board.said(), /zozeroz-board: stopped/);
+});
+
+test('--reverify takes off the table a run that no longer verifies, keeps its replay, and puts it back when it does', async () => {
+  const database = join(folder, 'reverify.sqlite');
+  let board = await startBoard(['--db', database]);
+  for (const name of ['player-seed-1', 'player-seed-3'])
+    assert.equal((await upload(board, 'Ada', replays[name])).status, 201);
+  await board.stop();
+  const reverify = (env) => spawnSync(boardBinary, ['--reverify', '--db', database, '--verifier', join(root, 'board/tests/failing-verifier')],
+                                      { encoding: 'utf8', env: { ...process.env, ZOZEROZ_BOARD_BINARY: boardBinary, ...env } });
+  const changed = reverify({ ZOZEROZ_RULES_CHANGED_FOR: '3' });
+  assert.equal(changed.status, 0, changed.stderr);
+  assert.match(changed.stdout, /run \d+ no longer verifies: the game differs from the recording at pass 60: ship\nreverified 2 runs: 1 on the table, 1 no longer verify\n$/);
+  board = await startBoard(['--db', database]);
+  try {
+    const table = await wholeTable(board);
+    assert.deepEqual(table.map((run) => run.seed), [1]);
+    const dropped = (await getJson(board, 'api/runs/2')).body;
+    assert.equal(dropped.listed, false);
+    assert.equal(dropped.rank, 0);
+    assert.match(dropped.note, /no longer verifies under zozeroz 1\.0\.0/);
+    const bytes = Buffer.from(await (await fetch(`${board.url}api/runs/2/replay`)).arrayBuffer());
+    assert.ok(bytes.equals(replays['player-seed-3']), 'still downloadable');
+  } finally {
+    await board.stop();
+  }
+  assert.match(reverify({}).stdout, /reverified 2 runs: 2 on the table, 0 no longer verify/);
 });
 
 test('200 idle connections do not keep an upload waiting, and a client that trickles is cut off', async () => {
