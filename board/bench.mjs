@@ -1,0 +1,120 @@
+// make bench-board: the board under load, on SQLite and on a throwaway
+// PostgreSQL cluster, all on 127.0.0.1.
+//   - uploads verified a second with one verifier and with one a core;
+//   - upload latency (p50, p99) at 8 clients over 2,000 uploads;
+//   - the ranked table's query over 1,000,000 stored runs;
+//   - the share of an upload's time that is the database's write.
+//     node board/bench.mjs [UPLOADS]
+import { spawnSync } from 'node:child_process';
+import { cpus } from 'node:os';
+import { join } from 'node:path';
+import { rmSync } from 'node:fs';
+import { playerReplays, startBoard, tempFolder, throwawayPostgres } from './tests/board.mjs';
+
+const uploads = Number(process.argv[2] || 2000);
+const copies = Math.ceil(uploads / 4);
+const replays = Object.values(playerReplays(copies));
+const folder = tempFolder('bench-board');
+
+const percentile = (sorted, p) => sorted[Math.min(sorted.length - 1, Math.floor(sorted.length * p))];
+const timing = (header, name) => Number(new RegExp(`${name};dur=([\\d.]+)`).exec(header || '')?.[1] || 0);
+
+// Uploads each replay once, `clients` at a time; the latencies and the board's own timings.
+async function uploadAll(board, bodies, clients) {
+  const latencies = [], verify = [], store = [];
+  let next = 0, failed = 0;
+  const began = performance.now();
+  await Promise.all(Array.from({ length: clients }, async () => {
+    while (next < bodies.length) {
+      const body = bodies[next++];
+      const sent = performance.now();
+      const response = await fetch(`${board.url}api/runs?name=Bench`, { method: 'POST', body });
+      await response.arrayBuffer();
+      latencies.push(performance.now() - sent);
+      if (response.status !== 201) { failed += 1; continue; }
+      verify.push(timing(response.headers.get('server-timing'), 'verify'));
+      store.push(timing(response.headers.get('server-timing'), 'store'));
+    }
+  }));
+  const seconds = (performance.now() - began) / 1000;
+  latencies.sort((a, b) => a - b);
+  return { seconds, failed, latencies, verify, store };
+}
+
+const sum = (values) => values.reduce((a, b) => a + b, 0);
+
+async function throughput(database, verifiers) {
+  const board = await startBoard(['--db', database, '--verifiers', String(verifiers), '--uploads-per-minute', '1000000']);
+  const result = await uploadAll(board, replays.slice(0, 60), 8);
+  await board.stop();
+  return (60 - result.failed) / result.seconds;
+}
+
+// Fills the runs table with synthetic rows straight in the database, then asks the board for its first page.
+async function rankedQuery(database, fill) {
+  fill();
+  const board = await startBoard(['--db', database]);
+  const times = [];
+  for (let i = 0; i < 50; ++i) {
+    const response = await fetch(`${board.url}api/runs?board=all&limit=20&offset=${i % 5 === 0 ? 1000 : 0}`);
+    await response.json();
+    times.push(timing(response.headers.get('server-timing'), 'query'));
+  }
+  const daily = await fetch(`${board.url}api/runs?board=daily&date=2026-06-15&limit=20`);
+  await daily.json();
+  await board.stop();
+  times.sort((a, b) => a - b);
+  return `median ${percentile(times, 0.5).toFixed(2)} ms, slowest ${times[times.length - 1].toFixed(2)} ms ` +
+         `(daily: ${timing(daily.headers.get('server-timing'), 'query').toFixed(2)} ms)`;
+}
+
+const syntheticRows = 1000000;
+const syntheticSql = (dialect) => {
+  const series = dialect === 'sqlite'
+    ? `WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ${syntheticRows}) SELECT i FROM n`
+    : `SELECT generate_series(1, ${syntheticRows}) AS i`;
+  const blob = dialect === 'sqlite' ? "X'00'" : "'\\x00'::bytea";
+  return `INSERT INTO runs (name, time_passes, mission_pass, seed, daily, game_version, format_version, deaths, uploaded_at, replay_hash, replay) ` +
+         `SELECT 'synthetic ' || i, 30000 + (i * 7919) % 20000, 40000, i, CASE WHEN i % 100 = 0 THEN '2026-06-15' ELSE '' END, '1.0.0', 2, 0, ` +
+         `'2026-01-01T00:00:00.000Z', 'synthetic-' || i, ${blob} FROM (${series}) AS s`;
+};
+
+async function measure(name, database, fill) {
+  const one = await throughput(database, 1);
+  const all = await throughput(database, cpus().length);
+  console.log(`${name}: ${one.toFixed(1)} uploads verified a second with one verifier, ${all.toFixed(1)} with ${cpus().length} (one a core)`);
+  const board = await startBoard(['--db', database, '--uploads-per-minute', '1000000']);
+  const result = await uploadAll(board, replays.slice(60, 60 + uploads), 8);
+  await board.stop();
+  const l = result.latencies;
+  console.log(`${name}: ${l.length} uploads at 8 clients in ${result.seconds.toFixed(1)} s, ${result.failed} refused; ` +
+              `latency p50 ${percentile(l, 0.5).toFixed(0)} ms, p99 ${percentile(l, 0.99).toFixed(0)} ms`);
+  console.log(`${name}: of the board's time an upload takes, verifying ${(sum(result.verify) / result.verify.length).toFixed(1)} ms, ` +
+              `the database's write ${(sum(result.store) / result.store.length).toFixed(2)} ms ` +
+              `(${(100 * sum(result.store) / (sum(result.store) + sum(result.verify))).toFixed(1)}%)`);
+  console.log(`${name}: the ranked table's first page with ${syntheticRows.toLocaleString('en')} runs stored: ${await rankedQuery(database, fill)}`);
+}
+
+try {
+  const sqliteFile = join(folder, 'bench.sqlite');
+  await measure('SQLite', sqliteFile, () => {
+    const filled = spawnSync('sqlite3', [sqliteFile, syntheticSql('sqlite')], { encoding: 'utf8' });
+    if (filled.status !== 0) throw new Error(`sqlite3: ${filled.stderr}`);
+  });
+  const postgres = await throwawayPostgres();
+  if (!postgres) {
+    console.log('PostgreSQL: not installed here, not measured');
+  } else {
+    try {
+      await measure('PostgreSQL', postgres.url, () => {
+        const psql = join(process.env.ZOZEROZ_PSQL_BIN || '/usr/bin', 'psql');
+        const filled = spawnSync(psql, [postgres.url, '-v', 'ON_ERROR_STOP=1', '-c', syntheticSql('postgresql'), '-c', 'ANALYZE runs'], { encoding: 'utf8' });
+        if (filled.status !== 0) throw new Error(`psql: ${filled.stderr}`);
+      });
+    } finally {
+      postgres.stop();
+    }
+  }
+} finally {
+  rmSync(folder, { recursive: true, force: true });
+}

@@ -1,0 +1,76 @@
+// The board's page in Debian's Chromium, headless, against the real board on
+// 127.0.0.1 serving the browser build under /play/.
+//     node --test board/tests/page.test.mjs
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { chromium } from '../../web/tests/node_modules/playwright-core/index.mjs';
+import { playerReplays, root, startBoard, tempFolder, upload } from './board.mjs';
+
+const replays = playerReplays(0);
+const folder = tempFolder('board-page');
+let board, browser;
+
+before(async () => {
+  board = await startBoard(['--db', join(folder, 'page.sqlite'), '--web', join(root, 'build-web')]);
+  browser = await chromium.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
+           '--disable-sync', '--no-first-run', '--disable-quic'],
+  });
+});
+
+after(async () => {
+  await browser?.close();
+  await board?.stop();
+  rmSync(folder, { recursive: true, force: true });
+});
+
+const markup = '<img src=x onerror=f()>';
+
+test('the page lists the runs, a name of markup as text, and its Watch link plays the run as recorded', async () => {
+  assert.equal((await upload(board, 'Ada', replays['player-seed-1'])).status, 201);
+  assert.equal((await upload(board, markup, replays['player-seed-2'])).status, 201);
+  const page = await browser.newPage({ viewport: { width: 1100, height: 900 } });
+  const problems = [];
+  page.on('pageerror', (error) => problems.push(error.message));
+  const fetched = [];
+  page.on('request', (request) => fetched.push(new URL(request.url()).pathname));
+  await page.goto(board.url);
+  await page.waitForSelector('#all tbody tr[data-id]');
+  const rows = await page.$$eval('#all tbody tr', (trs) => trs.map((tr) => Array.from(tr.cells).map((td) => td.textContent)));
+  assert.deepEqual(rows.map((r) => [r[0], r[1], r[3]]), [['1', 'Ada', '1'], ['2', markup, '2']]);
+  assert.equal(await page.$$eval('#all img', (images) => images.length), 0, 'no element made of the name');
+  assert.ok(!fetched.includes('/x'), 'no picture asked for by the name');
+
+  await page.click('#all tbody tr:first-child a');
+  const watching = page;
+  await watching.waitForFunction(() => document.getElementById('cover')?.dataset.ready === 'yes', null, { timeout: 30000 });
+  await watching.click('#cover');
+  await watching.waitForSelector('#ended:not([hidden])', { timeout: 240000 });
+  assert.equal(await watching.textContent('#ended-text'), 'The replay played as recorded, to its end.');
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('the upload form shows the verdict of a good file and of a tampered one', async () => {
+  const page = await browser.newPage();
+  await page.goto(board.url);
+  const files = mkdtempSync(join(tmpdir(), 'zozeroz-upload-'));
+  const good = join(files, 'good.zzr'), bad = join(files, 'tampered.zzr');
+  writeFileSync(good, replays['player-seed-3']);
+  writeFileSync(bad, replays['player-seed-5'].toString('latin1').replace(/\nc 600 (\w)/, (l, d) => `\nc 600 ${d === '0' ? '1' : '0'}`), 'latin1');
+  for (const [file, said] of [[good, /^Verified: Grace, \d+:\d\d\.\d\d, number \d on the board\.$/],
+                              [bad, /^Not taken: the replay does not verify: the game differs from the recording at pass 600: /]]) {
+    await page.fill('#name', 'Grace');
+    await page.setInputFiles('#file', file);
+    await page.click('#upload button');
+    await page.waitForFunction(() => !/Verifying/.test(document.getElementById('verdict').textContent));
+    assert.match(await page.textContent('#verdict'), said);
+  }
+  await page.waitForFunction(() => document.querySelectorAll('#all tbody tr[data-id]').length === 3);
+  rmSync(files, { recursive: true });
+  await page.close();
+});
