@@ -19,7 +19,12 @@ PACKAGE_PACKAGES = $(PLAY_PACKAGES) dpkg-dev file
 # SDL 1.2 compatibility library that the golden replays are verified on too.
 DEV_PACKAGES = $(PACKAGE_PACKAGES) $(WEB_PACKAGES) libstb-dev libgtest-dev libbenchmark-dev \
 	xvfb xdotool x11-utils imagemagick valgrind bc appstream desktop-file-utils man-db \
-	libsdl1.2-compat $(FUZZ_PACKAGES)
+	libsdl1.2-compat $(FUZZ_PACKAGES) $(BOARD_PACKAGES)
+
+# What the board needs: Boost's Beast and Asio, JSON, SQLite and PostgreSQL's
+# client; its tests, a PostgreSQL server to make throwaway clusters of, and
+# sqlite3 for its benchmark.
+BOARD_PACKAGES = libboost-dev nlohmann-json3-dev libsqlite3-dev libpq-dev postgresql sqlite3
 
 # What fuzzing needs: clang with its sanitizers' runtime and libFuzzer.
 FUZZ_PACKAGES = clang libclang-rt-14-dev libfuzzer-14-dev
@@ -31,7 +36,7 @@ WEB_PACKAGES = emscripten nodejs chromium
 PLAY_OPTIONS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOZEROZ_TOOLS=OFF -DZOZEROZ_BENCH=OFF -DZOZEROZ_TESTS=OFF
 DEV_OPTIONS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOZEROZ_TOOLS=ON -DZOZEROZ_BENCH=ON -DZOZEROZ_TESTS=ON -DZOZEROZ_BOARD=ON
 
-.PHONY: play game test dev-build sanitize-build fuzz fuzz-build web web-build web-serve web-test-deps bench-web play-deps package-deps \
+.PHONY: play game test dev-build sanitize-build fuzz fuzz-build board-serve bench-board web web-build web-serve web-test-deps bench-web play-deps package-deps \
 	web-deps dev-deps media screenshots bench bench-window install package clean
 
 # The browser build: a static folder any web server can host, and the same
@@ -110,6 +115,14 @@ bench: dev-build
 # The browser build in headless Chromium against a bare page drawing at its pace.
 bench-web: web-build web-test-deps
 	node web/bench.mjs $(WEB) 10
+
+# The board with SQLite in $(BUILD), the browser build under /play/, on 127.0.0.1:8850.
+board-serve: dev-build web-build
+	./$(BUILD)/board/zozeroz-board --listen 127.0.0.1:8850 --db $(BUILD)/board.sqlite --web $(WEB)
+
+# The board under load, on SQLite and on a throwaway PostgreSQL cluster.
+bench-board: dev-build
+	ZOZEROZ_BUILD=$(abspath $(BUILD)) node board/bench.mjs
 
 # The real game in an Xvfb window against a bare window flipped at the same pace.
 bench-window: dev-build
