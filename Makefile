@@ -4,6 +4,7 @@ BUILD ?= build
 PREFIX ?= /usr/local
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
+PACKAGE_BUILD ?= build-package
 # How long make fuzz runs each harness, in seconds.
 FUZZ_SECONDS ?= 300
 JOBS ?= $(shell nproc)
@@ -12,7 +13,7 @@ JOBS ?= $(shell nproc)
 PLAY_PACKAGES = cmake g++ make pkg-config libsdl1.2-dev libsdl-image1.2-dev \
 	libsdl-ttf2.0-dev libsdl-mixer1.2-dev
 # What making a Debian package needs on top.
-PACKAGE_PACKAGES = $(PLAY_PACKAGES) dpkg-dev file
+PACKAGE_PACKAGES = $(PLAY_PACKAGES) dpkg-dev file fonts-liberation lintian
 # What the tests, the benchmark and the tools need on top: their libraries, a
 # virtual X server with its key presser and screen grabber, valgrind, the
 # checkers of the desktop files, man and file for the installed game, and the
@@ -102,11 +103,9 @@ media: dev-build
 install: game
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
-# A Debian package of the same, in $(BUILD).
+# A Debian package of the game, laid out as Debian's games are, in $(PACKAGE_BUILD).
 package: package-deps
-	cmake -S . -B $(BUILD) $(PLAY_OPTIONS)
-	cmake --build $(BUILD) -j $(JOBS)
-	cd $(BUILD) && cpack -G DEB
+	./tools/make-package $(PACKAGE_BUILD)
 
 # What a pass costs, against the floor of one full-screen copy of the backdrop.
 bench: dev-build
@@ -133,7 +132,7 @@ screenshots: dev-build
 	mkdir -p docs && ./$(BUILD)/tools/screenshots docs
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(WEB) $(WEB_TREE)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(PACKAGE_BUILD) $(WEB) $(WEB_TREE)
 
 play-deps:
 	@./tools/install-packages $(PLAY_PACKAGES)
