@@ -11,8 +11,12 @@
 
 // Starts SDL and the game's media systems with the window at the scale asked
 // for (0 to fit the desktop), or fullscreen, and makes presentFrame the
-// loop's flip; false when set-up fails.
-bool openDisplay(double scale, bool fullscreen);
+// loop's flip; false when set-up fails. A scale whose window would not fit
+// the desktop is brought down to the fit, with one warning, unless the
+// player insists on it (asked for it on this run's command line). Where no
+// driver was asked for by name, a terminal's text-mode driver is refused as
+// no display at all.
+bool openDisplay(double scale, bool fullscreen, bool insist);
 
 // Between the window and fullscreen at the screen's own resolution; false
 // when SDL cannot, the game then carrying on as it was where it can.

@@ -29,6 +29,13 @@ Presentation fitWindow(int desktopWidth, int desktopHeight, double scale)
     return square(std::max(room, static_cast<int>(screenWidth * smallestScale)));
 }
 
+bool fitsDesktop(const Presentation& window, int desktopWidth, int desktopHeight)
+{
+    if (desktopWidth <= 0 || desktopHeight <= 0)
+        return true;
+    return window.width <= desktopWidth && window.height <= desktopHeight - desktopMargin;
+}
+
 Presentation fitFullscreen(int screenWidthNow, int screenHeightNow)
 {
     const int side = std::min(screenWidthNow, screenHeightNow);

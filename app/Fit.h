@@ -26,6 +26,10 @@ const double largestScale = 4.0;
 // that does, never below half the frame.
 Presentation fitWindow(int desktopWidth, int desktopHeight, double scale);
 
+// The window fits a desktop of that size under the margin; any does where
+// the size is unknown.
+bool fitsDesktop(const Presentation& window, int desktopWidth, int desktopHeight);
+
 // The whole screen, with the frame as tall as it (or as wide, on a screen
 // standing upright), centred between black bars.
 Presentation fitFullscreen(int screenWidth, int screenHeight);

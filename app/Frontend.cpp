@@ -15,15 +15,12 @@ bool Frontend::open(const Options& options)
 {
     settingsFile = settingsPath();
     settings = readSettings(settingsFile);
-    const Settings before = settings;
-    if (options.scaleGiven)
-        settings.scale = options.scale;
-    if (options.screenGiven)
-        settings.fullscreen = options.fullscreen;
-    if (settings.scale != before.scale || settings.fullscreen != before.fullscreen)
-        writeSettings(settingsFile, settings);
+    // The command line holds for this run alone; the file keeps what the
+    // player chose in the game or wrote in it.
+    const double scale = options.scaleGiven ? options.scale : settings.scale;
+    const bool fullscreen = options.screenGiven ? options.fullscreen : settings.fullscreen;
     muteSound(settings.muted);
-    if (!openDisplay(settings.scale, settings.fullscreen))
+    if (!openDisplay(scale, fullscreen, options.scaleGiven))
         return false;
     pad.open();
     return true;

@@ -12,9 +12,10 @@
 // the rules; the keys it takes for itself never reach the game.
 class Frontend {
 public:
-    // Reads the settings, lets the command line win over them (remembering
-    // what it changed), and opens the display, the media systems and the pad;
-    // false when set-up fails.
+    // Reads the settings, lets the command line win over them for this run,
+    // and opens the display, the media systems and the pad; false when set-up
+    // fails. What the player changes in the game (fullscreen, the sound) is
+    // remembered; what the command line asked for is not.
     bool open(const Options& options);
 
     // The fullscreen key (F11, and always Alt+Enter) switches fullscreen, the

@@ -5,6 +5,7 @@
 #include "core/WholeNumber.h"
 
 #include <climits>
+#include <cstdlib>
 
 namespace {
 
@@ -22,21 +23,39 @@ Options parseOptions(int argc, char** argv)
 {
     Options options;
     int modes = 0;
+    // Options given, by name, to say which ones another needs or excludes.
+    std::string given;
     for (int i = 1; i < argc; ++i) {
-        const std::string option = argv[i];
+        std::string option = argv[i];
+        // --option=value is --option value.
+        const size_t equals = option.rfind("--", 0) == 0 ? option.find('=') : std::string::npos;
+        const bool attached = equals != std::string::npos;
+        std::string inlineValue;
+        if (attached) {
+            inlineValue = option.substr(equals + 1);
+            option = option.substr(0, equals);
+        }
         const bool takesValue = option == "--record" || option == "--replay" || option == "--verify" ||
                                 option == "--speed" || option == "--seed" || option == "--scale";
-        if (takesValue && i + 1 >= argc)
+        const bool known = takesValue || option == "--help" || option == "-h" || option == "--version" ||
+                           option == "-v" || option == "--demo" || option == "--records" || option == "--daily" ||
+                           option == "--fullscreen" || option == "--windowed";
+        if (!known)
+            return wrong("unknown option " + quoted(option));
+        if (attached && !takesValue)
+            return wrong(option + " takes no value");
+        if (takesValue && !attached && i + 1 >= argc)
             return wrong(option + " needs a value");
-        const char* value = takesValue ? argv[++i] : "";
+        const std::string value = !takesValue ? "" : attached ? inlineValue : argv[++i];
         const bool namesFile = option == "--record" || option == "--replay" || option == "--verify";
-        if (namesFile && *value == '\0')
+        if (namesFile && value.empty())
             return wrong(option + " needs a file name");
+        given += option + " ";
         long long number = 0;
         if (option == "--help" || option == "-h") {
             options.mode = Options::Help;
             return options;
-        } else if (option == "--version") {
+        } else if (option == "--version" || option == "-v") {
             options.mode = Options::Version;
             return options;
         } else if (option == "--record") {
@@ -66,21 +85,48 @@ Options parseOptions(int argc, char** argv)
             if (!readScale(value, options.scale))
                 return wrong("--scale takes fit or a number from 0.5 to 4, not " + quoted(value));
             options.scaleGiven = true;
-        } else if (option == "--fullscreen" || option == "--windowed") {
+        } else {
             options.screenGiven = true;
             options.fullscreen = option == "--fullscreen";
-        } else {
-            return wrong("unknown option " + quoted(option));
         }
     }
+    auto has = [&](const char* option) { return given.find(std::string(option) + " ") != std::string::npos; };
     if (modes > 1)
         return wrong("--demo, --replay, --verify and --records go one at a time");
-    if (options.daily && (options.seeded || options.mode == Options::Demo || options.mode == Options::Watch ||
-                          options.mode == Options::Verify))
-        return wrong("--daily is played from the keyboard with the day's own seed, or lists the day's --records");
-    if (!options.recordFile.empty() && (options.mode == Options::Watch || options.mode == Options::Verify))
-        return wrong("--record records a game being played, not a replay");
+    const Options::Mode mode = options.mode;
+    // Each option asked for something only some modes do; in any other it is refused, not ignored.
+    if (has("--speed") && mode != Options::Watch)
+        return wrong("--speed sets the pace of a replay watched with --replay");
+    if (has("--seed") && mode != Options::Play && mode != Options::Demo)
+        return wrong("--seed seeds a game played or a --demo; a replay and the records have their own");
+    if (options.daily && options.seeded)
+        return wrong("--daily plays with the day's own seed, so it takes no --seed");
+    if (options.daily && mode != Options::Play && mode != Options::Records)
+        return wrong("--daily is played from the keyboard, or lists the day's --records");
+    if (!options.recordFile.empty() && mode != Options::Play && mode != Options::Demo)
+        return wrong("--record records a game being played, not a replay or the records");
+    for (const char* window : {"--scale", "--fullscreen", "--windowed"})
+        if (has(window) && (mode == Options::Verify || mode == Options::Records))
+            return wrong(std::string(window) + " is for a window, and " +
+                         (mode == Options::Verify ? "--verify" : "--records") + " opens none");
+    options.recordPath = options.recordFile;
+    options.replayPath = options.replayFile;
     return options;
+}
+
+void filesFromPlayerFolder(Options& options)
+{
+    const char* folder = std::getenv("ZOZEROZ_PLAYER_FOLDER");
+    auto from = [&](const std::string& name) {
+        return folder && folder[0] == '/' && !name.empty() && name[0] != '/' ? std::string(folder) + "/" + name : name;
+    };
+    options.recordPath = from(options.recordFile);
+    options.replayPath = from(options.replayFile);
+}
+
+void printWrong(const Options& options, std::FILE* out)
+{
+    std::fprintf(out, "zozeroz: %s; try \"zozeroz --help\"\n", options.error.c_str());
 }
 
 void printUsage(std::FILE* out)
@@ -99,8 +145,8 @@ void printUsage(std::FILE* out)
                "  --scale F       the window at F times the game's size, 0.5 to 4, or fit (the desktop)\n"
                "  --fullscreen    fill the screen; F11 or Alt+Enter switches\n"
                "  --windowed      play in a window\n"
-               "  --help          show this and quit\n"
-               "  --version       show the version and quit\n"
+               "  -h, --help      show this and quit\n"
+               "  -v, --version   show the version and quit\n"
                "\n"
                "Keys: arrows to fly, Space for the energy field, Enter to start, P to pause, M for the\n"
                "sound, F11 for fullscreen, Escape to quit. A gamepad plugged in before the game starts\n"

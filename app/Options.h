@@ -11,6 +11,10 @@ struct Options {
     std::string recordFile;
     // --replay FILE or --verify FILE.
     std::string replayFile;
+    // Where those files are: as named, or from the player's folder where the
+    // installed launcher runs the game from its own (see filesFromPlayerFolder).
+    std::string recordPath;
+    std::string replayPath;
     // --speed N: passes a frame while a replay plays, 1 to 8.
     int speed = 1;
     // --seed N: the number handed to srand instead of the clock.
@@ -28,8 +32,19 @@ struct Options {
     std::string error;
 };
 
-// Reads the command line; a wrong one gives the mode Wrong, with the reason.
+// Reads the command line as GNU programs do (--option value or
+// --option=value); a wrong one gives the mode Wrong, with the reason in one
+// line. An option that only means something with another is refused without it.
 Options parseOptions(int argc, char** argv);
+
+// Finds the files the command line names from the folder the player named
+// them in: $ZOZEROZ_PLAYER_FOLDER, which the installed launcher sets, or the
+// folder the game runs in. The names stay as the player typed them, for
+// every message.
+void filesFromPlayerFolder(Options& options);
 
 // The options, one a line.
 void printUsage(std::FILE* out);
+
+// What a wrong command line is told: the reason and where to look, one line.
+void printWrong(const Options& options, std::FILE* out);

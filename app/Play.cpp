@@ -60,7 +60,7 @@ int playGame(const Options& options)
     const bool kept = !folder.empty() && (recorder.writeTo(folder + "/" + runFileName(began)), true);
     const int recordIndex = kept ? 1 : 0;
     if (!options.recordFile.empty())
-        recorder.writeTo(options.recordFile);
+        recorder.writeTo(options.recordPath, options.recordFile);
 
     Autopilot pilot;
     PassInput input = {};
@@ -73,6 +73,8 @@ int playGame(const Options& options)
         stepGame(game);
         drawScreens(game);
         scores.draw(game, recorder.tally);
+        if (demo)
+            drawCornerNotice("DEMO", game, true);
         front.drawNotice(game);
         if (!showFrame(game)) {
             reportError("cannot show the frame: SDL_Flip: %s", SDL_GetError());

@@ -11,7 +11,7 @@ int watchReplay(const Options& options)
     Replay replay;
     std::string error;
     const std::string& path = options.replayFile;
-    if (!loadReplay(path, replay, error)) {
+    if (!loadReplay(options.replayPath, replay, error, path)) {
         reportError("%s", error.c_str());
         return 2;
     }
@@ -41,6 +41,10 @@ int watchReplay(const Options& options)
                 warned = true;
             }
         }
+        // What is playing, in the corner the sound notice leaves free. The
+        // font's text is Latin-1, where 0xd7 is the times sign.
+        const std::string label = held ? "REPLAY PAUSED" : speed > 1 ? "REPLAY \xd7" + std::to_string(speed) : "REPLAY";
+        drawCornerNotice(label.c_str(), game, true);
         front.drawNotice(game);
         if (flipScreen(screen) == -1) {
             reportError("cannot show the frame: SDL_Flip: %s", SDL_GetError());

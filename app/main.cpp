@@ -8,7 +8,8 @@
 
 int main(int argc, char** argv)
 {
-    const Options options = parseOptions(argc, argv);
+    Options options = parseOptions(argc, argv);
+    filesFromPlayerFolder(options);
     switch (options.mode) {
     case Options::Help:
         printUsage(stdout);
@@ -17,11 +18,10 @@ int main(int argc, char** argv)
         std::printf("zozeroz " ZOZEROZ_VERSION "\n");
         return 0;
     case Options::Wrong:
-        std::fprintf(stderr, "zozeroz: %s\n", options.error.c_str());
-        printUsage(stderr);
+        printWrong(options, stderr);
         return 2;
     case Options::Verify:
-        return verifyReplay(options.replayFile);
+        return verifyReplay(options.replayPath, options.replayFile);
     case Options::Watch:
         return watchReplay(options);
     case Options::Records:

@@ -1,5 +1,6 @@
 #include "core/Media.h"
 
+#include "core/AlsaSilence.h"
 #include "core/Constants.h"
 #include "core/Report.h"
 
@@ -135,6 +136,8 @@ bool soundOn = false;
 // silence, every sound left null.
 bool startSound()
 {
+    // The game says itself, in one line, when there is no sound.
+    const AlsaSilence quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == -1) {
         reportWarning("no sound: cannot open the sound device: %s; playing on in silence", SDL_GetError());
         return false;

@@ -152,14 +152,14 @@ void drawScreenLine(const char* text, int y, const Game& game)
     drawText(text, pulseColor(game.colorPulse), y);
 }
 
-void drawCornerNotice(const char* text, const Game& game)
+void drawCornerNotice(const char* text, const Game& game, bool left)
 {
     if (!font)
         return;
     SDL_Surface* rendered = TTF_RenderText_Solid(font, text, pulseColor(game.colorPulse));
     if (!rendered)
         return;
-    drawSurface(screenWidth - rendered->w - noticeMargin, noticeMargin, rendered, screen);
+    drawSurface(left ? noticeMargin : screenWidth - rendered->w - noticeMargin, noticeMargin, rendered, screen);
     SDL_FreeSurface(rendered);
 }
 

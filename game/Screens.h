@@ -21,8 +21,9 @@ bool closingWordsShown(const Game& game);
 // y, in their pulsing colour: for what the program around the game adds to them.
 void drawScreenLine(const char* text, int y, const Game& game);
 
-// A short word to the player in the top right corner, over whatever shows.
-void drawCornerNotice(const char* text, const Game& game);
+// A short word to the player in a top corner, over whatever shows: the right
+// one, or the left.
+void drawCornerNotice(const char* text, const Game& game, bool left = false);
 
 // The draw phase: the steps that the game's state calls for, in their order.
 void drawScreens(Game& game);

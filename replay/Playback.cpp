@@ -39,17 +39,18 @@ bool Playback::matches(const Game& game, std::string& difference)
     return false;
 }
 
-bool loadReplay(const std::string& path, Replay& replay, std::string& error)
+bool loadReplay(const std::string& path, Replay& replay, std::string& error, const std::string& shown)
 {
+    const std::string& name = shown.empty() ? path : shown;
     std::FILE* in = std::fopen(path.c_str(), "rb");
     if (!in) {
-        error = path + ": " + std::strerror(errno);
+        error = name + ": " + std::strerror(errno);
         return false;
     }
     const bool read = readReplay(in, replay, error);
     std::fclose(in);
     if (!read)
-        error = path + ": " + error;
+        error = name + ": " + error;
     return read;
 }
 
@@ -136,19 +137,20 @@ int verifyReplay(const Replay& replay, std::string& verdict, RunTally* tallied)
     return 0;
 }
 
-int verifyReplay(const std::string& path)
+int verifyReplay(const std::string& path, const std::string& shown)
 {
+    const std::string& name = shown.empty() ? path : shown;
     Replay replay;
     std::string error;
-    if (!loadReplay(path, replay, error)) {
+    if (!loadReplay(path, replay, error, name)) {
         reportError("%s", error.c_str());
         return 2;
     }
     std::string verdict;
     const int status = verifyReplay(replay, verdict);
     if (status == 0)
-        std::printf("verified %s: %s\n", path.c_str(), verdict.c_str());
+        std::printf("verified %s: %s\n", name.c_str(), verdict.c_str());
     else
-        reportError("%s: %s", path.c_str(), verdict.c_str());
+        reportError("%s: %s", name.c_str(), verdict.c_str());
     return status;
 }

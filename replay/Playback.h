@@ -29,14 +29,15 @@ private:
     size_t nextCheck = 0;
 };
 
-// Reads a replay file; false, with a message naming the file and the line, when it cannot.
-bool loadReplay(const std::string& path, Replay& replay, std::string& error);
+// Reads a replay file; false, with a message naming the file (as `shown`,
+// where it is named otherwise than its path) and the line, when it cannot.
+bool loadReplay(const std::string& path, Replay& replay, std::string& error, const std::string& shown = "");
 
 // Runs a replay with no window and no sound, as fast as the machine allows,
 // checking every checksum and the end line, and says so in one line on
 // standard output: the exit status, 0 when it plays out as recorded, 1 when
 // it differs (named on standard error), 2 when the file is no replay of this format.
-int verifyReplay(const std::string& path);
+int verifyReplay(const std::string& path, const std::string& shown = "");
 
 // The same for a replay already read: the status, with the line to print,
 // and, on a run that plays out as recorded, what happened in it (its deaths,

@@ -46,9 +46,10 @@ RunFile::~RunFile()
         std::fclose(file);
 }
 
-bool RunFile::open(const std::string& path)
+bool RunFile::open(const std::string& path, const std::string& shown)
 {
-    name = path;
+    where = path;
+    name = shown.empty() ? path : shown;
     failed = false;
     closedWhole = false;
     file = std::fopen(path.c_str(), "wb");
@@ -90,12 +91,12 @@ void Recorder::begin(unsigned seed, const RunFacts& facts)
     add(replayHeader(seed, facts));
 }
 
-bool Recorder::writeTo(const std::string& path)
+bool Recorder::writeTo(const std::string& path, const std::string& shown)
 {
     if (fileCount == fileLimit)
         return false;
     RunFile& file = files[fileCount++];
-    if (!file.open(path))
+    if (!file.open(path, shown))
         return false;
     file.append(lines);
     return true;

@@ -39,8 +39,9 @@ public:
     // A file still open is closed as it stands, without an end.
     ~RunFile();
 
-    // Opens the file, empty; false, with one warning naming it, when it cannot.
-    bool open(const std::string& path);
+    // Opens the file, empty; false, with one warning naming it (as `shown`,
+    // where the player named it otherwise than its path), when it cannot.
+    bool open(const std::string& path, const std::string& shown = "");
 
     void append(const std::string& text);
 
@@ -51,13 +52,14 @@ public:
     bool close();
 
     bool isOpen() const { return file != nullptr; }
-    const std::string& path() const { return name; }
+    const std::string& path() const { return where; }
 
     // Closed with everything appended to it written.
     bool whole() const { return closedWhole; }
 
 private:
     std::FILE* file = nullptr;
+    std::string where;
     std::string name;
     bool failed = false;
     bool closedWhole = false;
@@ -76,7 +78,7 @@ public:
 
     // Writes the run to this file as well, from its first line, as it is
     // played; false, with one warning, when the file cannot be opened.
-    bool writeTo(const std::string& path);
+    bool writeTo(const std::string& path, const std::string& shown = "");
 
     // Takes a pass that has just run, with the pass's number and its input.
     void afterPass(const Game& game, int pass, const PassInput& input);

@@ -43,7 +43,7 @@ protected:
     PassInput keyDown(SDLKey key) { return PassInput{true, passEventOf(keyEvent(key), front.keys()), ShipKeys{}}; }
 };
 
-TEST_F(FrontendTest, TheCommandLineWinsOverTheFileAndIsRememberedWhileTheRestStays)
+TEST_F(FrontendTest, TheCommandLineWinsOverTheFileForThisRunAloneAndFullscreenIsRemembered)
 {
     writeSettingsFile("scale = 1.5\nmute = yes\n");
     Options options;
@@ -55,9 +55,12 @@ TEST_F(FrontendTest, TheCommandLineWinsOverTheFileAndIsRememberedWhileTheRestSta
     EXPECT_EQ(840, screen->w) << "the game still draws its own frame";
     EXPECT_NE(screen, window);
     EXPECT_TRUE(soundMuted()) << "the file's mute";
+    EXPECT_EQ("scale = 1.5\nmute = yes\n", settingsFile()) << "the command line is not written down";
+    // What the player changes in the game is remembered, and the file keeps its own scale.
+    EXPECT_TRUE(front.takeAction(keyDown(SDLK_F11)));
     const std::string kept = settingsFile();
-    EXPECT_NE(std::string::npos, kept.find("scale = 0.5")) << kept;
-    EXPECT_NE(std::string::npos, kept.find("mute = yes")) << kept;
+    EXPECT_NE(std::string::npos, kept.find("scale = 1.5\n")) << kept;
+    EXPECT_NE(std::string::npos, kept.find("mute = yes\n")) << kept;
 }
 
 TEST_F(FrontendTest, MSwitchesTheSoundSaysSoInTheCornerForTwoSecondsAndRemembersIt)

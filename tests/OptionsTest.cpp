@@ -38,6 +38,21 @@ TEST(Options, EachCommandLineGivesItsModeOrSaysWhatIsWrong)
         {{"--demo", "--verify", "a.zzr"}, Options::Wrong, "one at a time"},
         {{"--verify", "a.zzr", "--record", "b.zzr"}, Options::Wrong, "--record records a game being played"},
         {{"--replay", ""}, Options::Wrong, "--replay needs a file name"},
+        // --option=value wherever --option value, and -v for --version.
+        {{"--replay=run.zzr", "--speed=4"}, Options::Watch, ""},
+        {{"--seed=7", "--scale=fit"}, Options::Play, ""},
+        {{"--record=", "x"}, Options::Wrong, "--record needs a file name"},
+        {{"--demo=yes"}, Options::Wrong, "--demo takes no value"},
+        {{"-v"}, Options::Version, ""},
+        {{"--daily", "--records"}, Options::Records, ""},
+        // An option that needs another is refused by name, not ignored.
+        {{"--speed", "4"}, Options::Wrong, "--speed sets the pace of a replay watched with --replay"},
+        {{"--replay", "a.zzr", "--seed", "3"}, Options::Wrong, "--seed seeds a game played or a --demo"},
+        {{"--verify", "a.zzr", "--scale", "2"}, Options::Wrong, "--scale is for a window, and --verify opens none"},
+        {{"--records", "--fullscreen"}, Options::Wrong, "--fullscreen is for a window, and --records opens none"},
+        {{"--daily", "--seed", "5"}, Options::Wrong, "--daily plays with the day's own seed"},
+        {{"--daily", "--demo"}, Options::Wrong, "--daily is played from the keyboard"},
+        {{"--records", "--record", "r.zzr"}, Options::Wrong, "--record records a game being played"},
         // What a player typed is shown, but never as bytes the terminal would act on.
         {{"--\x1b[2J\n"}, Options::Wrong, "unknown option \"--\\x1b[2J\\x0a\""},
         {{"--scale", std::string(100, '9')}, Options::Wrong, "not \"" + std::string(60, '9') + "\"..."},
@@ -56,11 +71,12 @@ TEST(Options, EachCommandLineGivesItsModeOrSaysWhatIsWrong)
     EXPECT_EQ(8, parse({"--replay", "run.zzr", "--speed", "8"}).speed);
 }
 
-TEST(Options, AWrongCommandLinePrintsTheUsageAndEndsWithStatusTwo)
+TEST(Options, AWrongCommandLineGetsOneLineAndAHintAndStatusTwo)
 {
-    const std::string said = commandOutput(std::string(ZOZEROZ_BINARY) + " --fly 2>&1; echo status $?");
-    EXPECT_NE(std::string::npos, said.find("zozeroz: unknown option \"--fly\"\nusage: zozeroz [OPTION]...")) << said;
-    EXPECT_NE(std::string::npos, said.find("status 2")) << said;
+    EXPECT_EQ("zozeroz: unknown option \"--fly\"; try \"zozeroz --help\"\nstatus 2\n",
+              commandOutput(std::string(ZOZEROZ_BINARY) + " --fly 2>&1; echo status $?"));
+    EXPECT_EQ("zozeroz: --speed sets the pace of a replay watched with --replay; try \"zozeroz --help\"\nstatus 2\n",
+              commandOutput(std::string(ZOZEROZ_BINARY) + " --speed=2 2>&1; echo status $?"));
     const std::string help = commandOutput(std::string(ZOZEROZ_BINARY) + " --help; echo status $?");
     EXPECT_NE(std::string::npos, help.find("--replay FILE")) << help;
     EXPECT_NE(std::string::npos, help.find("status 0")) << help;

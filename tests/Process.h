@@ -9,8 +9,9 @@
 struct Process {
     pid_t pid = -1;
 
-    // Starts the program in the given folder with extra environment settings,
-    // its error output going to a file when one is named.
+    // Starts the program in the given folder with extra environment settings
+    // (NAME=VALUE, or NAME alone to unset it), its error output going to a
+    // file when one is named.
     static Process start(const std::vector<std::string>& argv, const std::string& cwd,
                          const std::vector<std::string>& env = {}, const std::string& errorFile = "");
 

@@ -7,6 +7,25 @@
 
 namespace {
 
+// A terminal over SSH: no display, and no video driver asked for by name.
+// SDL 1.2 would draw the game in the terminal's text, or end inside libcaca;
+// the game refuses such a driver with the line it gives for no display.
+TEST(Process, WithoutADisplayATerminalGetsOneLineAndStatusOneNotTheGameInText)
+{
+    TempDir dir;
+    dir.copyMedia();
+    for (const std::string term : {"TERM=xterm", "-u TERM"}) {
+        const std::string said = commandOutput("cd " + dir.path() + " && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " +
+                                               term + " timeout 20 " + ZOZEROZ_BINARY + " 2>&1; echo status $?");
+        // Classic SDL 1.2 finds its text driver and refuses it; a build without one finds no driver at all.
+        EXPECT_EQ(0u, said.find("zozeroz: cannot start SDL: ")) << term << ": " << said;
+        const std::string end = "; the game needs a graphical display\nstatus 1\n";
+        EXPECT_TRUE(said.size() > end.size() && said.compare(said.size() - end.size(), end.size(), end) == 0)
+            << term << ": " << said;
+        EXPECT_EQ(2, std::count(said.begin(), said.end(), '\n')) << "one line and the status: " << said;
+    }
+}
+
 std::string readFile(const std::string& path)
 {
     return commandOutput("cat '" + path + "' 2>/dev/null");
@@ -35,6 +54,8 @@ TEST(Process, EachFailedStartOrMissingFileEndsOrWarnsWithOneLineNamingIt)
         {"no title picture", "images/titlescreen.png", false, {}, 0, {"warning", "images/titlescreen.png"}},
         {"no bump sound", "sounds/bump.wav", false, {}, 0, {"warning", "sounds/bump.wav"}},
         {"no folder for replays", "", false, {"XDG_DATA_HOME=/dev/null/data"}, 0, {"warning: cannot keep the replay"}},
+        // ALSA's own lines about a card that is not there are kept off the player's terminal.
+        {"ALSA and no such card", "", false, {"SDL_AUDIODRIVER=alsa", "AUDIODEV=hw:99"}, 0, {"no sound", "in silence"}},
     };
     for (const Start& start : starts) {
         TempDir dir;

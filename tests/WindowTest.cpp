@@ -484,6 +484,16 @@ TEST_F(Window, AReplayPlaysInTheWindowPausesWithPAndStopsWithEscape)
     const Frame held = grab();
     settle(30);
     EXPECT_EQ(0, differingPixelsOf(held, grab())) << "P holds the replay";
+    // The corner says so: "REPLAY x8", then "REPLAY PAUSED", in red to orange.
+    int label = 0, changed = 0;
+    for (int y = 8; y < 52; ++y)
+        for (int x = 8; x < 330; ++x) {
+            const Rgb a = moving.at(x, y), b = held.at(x, y);
+            label += b.r == 255 && b.b == 0;
+            changed += a != b && (a.r == 255 || b.r == 255);
+        }
+    EXPECT_GT(label, 200) << "a label in the top left corner";
+    EXPECT_GT(changed, 100) << "that changes when the replay is paused";
     press("p");
     settle(30);
     EXPECT_GT(differingPixelsOf(held, grab()), 0) << "P again lets it go on";
@@ -504,6 +514,22 @@ TEST_F(Window, TheDemoFliesTheShipByItselfAndKeepsTheRunAsAReplay)
     std::string said;
     const std::string kept = std::string(std::getenv("XDG_DATA_HOME")) + "/zozeroz/replays/demo.zzr";
     EXPECT_EQ(0, run(std::string(ZOZEROZ_BINARY) + " --verify " + kept, said)) << said;
+}
+
+// Escape on the title ends a game in which no mission began: the replay of
+// the last game played stays as it was.
+TEST_F(Window, EscapeOnTheTitleLeavesTheLastGamesReplayAsItWas)
+{
+    const std::string folder = std::string(std::getenv("XDG_DATA_HOME")) + "/zozeroz/replays";
+    commandOutput("mkdir -p " + folder);
+    const std::string before = "a game played before\n";
+    std::ofstream(folder + "/last.zzr") << before;
+    launch(sourceRoot);
+    EXPECT_EQ(0, quitWithEscape());
+    EXPECT_EQ(before, commandOutput("cat " + folder + "/last.zzr"));
+    EXPECT_EQ("last.zzr\n", commandOutput("ls " + folder + " | grep -v '^demo.zzr$\\|^mission-\\|records.index'"))
+        << "no run file left behind";
+    std::remove((folder + "/last.zzr").c_str());
 }
 
 // The pointer of a player who never lets go of the mouse: it moves over the
@@ -617,18 +643,36 @@ protected:
         server.waitFor(5000);
     }
 
+    std::vector<std::string> env;
+
     void SetUp() override
     {
-        std::vector<std::string> env = {std::string("DISPLAY=") + screenDisplay, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"};
+        env = {std::string("DISPLAY=") + screenDisplay, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"};
         if (GetParam()) {
             const std::string folder = commandOutput("sh -c 'dirname /usr/lib/*/sdl12-compat/libSDL-1.2.so.0 2>/dev/null | head -n 1'");
             if (trimmed(folder).empty() || trimmed(folder).find('*') != std::string::npos)
                 GTEST_SKIP() << "the SDL 1.2 compatibility library (Debian's libsdl1.2-compat) is not installed";
             env.push_back("LD_LIBRARY_PATH=" + trimmed(folder));
         }
-        game = Process::start({ZOZEROZ_BINARY}, sourceRoot, env);
+        start({});
+    }
+
+    // Starts the game with these options and settings of its own, and waits for its window.
+    void start(const std::vector<std::string>& options, const std::string& config = "", const std::string& errors = "")
+    {
+        std::vector<std::string> command = {ZOZEROZ_BINARY}, environment = env;
+        command.insert(command.end(), options.begin(), options.end());
+        if (!config.empty())
+            environment.push_back("XDG_CONFIG_HOME=" + config);
+        game = Process::start(command, sourceRoot, environment, errors);
         window = waitForWindowOn("--name '^ZOZEROZ 1$'");
         ASSERT_FALSE(window.empty()) << "the window appears";
+    }
+
+    void quit()
+    {
+        run("xdotool key --window " + window + " Escape");
+        EXPECT_EQ(0, game.waitFor(60000));
     }
 
     void TearDown() override
@@ -703,6 +747,29 @@ TEST_P(SmallScreen, F11FillsTheScreenAndBringsTheWindowBack)
     EXPECT_TRUE(becomes("1280x800")) << geometry();
     run("xdotool key --window " + window + " F11");
     EXPECT_TRUE(becomes("740x740")) << geometry();
+}
+
+// A scale remembered in the settings that would not fit this desktop is
+// brought down to the fit, with one warning; asked for on the command line,
+// it is the player's to have.
+TEST_P(SmallScreen, ARememberedScaleTooLargeForTheDesktopIsFittedUnlessTheCommandLineAsksForIt)
+{
+    EXPECT_TRUE(becomes("740x740")) << geometry();
+    quit();
+    TempDir config;
+    commandOutput("mkdir -p " + config.path() + "/zozeroz && echo 'scale = 2' > " + config.path() + "/zozeroz/settings.ini");
+    const std::string errors = config.path() + "/errors.txt";
+    start({}, config.path(), errors);
+    EXPECT_TRUE(becomes("740x740")) << geometry();
+    const std::string said = commandOutput("cat " + errors);
+    EXPECT_EQ("zozeroz: warning: a window at the scale 2 (1680 pixels) does not fit this 1280 x 800 desktop; fitting "
+              "the window to it\n",
+              said);
+    quit();
+    start({"--scale", "2"}, config.path(), errors);
+    EXPECT_TRUE(becomes("1680x1680")) << geometry();
+    EXPECT_EQ("", commandOutput("cat " + errors));
+    EXPECT_EQ("scale = 2\n", commandOutput("cat " + config.path() + "/zozeroz/settings.ini")) << "as the player wrote it";
 }
 
 INSTANTIATE_TEST_SUITE_P(Libraries, SmallScreen, ::testing::Values(false, true),

@@ -132,7 +132,10 @@ mergeInto(LibraryManager.library, {
 
   TTF_RenderText_Solid__deps: ['$ZozerozText'],
   TTF_RenderText_Solid: function(font, text, color) {
-    var mask = ZozerozText.mask(SDL.fonts[font], UTF8ToString(text) || ' ');
+    // Latin-1, a byte a character, as SDL_ttf reads a text it renders.
+    var string = '';
+    for (var at = text; HEAPU8[at]; ++at) string += String.fromCharCode(HEAPU8[at]);
+    var mask = ZozerozText.mask(SDL.fonts[font], string || ' ');
     var surf = SDL.makeSurface(mask.width, mask.height, 0, false, 'text');
     var ctx = SDL.surfaces[surf].ctx;
     ctx.save();
