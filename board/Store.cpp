@@ -114,8 +114,31 @@ public:
         query(sql::setListed, {number(listed ? 1 : 0), text(note), number(id)});
     }
 
+    void migrate() override
+    {
+        beginMigration();
+        try {
+            execute(sql::createVersionTable);
+            const int version = std::stoi(query(sql::readVersion, {}).at(0).at(0));
+            for (int v = version; v < sql::schemaVersion; ++v) {
+                execute(sql::in(dialect, sql::migrations[v]).c_str());
+                query(sql::writeVersion, {number(v + 1)});
+            }
+            execute("COMMIT");
+        } catch (...) {
+            execute("ROLLBACK");
+            throw;
+        }
+    }
+
 protected:
     const sql::Dialect dialect;
+
+    // Starts the one transaction in which the schema is brought up, alone.
+    virtual void beginMigration() = 0;
+
+    // Runs statements that give no rows.
+    virtual void execute(const char* statements) = 0;
 
     // Runs one statement; `binary` asks for the columns as raw bytes.
     virtual std::vector<Row> query(const char* statement, const std::vector<Param>& params, bool binary = false) = 0;
@@ -141,27 +164,13 @@ public:
 
     ~SqliteStore() override { sqlite3_close(db); }
 
-    void migrate() override
-    {
-        execute("BEGIN IMMEDIATE");
-        try {
-            execute(sql::createVersionTable);
-            const int version = std::stoi(query(sql::readVersion, {}, false).at(0).at(0));
-            for (int v = version; v < sql::schemaVersion; ++v) {
-                execute(sql::in(dialect, sql::migrations[v]).c_str());
-                query(sql::writeVersion, {number(v + 1)}, false);
-            }
-            execute("COMMIT");
-        } catch (...) {
-            execute("ROLLBACK");
-            throw;
-        }
-    }
-
 private:
     sqlite3* db = nullptr;
 
-    void execute(const char* statement)
+    // A writer of its own: the schema is brought up once, however many boards open the file.
+    void beginMigration() override { execute("BEGIN IMMEDIATE"); }
+
+    void execute(const char* statement) override
     {
         char* error = nullptr;
         if (sqlite3_exec(db, statement, nullptr, nullptr, &error) != SQLITE_OK) {
@@ -204,8 +213,7 @@ private:
     }
 };
 
-// PostgreSQL: a server that several boards can share. The schema is brought
-// up under an advisory lock, so that boards starting together take turns.
+// PostgreSQL: a server that several boards can share.
 class PostgresStore : public SqlStore {
 public:
     explicit PostgresStore(const std::string& url) : SqlStore(sql::Dialect::postgresql)
@@ -220,28 +228,17 @@ public:
 
     ~PostgresStore() override { PQfinish(conn); }
 
-    void migrate() override
-    {
-        execute("BEGIN");
-        try {
-            execute("SELECT pg_advisory_xact_lock(8850)");
-            execute(sql::createVersionTable);
-            const int version = std::stoi(query(sql::readVersion, {}, false).at(0).at(0));
-            for (int v = version; v < sql::schemaVersion; ++v) {
-                execute(sql::in(dialect, sql::migrations[v]).c_str());
-                query(sql::writeVersion, {number(v + 1)}, false);
-            }
-            execute("COMMIT");
-        } catch (...) {
-            execute("ROLLBACK");
-            throw;
-        }
-    }
-
 private:
     PGconn* conn = nullptr;
 
-    void execute(const char* statement)
+    // Boards starting together take turns under an advisory lock.
+    void beginMigration() override
+    {
+        execute("BEGIN");
+        execute("SELECT pg_advisory_xact_lock(8850)");
+    }
+
+    void execute(const char* statement) override
     {
         std::unique_ptr<PGresult, void (*)(PGresult*)> result(PQexec(conn, statement), PQclear);
         const ExecStatusType status = PQresultStatus(result.get());
