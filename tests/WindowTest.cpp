@@ -653,6 +653,11 @@ protected:
             if (trimmed(folder).empty() || trimmed(folder).find('*') != std::string::npos)
                 GTEST_SKIP() << "the SDL 1.2 compatibility library (Debian's libsdl1.2-compat) is not installed";
             env.push_back("LD_LIBRARY_PATH=" + trimmed(folder));
+            // SDL 2 leaves some of its own allocations at exit, and, built
+            // without frame pointers, they come with stacks too short for a
+            // suppression to name it: on the compatibility library the
+            // sanitized game is checked for every memory error but leaks.
+            env.push_back("ASAN_OPTIONS=detect_leaks=0");
         }
         start({});
     }
