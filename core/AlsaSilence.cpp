@@ -21,8 +21,11 @@ SetErrorHandler setter(void* library)
 
 AlsaSilence::AlsaSilence()
 {
-    // The library SDL loads for its sound, shared: the handler set here is the one it uses.
+    // The library SDL loads for its sound, shared: the handler set here is
+    // the one it uses. ALSA is Linux's alone (a browser has none to load).
+#if defined(__linux__)
     library = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+#endif
     if (SetErrorHandler set = setter(library))
         set(dropMessage);
 }

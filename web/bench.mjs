@@ -67,7 +67,7 @@ async function measure(name, url, start, count) {
 
 const game = await measure('game', address, async (page) => {
   await page.waitForFunction(() => document.getElementById('cover').dataset.ready === 'yes');
-  await page.click('#cover');
+  await page.click('#cover-text');
   await page.waitForFunction(() => (Module.zozerozPasses || 0) > 0);
   const first = Date.now();
   await page.keyboard.press('Enter');

@@ -48,7 +48,7 @@ test('the page lists the runs, a name of markup as text, and its Watch link play
   await page.click('#all tbody tr:first-child a');
   const watching = page;
   await watching.waitForFunction(() => document.getElementById('cover')?.dataset.ready === 'yes', null, { timeout: 30000 });
-  await watching.click('#cover');
+  await watching.click('#cover-text');
   await watching.waitForSelector('#ended:not([hidden])', { timeout: 240000 });
   assert.equal(await watching.textContent('#ended-text'), 'The replay played as recorded, to its end.');
   assert.deepEqual(problems, []);

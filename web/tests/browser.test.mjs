@@ -56,7 +56,7 @@ async function openGame({ beforeMain, init } = {}) {
   const opened = Date.now();
   await page.goto(address);
   await page.waitForFunction(() => document.getElementById('cover').dataset.ready === 'yes');
-  await page.click('#cover');
+  await page.click('#cover-text');
   await page.waitForFunction(() => (Module.zozerozPasses || 0) >= 10, null, { timeout: 60000 });
   return { page, problems, firstFrames: Date.now() - opened };
 }
@@ -306,7 +306,7 @@ test('a pad in the browser\'s standard layout starts a mission and flies the shi
   await page.addInitScript(fakePad);
   await page.goto(address);
   await page.waitForFunction(() => document.getElementById('cover').dataset.ready === 'yes');
-  await page.click('#cover');
+  await page.click('#cover-text');
   await page.waitForFunction(() => (Module.zozerozPasses || 0) >= 10);
   await page.evaluate(() => window.zozerozPad(9, true));
   await page.waitForFunction(() => Module._zozerozState() & 1, null, { timeout: 30000 });
@@ -330,7 +330,7 @@ test('the whole frame stays in the window at a laptop\'s and a phone\'s size, wh
     const page = await browser.newPage({ viewport });
     await page.goto(address);
     await page.waitForFunction(() => document.getElementById('cover').dataset.ready === 'yes');
-    await page.click('#cover');
+    await page.click('#cover-text');
     await page.waitForFunction(() => (Module.zozerozPasses || 0) >= 10);
     await page.keyboard.press('Enter');
     await runPasses(page, 30);
@@ -437,7 +437,7 @@ async function watch(query, route) {
   await page.goto(address + query);
   await page.waitForFunction(() => document.getElementById('cover').dataset.ready === 'yes');
   assert.match(await page.textContent('#cover'), /watch the replay/);
-  await page.click('#cover');
+  await page.click('#cover-text');
   await page.waitForSelector('#ended:not([hidden])', { timeout: 120000 });
   const said = await page.textContent('#ended-text');
   await page.close();
