@@ -12,8 +12,11 @@ import { rmSync } from 'node:fs';
 import { playerReplays, startBoard, tempFolder, throwawayPostgres } from './tests/board.mjs';
 
 const uploads = Number(process.argv[2] || 2000);
-const copies = Math.ceil(uploads / 4);
-const replays = Object.values(playerReplays(copies));
+const sample = 60;
+// Every upload of a database is a replay it has not seen: two throughput samples, then the latency run.
+const needed = 2 * sample + uploads;
+const replays = Object.values(playerReplays(Math.ceil(needed / 4)));
+if (replays.length < needed) throw new Error(`makereplays made ${replays.length} replays, not ${needed}`);
 const folder = tempFolder('bench-board');
 
 const percentile = (sorted, p) => sorted[Math.min(sorted.length - 1, Math.floor(sorted.length * p))];
@@ -43,29 +46,40 @@ async function uploadAll(board, bodies, clients) {
 
 const sum = (values) => values.reduce((a, b) => a + b, 0);
 
-async function throughput(database, verifiers) {
+async function throughput(database, verifiers, first) {
   const board = await startBoard(['--db', database, '--verifiers', String(verifiers), '--uploads-per-minute', '1000000']);
-  const result = await uploadAll(board, replays.slice(0, 60), 8);
+  const result = await uploadAll(board, replays.slice(first, first + sample), 8);
   await board.stop();
-  return (60 - result.failed) / result.seconds;
+  if (result.failed) throw new Error(`${result.failed} of ${sample} uploads were refused`);
+  return sample / result.seconds;
 }
 
 // Fills the runs table with synthetic rows straight in the database, then asks the board for its first page.
 async function rankedQuery(database, fill) {
   fill();
   const board = await startBoard(['--db', database]);
-  const times = [];
-  for (let i = 0; i < 50; ++i) {
-    const response = await fetch(`${board.url}api/runs?board=all&limit=20&offset=${i % 5 === 0 ? 1000 : 0}`);
+  const ask = async (path) => {
+    const response = await fetch(`${board.url}${path}`);
     await response.json();
-    times.push(timing(response.headers.get('server-timing'), 'query'));
+    return timing(response.headers.get('server-timing'), 'query');
+  };
+  // The first queries of a freshly started board meet cold caches (and, on
+  // PostgreSQL, each worker's new connection); they are shown apart.
+  const cold = [];
+  for (let i = 0; i < 4; ++i) cold.push(await ask('api/runs?board=all&limit=20'));
+  const first = [], deep = [];
+  for (let i = 0; i < 50; ++i) {
+    first.push(await ask('api/runs?board=all&limit=20'));
+    deep.push(await ask('api/runs?board=all&limit=20&offset=1000'));
   }
-  const daily = await fetch(`${board.url}api/runs?board=daily&date=2026-06-15&limit=20`);
-  await daily.json();
+  const daily = await ask('api/runs?board=daily&date=2026-06-15&limit=20');
   await board.stop();
-  times.sort((a, b) => a - b);
-  return `median ${percentile(times, 0.5).toFixed(2)} ms, slowest ${times[times.length - 1].toFixed(2)} ms ` +
-         `(daily: ${timing(daily.headers.get('server-timing'), 'query').toFixed(2)} ms)`;
+  const spread = (times) => {
+    times.sort((a, b) => a - b);
+    return `median ${percentile(times, 0.5).toFixed(2)} ms, slowest ${times[times.length - 1].toFixed(2)} ms`;
+  };
+  return `first page ${spread(first)}; from rank 1,001 ${spread(deep)}; daily ${daily.toFixed(2)} ms; ` +
+         `the first four after start ${cold.map((t) => t.toFixed(1)).join(', ')} ms`;
 }
 
 const syntheticRows = 1000000;
@@ -75,16 +89,16 @@ const syntheticSql = (dialect) => {
     : `SELECT generate_series(1, ${syntheticRows}) AS i`;
   const blob = dialect === 'sqlite' ? "X'00'" : "'\\x00'::bytea";
   return `INSERT INTO runs (name, time_passes, mission_pass, seed, daily, game_version, format_version, deaths, uploaded_at, replay_hash, replay) ` +
-         `SELECT 'synthetic ' || i, 30000 + (i * 7919) % 20000, 40000, i, CASE WHEN i % 100 = 0 THEN '2026-06-15' ELSE '' END, '1.0.0', 2, 0, ` +
+         `SELECT 'synthetic ' || i, 30000 + (i % 20000) * 7919 % 20000, 40000, i, CASE WHEN i % 100 = 0 THEN '2026-06-15' ELSE '' END, '1.0.0', 2, 0, ` +
          `'2026-01-01T00:00:00.000Z', 'synthetic-' || i, ${blob} FROM (${series}) AS s`;
 };
 
 async function measure(name, database, fill) {
-  const one = await throughput(database, 1);
-  const all = await throughput(database, cpus().length);
+  const one = await throughput(database, 1, 0);
+  const all = await throughput(database, cpus().length, sample);
   console.log(`${name}: ${one.toFixed(1)} uploads verified a second with one verifier, ${all.toFixed(1)} with ${cpus().length} (one a core)`);
   const board = await startBoard(['--db', database, '--uploads-per-minute', '1000000']);
-  const result = await uploadAll(board, replays.slice(60, 60 + uploads), 8);
+  const result = await uploadAll(board, replays.slice(2 * sample, 2 * sample + uploads), 8);
   await board.stop();
   const l = result.latencies;
   console.log(`${name}: ${l.length} uploads at 8 clients in ${result.seconds.toFixed(1)} s, ${result.failed} refused; ` +
@@ -92,7 +106,7 @@ async function measure(name, database, fill) {
   console.log(`${name}: of the board's time an upload takes, verifying ${(sum(result.verify) / result.verify.length).toFixed(1)} ms, ` +
               `the database's write ${(sum(result.store) / result.store.length).toFixed(2)} ms ` +
               `(${(100 * sum(result.store) / (sum(result.store) + sum(result.verify))).toFixed(1)}%)`);
-  console.log(`${name}: the ranked table's first page with ${syntheticRows.toLocaleString('en')} runs stored: ${await rankedQuery(database, fill)}`);
+  console.log(`${name}: the ranked table with ${syntheticRows.toLocaleString('en')} runs stored: ${await rankedQuery(database, fill)}`);
 }
 
 try {
