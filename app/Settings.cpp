@@ -169,7 +169,9 @@ bool writeSettings(const std::string& path, const Settings& settings)
                  "# Keys: an action and one or two keys, such as \"up = Up, W\".\n"
                  "scale = %s\nfullscreen = %s\nmute = %s\n",
                  scale, settings.fullscreen ? "yes" : "no", settings.muted ? "yes" : "no");
-    // The actions whose keys are the player's own.
+    // The actions whose keys are the player's own. An action left without a
+    // key lost it to another action's line, which gives it away again when
+    // the file is read, so it needs no line of its own.
     const KeyMap standard = defaultKeyMap();
     for (int a = 0; a < actionCount; ++a) {
         const SDLKey* keys = settings.keys.keys[a];
@@ -179,7 +181,8 @@ bool writeSettings(const std::string& path, const Settings& settings)
         for (int k = 0; k < KeyMap::keysPerAction; ++k)
             if (keys[k] != SDLK_UNKNOWN)
                 names += (names.empty() ? "" : ", ") + keyName(keys[k]);
-        std::fprintf(out, "%s = %s\n", actionName(static_cast<Action>(a)), names.empty() ? "none" : names.c_str());
+        if (!names.empty())
+            std::fprintf(out, "%s = %s\n", actionName(static_cast<Action>(a)), names.c_str());
     }
     const bool written = std::fclose(out) == 0;
     if (!written)

@@ -135,13 +135,17 @@ TEST(Settings, APlayersKeysAreWrittenBackAndReadTheSame)
 {
     TempDir dir;
     std::string said;
-    const Settings mine = readWritten(dir, "up = Up, W\nfield = left shift\nmute = yes\n", said);
+    // P given to quit leaves pause without a key.
+    const Settings mine = readWritten(dir, "up = Up, W\nfield = left shift\nquit = p\nmute = yes\n", said);
     const std::string path = dir.path() + "/again.ini";
     ASSERT_TRUE(writeSettings(path, mine));
     const std::string text = commandOutput("cat " + path);
     EXPECT_NE(std::string::npos, text.find("\nup = up, w\nfield = left shift\n")) << text;
     EXPECT_EQ(std::string::npos, text.find("\ndown =")) << "only the player's own keys: " << text;
+    testing::internal::CaptureStderr();
     const Settings back = readSettings(path);
+    said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ("", said) << "what the game wrote reads back without a word: " << text;
     for (int a = 0; a < actionCount; ++a)
         for (int k = 0; k < KeyMap::keysPerAction; ++k)
             EXPECT_EQ(mine.keys.keys[a][k], back.keys.keys[a][k]) << actionName(static_cast<Action>(a));
