@@ -57,7 +57,9 @@ int playGame(const Options& options)
     Recorder recorder;
     recorder.begin(seed, facts);
     RunFile noFile;
-    const bool kept = !folder.empty() && (recorder.writeTo(folder + "/" + runFileName(began)), true);
+    const bool kept = !folder.empty();
+    if (kept)
+        recorder.writeTo(folder + "/" + runFileName(began));
     const int recordIndex = kept ? 1 : 0;
     if (!options.recordFile.empty())
         recorder.writeTo(options.recordPath, options.recordFile);

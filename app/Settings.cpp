@@ -3,6 +3,7 @@
 #include "core/Report.h"
 #include "app/Fit.h"
 #include "core/UserFolders.h"
+#include "core/WholeFile.h"
 
 #include <cerrno>
 #include <cstring>
@@ -153,22 +154,17 @@ bool writeSettings(const std::string& path, const Settings& settings)
         reportWarning("cannot remember the settings: neither XDG_CONFIG_HOME nor HOME names a folder");
         return false;
     }
-    std::FILE* out = makeFolders(path.substr(0, path.rfind('/'))) ? std::fopen(path.c_str(), "w") : nullptr;
-    if (!out) {
-        reportWarning("cannot remember the settings in %s: %s", path.c_str(), std::strerror(errno));
-        return false;
-    }
     char scale[32];
     if (settings.scale > 0)
         std::snprintf(scale, sizeof scale, "%g", settings.scale);
     else
         std::snprintf(scale, sizeof scale, "fit");
-    std::fprintf(out,
-                 "# ZOZEROZ 1 remembers these between games; the command line wins over them.\n"
-                 "# scale: fit (to the desktop) or 0.5 to 4; fullscreen and mute: yes or no.\n"
-                 "# Keys: an action and one or two keys, such as \"up = Up, W\".\n"
-                 "scale = %s\nfullscreen = %s\nmute = %s\n",
-                 scale, settings.fullscreen ? "yes" : "no", settings.muted ? "yes" : "no");
+    std::string text = std::string("# ZOZEROZ 1 remembers these between games; the command line wins over them.\n"
+                                   "# scale: fit (to the desktop) or 0.5 to 4; fullscreen and mute: yes or no.\n"
+                                   "# Keys: an action and one or two keys, such as \"up = Up, W\".\n"
+                                   "scale = ") +
+                       scale + "\nfullscreen = " + (settings.fullscreen ? "yes" : "no") +
+                       "\nmute = " + (settings.muted ? "yes" : "no") + "\n";
     // The actions whose keys are the player's own. An action left without a
     // key lost it to another action's line, which gives it away again when
     // the file is read, so it needs no line of its own.
@@ -182,9 +178,9 @@ bool writeSettings(const std::string& path, const Settings& settings)
             if (keys[k] != SDLK_UNKNOWN)
                 names += (names.empty() ? "" : ", ") + keyName(keys[k]);
         if (!names.empty())
-            std::fprintf(out, "%s = %s\n", actionName(static_cast<Action>(a)), names.c_str());
+            text += std::string(actionName(static_cast<Action>(a))) + " = " + names + "\n";
     }
-    const bool written = std::fclose(out) == 0;
+    const bool written = makeFolders(path.substr(0, path.rfind('/'))) && writeWholeFile(path, text);
     if (!written)
         reportWarning("cannot remember the settings in %s: %s", path.c_str(), std::strerror(errno));
     userFilesChanged();

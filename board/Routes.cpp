@@ -2,6 +2,7 @@
 
 #include "board/Sha256.h"
 #include "board/page/Page.h"
+#include "core/WholeNumber.h"
 #include "replay/Daily.h"
 #include "replay/ReplayFile.h"
 
@@ -17,6 +18,9 @@
 namespace {
 
 using nlohmann::json;
+
+// Beyond any id a board will give.
+const long long runIdLimit = 99999999999999999LL;
 
 Response jsonResponse(int status, const json& body)
 {
@@ -58,11 +62,7 @@ bool queryNumber(const Request& request, const char* key, long long low, long lo
         value = fallback;
         return true;
     }
-    const std::string& text = found->second;
-    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
-        return false;
-    value = std::stoll(text);
-    return value >= low && value <= high;
+    return readWholeNumber(found->second, high, value) && value >= low;
 }
 
 json runJson(const StoredRun& run, long long rank)
@@ -84,16 +84,6 @@ json runJson(const StoredRun& run, long long rank)
         j["note"] = run.note;
     }
     return j;
-}
-
-bool validDay(const std::string& day)
-{
-    if (day.size() != 10 || day[4] != '-' || day[7] != '-')
-        return false;
-    for (int i : {0, 1, 2, 3, 5, 6, 8, 9})
-        if (day[i] < '0' || day[i] > '9')
-            return false;
-    return true;
 }
 
 const char* typeOf(const std::string& path)
@@ -192,8 +182,7 @@ Response storeUpload(const Request& request, const Verification& verification, S
     if (!verification.done) {
         // A replay that runs the rules past their limits is the replay's
         // fault; a verifier that fails otherwise is the board's.
-        const bool overran = verification.failure.find("ran past") != std::string::npos;
-        return errorResponse(overran ? 422 : 500, "the replay could not be verified: " + verification.failure);
+        return errorResponse(verification.overran ? 422 : 500, "the replay could not be verified: " + verification.failure);
     }
     const RunCheck& check = verification.check;
     if (check.status == 2)
@@ -242,7 +231,7 @@ Response listRuns(const Request& request, Store& store, const std::string& today
         return errorResponse(400, "board is all or daily");
     const auto date = request.query.find("date");
     const std::string day = date == request.query.end() ? today : date->second;
-    if (which == "daily" && !validDay(day))
+    if (which == "daily" && !isDay(day))
         return errorResponse(400, "date is a day written YYYY-MM-DD");
     long long limit = 0, offset = 0;
     if (!queryNumber(request, "limit", 1, 100, 20, limit))
@@ -271,10 +260,9 @@ Response showRun(const Request& request, Store& store)
     const size_t slash = rest.find('/');
     const std::string idText = rest.substr(0, slash);
     const std::string tail = slash == std::string::npos ? "" : rest.substr(slash);
-    if (idText.empty() || idText.size() > 18 || idText.find_first_not_of("0123456789") != std::string::npos ||
-        (tail != "" && tail != "/replay"))
+    long long id = 0;
+    if (!readWholeNumber(idText, runIdLimit, id) || (tail != "" && tail != "/replay"))
         return errorResponse(404, "no such run");
-    const long long id = std::stoll(idText);
     if (tail == "/replay") {
         const std::optional<std::string> replay = store.replay(id);
         if (!replay)

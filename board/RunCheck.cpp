@@ -2,21 +2,11 @@
 
 #include "replay/Playback.h"
 
-#include <cstdio>
-
 RunCheck checkReplay(const std::string& bytes)
 {
     RunCheck check;
-    std::FILE* in = bytes.empty() ? std::fopen("/dev/null", "rb")
-                                  : fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb");
-    if (!in) {
-        check.said = "the replay could not be read";
-        return check;
-    }
     Replay replay;
-    const bool read = readReplay(in, replay, check.said);
-    std::fclose(in);
-    if (!read)
+    if (!readReplay(bytes, replay, check.said))
         return check;
     check.formatVersion = replay.version;
     check.gameVersion = replay.gameVersion;

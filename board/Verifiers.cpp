@@ -123,10 +123,12 @@ Verification verifyInProcess(const std::vector<std::string>& command, const std:
     }
     outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     if (overran) {
+        outcome.overran = true;
         outcome.failure = "the verifier ran past its " + std::to_string(limits.wallSeconds) + " seconds and was stopped";
         return outcome;
     }
     if (WIFSIGNALED(status)) {
+        outcome.overran = WTERMSIG(status) == SIGXCPU;
         outcome.failure = "the verifier failed: " + signalName(WTERMSIG(status));
         return outcome;
     }

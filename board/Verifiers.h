@@ -19,6 +19,8 @@ struct Verification {
     bool done = false;
     RunCheck check;
     std::string failure;
+    // It ran past its CPU time or its wall time: the replay's doing, not the board's.
+    bool overran = false;
     // Wall time the verifier took.
     double seconds = 0;
 };

@@ -6,6 +6,7 @@
 #include "board/Routes.h"
 #include "board/RunCheck.h"
 #include "board/Server.h"
+#include "core/WholeFile.h"
 #include "core/WholeNumber.h"
 
 #include <climits>
@@ -51,15 +52,11 @@ std::vector<std::string> selfVerifier()
 int verifyStdin()
 {
     std::string bytes;
-    char buffer[65536];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0 && bytes.size() <= uploadLimit)
-        bytes.append(buffer, got);
     RunCheck check;
-    if (bytes.size() > uploadLimit)
-        check.said = "the replay is larger than the board takes";
-    else
+    if (readWholeFile(stdin, uploadLimit, bytes))
         check = checkReplay(bytes);
+    else
+        check.said = bytes.size() > uploadLimit ? "the replay is larger than the board takes" : "the replay could not be read";
     std::printf("%s\n", toJson(check).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
     return 0;
 }

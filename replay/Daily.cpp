@@ -1,6 +1,19 @@
 #include "replay/Daily.h"
 
+#include <cstring>
+
 namespace {
+
+// True for text of the given shape, where '9' stands for any digit.
+bool shaped(const std::string& text, const char* shape)
+{
+    if (text.size() != std::strlen(shape))
+        return false;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (shape[i] == '9' ? !(text[i] >= '0' && text[i] <= '9') : text[i] != shape[i])
+            return false;
+    return true;
+}
 
 std::string utcText(std::time_t when, const char* format)
 {
@@ -21,6 +34,16 @@ std::string utcDay(std::time_t when)
 std::string utcMoment(std::time_t when)
 {
     return utcText(when, "%Y-%m-%dT%H:%M:%SZ");
+}
+
+bool isDay(const std::string& text)
+{
+    return shaped(text, "9999-99-99");
+}
+
+bool isMoment(const std::string& text)
+{
+    return shaped(text, "9999-99-99T99:99:99Z");
 }
 
 unsigned dailySeed(const std::string& day)

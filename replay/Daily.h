@@ -13,5 +13,11 @@ std::string utcDay(std::time_t when);
 // The moment in UTC as a replay keeps it: "2026-12-16T13:28:06Z".
 std::string utcMoment(std::time_t when);
 
+// Text written as utcDay writes a day ("YYYY-MM-DD", digits where the letters are).
+bool isDay(const std::string& text);
+
+// Text written as utcMoment writes a moment ("YYYY-MM-DDTHH:MM:SSZ").
+bool isMoment(const std::string& text);
+
 // The seed of a day written "YYYY-MM-DD": its digits as one number.
 unsigned dailySeed(const std::string& day);

@@ -2,6 +2,7 @@
 
 #include "core/Report.h"
 #include "core/UserFolders.h"
+#include "core/WholeFile.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -143,16 +144,9 @@ RunEnding endingOf(const PassInput& lastInput)
 
 bool saveReplay(const std::string& text, const std::string& path)
 {
-    const std::string partial = path + ".partial";
-    std::FILE* out = std::fopen(partial.c_str(), "wb");
-    bool saved = out && std::fwrite(text.data(), 1, text.size(), out) == text.size();
-    if (out)
-        saved = std::fclose(out) == 0 && saved;
-    saved = saved && std::rename(partial.c_str(), path.c_str()) == 0;
-    if (!saved) {
+    const bool saved = writeWholeFile(path, text);
+    if (!saved)
         reportWarning("cannot write the replay %s: %s", path.c_str(), std::strerror(errno));
-        std::remove(partial.c_str());
-    }
     userFilesChanged();
     return saved;
 }

@@ -2,6 +2,7 @@
 
 #include "core/Report.h"
 #include "core/UserFolders.h"
+#include "core/WholeFile.h"
 #include "core/WholeNumber.h"
 #include "replay/Daily.h"
 #include "replay/Playback.h"
@@ -43,12 +44,7 @@ bool readFile(const std::string& path, std::string& bytes)
     std::FILE* in = std::fopen(path.c_str(), "rb");
     if (!in)
         return false;
-    bytes.clear();
-    char buffer[65536];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0 && bytes.size() <= static_cast<size_t>(recordFileLimit))
-        bytes.append(buffer, got);
-    const bool read = !std::ferror(in) && bytes.size() <= static_cast<size_t>(recordFileLimit);
+    const bool read = readWholeFile(in, static_cast<size_t>(recordFileLimit), bytes);
     std::fclose(in);
     return read;
 }
@@ -72,20 +68,15 @@ std::vector<std::string> replayNames(const std::string& folder)
 
 // Verifies the replay's bytes: a record where it completes a mission a player
 // flew, none where it verifies without one, bad where it does not verify.
-Entry judge(const std::string& path, const std::string& bytes)
+Entry judge(const std::string& path, const std::string& bytes, unsigned long long hash)
 {
     Entry entry;
     entry.size = bytes.size();
-    entry.hash = hashOf(bytes);
-    std::FILE* in = bytes.empty() ? std::fopen("/dev/null", "rb")
-                                  : fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb");
+    entry.hash = hash;
     Replay replay;
     std::string said;
     RunTally played;
-    const bool read = in && readReplay(in, replay, said);
-    if (in)
-        std::fclose(in);
-    if (!read || verifyReplay(replay, said, &played) != 0) {
+    if (!readReplay(bytes, replay, said) || verifyReplay(replay, said, &played) != 0) {
         entry.kind = Entry::bad;
         return entry;
     }
@@ -151,22 +142,19 @@ bool readIndex(const std::string& path, std::map<std::string, Entry>& entries)
     return good;
 }
 
+// The index is only a shortcut: one that cannot be written is made again next time.
 void writeIndex(const std::string& path, const std::map<std::string, Entry>& entries)
 {
-    const std::string partial = path + ".partial";
-    std::FILE* out = std::fopen(partial.c_str(), "wb");
-    if (!out)
-        return;
-    std::fprintf(out, "%s\n", indexMagic);
+    std::string text = std::string(indexMagic) + "\n";
     for (const auto& [name, e] : entries) {
         const bool record = e.kind == Entry::won;
-        std::fprintf(out, "%llu %016llx %s %s %s %s %s\n", e.size, e.hash, kindWords[e.kind],
-                     record ? std::to_string(e.record.time).c_str() : "-", record ? e.record.date.c_str() : "-",
-                     record && !e.record.daily.empty() ? e.record.daily.c_str() : "-", name.c_str());
+        char hash[20];
+        std::snprintf(hash, sizeof hash, "%016llx", e.hash);
+        text += std::to_string(e.size) + " " + hash + " " + kindWords[e.kind] + " " +
+                (record ? std::to_string(e.record.time) : "-") + " " + (record ? e.record.date : "-") + " " +
+                (record && !e.record.daily.empty() ? e.record.daily : "-") + " " + name + "\n";
     }
-    const bool written = std::fclose(out) == 0;
-    if (!written || std::rename(partial.c_str(), path.c_str()) != 0)
-        std::remove(partial.c_str());
+    writeWholeFile(path, text);
     userFilesChanged();
 }
 
@@ -200,7 +188,7 @@ RecordBook readRecords(const std::string& folder)
         if (old != known.end() && old->second.size == bytes.size() && old->second.hash == hash) {
             entry = old->second;
         } else {
-            entry = judge(path, bytes);
+            entry = judge(path, bytes, hash);
             changed = true;
         }
         entry.record.file = name;

@@ -3,23 +3,25 @@
 #include "core/Constants.h"
 #include "core/WholeNumber.h"
 #include "game/Events.h"
+#include "game/KeyMap.h"
 #include "replay/Daily.h"
 
 #include <climits>
-#include <cstring>
 
 namespace {
 
-// The words for what a key meant, as version 2 writes them: the game's
-// actions, and "other" for a key that means nothing to the rules (the window's
-// own keys never reach them).
-const char* const actionWords[] = {"up", "down", "left", "right", "field", "start", "pause", "quit"};
-const int wordedActions = sizeof actionWords / sizeof actionWords[0];
+// The words for what a key meant, as version 2 writes them: the names of the
+// actions the rules take (up to quit, as the settings name them too), and
+// "other" for a key that means nothing to the rules (the window's own keys,
+// the sound and fullscreen, never reach them).
+bool rulesAction(Action action)
+{
+    return action < Action::mute;
+}
 
 const char* actionWord(Action action)
 {
-    const int a = static_cast<int>(action);
-    return a < wordedActions ? actionWords[a] : "other";
+    return rulesAction(action) ? actionName(action) : "other";
 }
 
 // Version 1 named the keys themselves, which were the game's own.
@@ -126,12 +128,7 @@ bool readAction(const std::string& detail, int version, Action& action)
         action = Action::none;
         return true;
     }
-    for (int a = 0; a < wordedActions; ++a)
-        if (detail == actionWords[a]) {
-            action = static_cast<Action>(a);
-            return true;
-        }
-    return false;
+    return actionNamed(detail, action) && rulesAction(action);
 }
 
 // Reads the event part of an event line: its kind, detail and held keys.
@@ -184,17 +181,6 @@ bool readEvent(const Line& line, int version, PassInput& input, std::string& exp
         }
     }
     input.keys = ShipKeys{ship[0], ship[1], ship[2], ship[3], ship[4]};
-    return true;
-}
-
-// True for text of the given shape, where '9' stands for any digit: "9999-99-99".
-bool shaped(const std::string& text, const char* shape)
-{
-    if (text.size() != std::strlen(shape))
-        return false;
-    for (size_t i = 0; i < text.size(); ++i)
-        if (shape[i] == '9' ? !(text[i] >= '0' && text[i] <= '9') : text[i] != shape[i])
-            return false;
     return true;
 }
 
@@ -351,11 +337,11 @@ bool readReplay(std::FILE* in, Replay& replay, std::string& error)
         if (headerWord && (replay.version < 2 || body))
             return fault("an event, a checksum or the end line; \"" + w[0] + "\" belongs before them, in version 2");
         if (w[0] == "played") {
-            if (w.size() != 2 || !shaped(w[1], "9999-99-99T99:99:99Z") || !replay.facts.played.empty())
+            if (w.size() != 2 || !isMoment(w[1]) || !replay.facts.played.empty())
                 return fault("once, when the run began: \"played YYYY-MM-DDTHH:MM:SSZ\"");
             replay.facts.played = w[1];
         } else if (w[0] == "daily") {
-            if (w.size() != 2 || !shaped(w[1], "9999-99-99") || !replay.facts.daily.empty())
+            if (w.size() != 2 || !isDay(w[1]) || !replay.facts.daily.empty())
                 return fault("once, the day of a daily run: \"daily YYYY-MM-DD\"");
             if (dailySeed(w[1]) != replay.seed)
                 return fault("the daily run of " + w[1] + " to have the seed " + std::to_string(dailySeed(w[1])) +
@@ -439,4 +425,19 @@ bool readReplay(std::FILE* in, Replay& replay, std::string& error)
         if (!line.words.empty())
             return fault("nothing after the end line");
     }
+}
+
+bool readReplay(const std::string& bytes, Replay& replay, std::string& error)
+{
+    // fmemopen takes no empty buffer; an empty file reads the same.
+    std::FILE* in = bytes.empty() ? std::fopen("/dev/null", "rb")
+                                  : fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb");
+    if (!in) {
+        replay = Replay();
+        error = "the replay could not be read";
+        return false;
+    }
+    const bool read = readReplay(in, replay, error);
+    std::fclose(in);
+    return read;
 }

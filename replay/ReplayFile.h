@@ -98,3 +98,6 @@ const char* runEndingName(RunEnding how);
 // nothing more than its first bad line. A file of the current version may
 // end before its end line: it is read as cut short.
 bool readReplay(std::FILE* in, Replay& replay, std::string& error);
+
+// The same for a replay's bytes held in memory (an upload, a file read whole).
+bool readReplay(const std::string& bytes, Replay& replay, std::string& error);

@@ -103,12 +103,14 @@ TEST(BoardRoutes, AVerifiedRunIsStoredAndRankedAndEveryOtherVerdictIsRefusedInIt
     r = storeUpload(upload, verified(2000), *store, "2026-12-16T12:00:00.000Z");
     EXPECT_EQ(409, r.status) << "the same bytes again";
 
-    Verification differs = verified(100), autopilot = verified(100), noMission = verified(100), crashed;
+    Verification differs = verified(100), autopilot = verified(100), noMission = verified(100), crashed, ranPast;
     differs.check.status = 1;
     differs.check.said = "the game differs from the recording at pass 60: ship";
     autopilot.check.autopilot = true;
     noMission.check.missionPass = -1;
     crashed.failure = "the verifier failed: it was killed";
+    ranPast.overran = true;
+    ranPast.failure = "the verifier ran past its 30 seconds and was stopped";
     struct Case {
         const Verification& verification;
         int status;
@@ -117,7 +119,8 @@ TEST(BoardRoutes, AVerifiedRunIsStoredAndRankedAndEveryOtherVerdictIsRefusedInIt
     const Case cases[] = {{differs, 422, "does not verify: the game differs from the recording at pass 60: ship"},
                           {autopilot, 422, "the autopilot flew this run"},
                           {noMission, 422, "completes no mission"},
-                          {crashed, 500, "could not be verified: the verifier failed: it was killed"}};
+                          {crashed, 500, "could not be verified: the verifier failed: it was killed"},
+                          {ranPast, 422, "could not be verified: the verifier ran past its 30 seconds"}};
     for (const Case& c : cases) {
         upload.body = std::string("another replay ") + c.said;
         r = storeUpload(upload, c.verification, *store, "2026-12-16T13:00:00.000Z");
