@@ -3,6 +3,7 @@
 BUILD ?= build
 PREFIX ?= /usr/local
 SANITIZE_BUILD ?= build-sanitize
+TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
 PACKAGE_BUILD ?= build-package
 # How long make fuzz runs each harness, in seconds.
@@ -23,9 +24,10 @@ DEV_PACKAGES = $(PACKAGE_PACKAGES) $(WEB_PACKAGES) libstb-dev libgtest-dev libbe
 	libsdl1.2-compat $(FUZZ_PACKAGES) $(BOARD_PACKAGES)
 
 # What the board needs: Boost's Beast and Asio, JSON, SQLite and PostgreSQL's
-# client; its tests, a PostgreSQL server to make throwaway clusters of, and
-# sqlite3 for its benchmark.
-BOARD_PACKAGES = libboost-dev nlohmann-json3-dev libsqlite3-dev libpq-dev postgresql sqlite3
+# client, libseccomp for its verifier's system call filter; its tests, a
+# PostgreSQL server to make throwaway clusters of, systemd-analyze to check
+# its unit, and sqlite3 for its benchmark.
+BOARD_PACKAGES = libboost-dev nlohmann-json3-dev libsqlite3-dev libpq-dev libseccomp-dev postgresql systemd sqlite3
 
 # What fuzzing needs: clang with its sanitizers' runtime and libFuzzer.
 FUZZ_PACKAGES = clang libclang-rt-14-dev libfuzzer-14-dev
@@ -37,7 +39,7 @@ WEB_PACKAGES = emscripten nodejs chromium
 PLAY_OPTIONS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOZEROZ_TOOLS=OFF -DZOZEROZ_BENCH=OFF -DZOZEROZ_TESTS=OFF
 DEV_OPTIONS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOZEROZ_TOOLS=ON -DZOZEROZ_BENCH=ON -DZOZEROZ_TESTS=ON -DZOZEROZ_BOARD=ON
 
-.PHONY: play game test dev-build sanitize-build fuzz fuzz-build board-serve bench-board web web-build web-serve web-test-deps bench-web play-deps package-deps \
+.PHONY: play game test dev-build sanitize-build tsan-build fuzz fuzz-build board-serve bench-board web web-build web-serve web-test-deps bench-web play-deps package-deps \
 	web-deps dev-deps media screenshots bench bench-window install package clean
 
 # The browser build: a static folder any web server can host, and the same
@@ -56,11 +58,12 @@ game: play-deps
 
 # Every test, then every test again on a build with the sanitizers; the
 # browser build is tested in the first round; then every fuzzing seed and
-# every case the fuzzers ever found, once through its harness. The builds
-# wait for the one package install before them.
-test: dev-build sanitize-build web-build web-test-deps fuzz-build
+# every case the fuzzers ever found, once through its harness; and the board
+# under ThreadSanitizer. The builds wait for the one package install before them.
+test: dev-build sanitize-build web-build web-test-deps fuzz-build tsan-build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(TSAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(FUZZ_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The readers of outside input (replays, settings, the command line) under
@@ -93,6 +96,14 @@ dev-build: dev-deps
 sanitize-build: dev-deps
 	cmake -S . -B $(SANITIZE_BUILD) $(DEV_OPTIONS) -DZOZEROZ_SANITIZE=ON
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+
+# The board alone under ThreadSanitizer, with its one test; the test takes
+# its replays and its verifier from the plain build (a verifier under the
+# sanitizer could not start within a verifier's limits).
+tsan-build: dev-build
+	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOZEROZ_BOARD=ON -DZOZEROZ_TSAN=ON \
+		-DZOZEROZ_PLAIN_BUILD=$(abspath $(BUILD))
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target zozeroz-board
 
 # Regenerates every picture, sound and icon from the generator in tools/,
 # and a labelled contact sheet of the sprite map for review (not committed).
@@ -132,7 +143,7 @@ screenshots: dev-build
 	mkdir -p docs && ./$(BUILD)/tools/screenshots docs
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(PACKAGE_BUILD) $(WEB) $(WEB_TREE)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(PACKAGE_BUILD) $(WEB) $(WEB_TREE)
 
 play-deps:
 	@./tools/install-packages $(PLAY_PACKAGES)

@@ -4,7 +4,9 @@
 #include "core/Media.h"
 #include "game/Game.h"
 #include "app/Fit.h"
+#include "game/Autopilot.h"
 #include "replay/Playback.h"
+#include "replay/Recorder.h"
 #include "replay/Records.h"
 #include "app/Scaler.h"
 #include "game/Screens.h"
@@ -144,6 +146,52 @@ void VerifyWonMission(benchmark::State& state)
     passesVerified = replay.end.passes;
 }
 
+// The most a board takes in one upload.
+const size_t uploadBytes = 1u << 20;
+
+// Verifying the largest replay a board takes: a careless pilot (the autopilot
+// without its field) losing ship after ship and beginning again, with aliens
+// about, recorded until its file is as large as an upload may be. Every line
+// stands for 60 passes at most, so this is bounded by the bytes.
+void VerifyLargestUpload(benchmark::State& state)
+{
+    static Replay replay;
+    if (replay.end.passes == 0) {
+        srand(9);
+        Game game;
+        started = paused = missionComplete = false;
+        giveFirstRock(game);
+        Recorder recorder;
+        recorder.begin(9);
+        Autopilot pilot;
+        pilot.usesField = false;
+        while (recorder.text().size() < uploadBytes - 4096) {
+            const int pass = game.frameCount;
+            const PassInput input = pilot.play(game);
+            runUndrawnPass(game, input);
+            recorder.afterPass(game, pass, input);
+        }
+        const int pass = game.frameCount;
+        const PassInput quit = keyInput(Action::quit, true, ShipKeys{});
+        runUndrawnPass(game, quit);
+        recorder.afterPass(game, pass, quit);
+        recorder.finish(RunEnding::Escape);
+        started = paused = missionComplete = false;
+        std::string error;
+        if (!readReplay(recorder.text(), replay, error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+    }
+    std::string verdict;
+    for (auto _ : state)
+        if (verifyReplay(replay, verdict) != 0)
+            state.SkipWithError(verdict.c_str());
+    state.SetItemsProcessed(state.iterations() * replay.end.passes);
+    state.SetLabel(std::to_string(replay.end.passes) + " passes in " + std::to_string(uploadBytes >> 20) + " MiB, " +
+                   std::to_string(replay.end.deaths) + " ships lost");
+}
+
 // A replay folder of 500 players' replays, made once: the four golden runs
 // over and over, each copy told apart by when it was played, so that every
 // file has a hash of its own and is verified on its own.
@@ -260,6 +308,7 @@ BENCHMARK(PlayfieldDrawFullHouse);
 BENCHMARK(TitleDraw);
 BENCHMARK(PresentScaled)->Args({700, 700, 0})->Args({1680, 1680, 0})->Args({1920, 1080, 1})->Unit(benchmark::kMicrosecond);
 BENCHMARK(VerifyWonMission)->Unit(benchmark::kMillisecond);
+BENCHMARK(VerifyLargestUpload)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(Floor);
 BENCHMARK(RecordsOf500Replays)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,6 @@
 #include "board/Routes.h"
 
-#include "board/Sha256.h"
+#include "core/Sha256.h"
 #include "board/page/Page.h"
 #include "core/WholeNumber.h"
 #include "replay/Daily.h"
@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -29,6 +31,14 @@ Response jsonResponse(int status, const json& body)
     // Anything a player wrote is escaped in JSON, and a browser never runs it.
     r.body = body.dump(-1, ' ', false, json::error_handler_t::replace);
     return r;
+}
+
+// Equal but for the case of letters, as host names are.
+bool sameText(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
 }
 
 int hexDigit(char c)
@@ -85,6 +95,31 @@ json runJson(const StoredRun& run, long long rank)
     }
     return j;
 }
+
+// Characters of Unicode, from the first to the last, and what the board
+// says of them.
+struct CharacterRange {
+    unsigned first, last;
+    const char* why;
+};
+
+// What a name may not hold: what a terminal or a log would act on, what
+// turns the direction of the text around it (a name that makes its
+// neighbours in the table read backwards), what cannot be seen (two names
+// that look alike and are not), and what breaks a line.
+const char* const unprintable = "the name holds a character that is not printable";
+const char* const turning = "the name holds a character that turns the direction of text";
+const char* const invisible = "the name holds a character that cannot be seen";
+const CharacterRange refusedCharacters[] = {
+    {0x0000, 0x001f, unprintable}, {0x007f, 0x009f, unprintable},
+    {0x061c, 0x061c, turning},     {0x200e, 0x200f, turning},     {0x202a, 0x202e, turning}, {0x2066, 0x2069, turning},
+    {0x200b, 0x200d, invisible},   {0x2060, 0x2060, invisible},   {0xfeff, 0xfeff, invisible},
+    {0x2028, 0x2029, "the name holds a line or paragraph separator"},
+};
+
+// Unicode's spaces: a name of them alone is no name.
+const CharacterRange spaces[] = {{0x0020, 0x0020, ""}, {0x00a0, 0x00a0, ""}, {0x1680, 0x1680, ""}, {0x2000, 0x200a, ""},
+                                 {0x202f, 0x202f, ""}, {0x205f, 0x205f, ""}, {0x3000, 0x3000, ""}};
 
 const char* typeOf(const std::string& path)
 {
@@ -143,6 +178,7 @@ std::string wrongName(const std::string& name)
     if (name.empty())
         return "a name is needed: ?name=YOUR NAME";
     size_t characters = 0;
+    bool spacesAlone = true;
     for (size_t i = 0; i < name.size(); ++characters) {
         const unsigned char c = static_cast<unsigned char>(name[i]);
         const int length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xe ? 3 : (c >> 3) == 0x1e ? 4 : 0;
@@ -158,17 +194,32 @@ std::string wrongName(const std::string& name)
         const unsigned smallest[] = {0, 0, 0x80, 0x800, 0x10000};
         if (code < smallest[length] || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
             return "the name is not valid UTF-8";
-        if (code < 0x20 || code == 0x7f || (code >= 0x80 && code < 0xa0))
-            return "the name holds a character that is not printable";
+        for (const CharacterRange& refused : refusedCharacters)
+            if (code >= refused.first && code <= refused.last)
+                return refused.why;
+        spacesAlone = spacesAlone && std::any_of(std::begin(spaces), std::end(spaces), [code](const CharacterRange& space) {
+                          return code >= space.first && code <= space.last;
+                      });
         i += length;
     }
     if (characters > 24)
         return "the name is longer than 24 characters";
+    if (spacesAlone)
+        return "a name needs more than spaces";
     return "";
 }
 
 std::optional<Response> refuseUpload(const Request& request)
 {
+    // A browser names the page an upload comes from. A page of another site
+    // (or none a browser will name, "null") may not upload in a visitor's
+    // name; curl and the game name none.
+    if (request.origin) {
+        const std::string& origin = *request.origin;
+        const size_t scheme = origin.find("://");
+        if (scheme == std::string::npos || !sameText(origin.substr(scheme + 3), request.host))
+            return errorResponse(403, "the board takes uploads from its own page, not from another site's");
+    }
     const auto name = request.query.find("name");
     const std::string wrong = wrongName(name == request.query.end() ? "" : name->second);
     if (!wrong.empty())
@@ -190,7 +241,8 @@ Response storeUpload(const Request& request, const Verification& verification, S
     if (check.status == 1)
         return errorResponse(422, "the replay does not verify: " + check.said);
     if (check.autopilot)
-        return errorResponse(422, "the autopilot flew this run (--demo); the board takes players' runs");
+        return errorResponse(422, "the autopilot flew this run (its demo on seed " + std::to_string(check.seed) +
+                                      "); the board takes players' runs");
     if (check.missionPass < 0)
         return errorResponse(422, "the replay completes no mission: " + check.said);
 
@@ -206,13 +258,18 @@ Response storeUpload(const Request& request, const Verification& verification, S
     n.run.formatVersion = check.formatVersion;
     n.run.deaths = check.deaths;
     n.run.uploadedAt = uploadedAt;
-    n.replay = request.body;
-    n.hash = sha256Hex(request.body);
+    // Kept as the game writes it: a download is clean, and what is stored
+    // follows the run, not the bytes it came in.
+    n.replay = rewrittenReplay(request.body, check);
+    if (n.replay.empty() || check.digest.empty())
+        return errorResponse(500, "the board failed: a verified run could not be read again");
+    n.hash = sha256Hex(n.replay);
+    n.digest = check.digest;
     const auto began = std::chrono::steady_clock::now();
     bool duplicate = false;
     n.run.id = store.add(n, duplicate);
     if (duplicate)
-        return jsonResponse(409, {{"error", "this replay is already on the board"}, {"id", n.run.id}});
+        return jsonResponse(409, {{"error", "this run is already on the board"}, {"id", n.run.id}});
     const long long rank = store.rankOf(n.run);
     const double storing = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     Response r = jsonResponse(201, runJson(n.run, rank));
@@ -269,7 +326,7 @@ Response showRun(const Request& request, Store& store)
             return errorResponse(404, "no such run");
         Response r;
         r.type = "application/octet-stream";
-        r.body = *replay;
+        r.body = std::move(*replay);
         r.headers.push_back({"Content-Disposition", "attachment; filename=\"run-" + idText + ".zzr\""});
         return r;
     }
@@ -279,16 +336,39 @@ Response showRun(const Request& request, Store& store)
     return jsonResponse(200, runJson(*run, store.rankOf(*run)));
 }
 
-Response boardPage()
+const char* const boardPolicy = "default-src 'self'; script-src 'self'; style-src 'self'; img-src 'self'; "
+                                "object-src 'none'; base-uri 'none'; form-action 'self'; frame-ancestors 'none'";
+
+const char* const playPolicy = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'; "
+                               "img-src 'self' blob: data:; media-src 'self' blob: data:; "
+                               "object-src 'none'; base-uri 'none'; form-action 'self'; frame-ancestors 'none'";
+
+std::optional<Response> boardFile(const std::string& path)
 {
     Response r;
-    r.type = "text/html; charset=utf-8";
-    r.body = pageHtml;
+    if (path == "/" || path == "/index.html") {
+        r.type = "text/html; charset=utf-8";
+        r.body = pageHtml;
+        r.headers.push_back({"Content-Security-Policy", boardPolicy});
+    } else if (path == "/board.js") {
+        r.type = "text/javascript";
+        r.body = pageScript;
+    } else if (path == "/board.css") {
+        r.type = "text/css";
+        r.body = pageStyle;
+    } else if (path == "/favicon.ico") {
+        r.type = "image/png";
+        r.body.assign(reinterpret_cast<const char*>(pageIcon), sizeof pageIcon);
+    } else {
+        return std::nullopt;
+    }
     return r;
 }
 
-Response health()
+Response health(Store& store)
 {
+    // A run that is never given: a query the database answers at once, where it answers at all.
+    store.run(0);
     return jsonResponse(200, {{"ok", true}, {"board", "zozeroz-board"}, {"version", ZOZEROZ_VERSION}});
 }
 
@@ -314,6 +394,14 @@ Response staticFile(const std::string& folder, const std::string& path)
     Response r;
     r.type = typeOf(file);
     r.body.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return r;
+}
+
+Response playFile(const std::string& folder, const std::string& path)
+{
+    Response r = staticFile(folder, path);
+    if (r.type.rfind("text/html", 0) == 0)
+        r.headers.push_back({"Content-Security-Policy", playPolicy});
     return r;
 }
 

@@ -20,6 +20,10 @@ struct Request {
     std::string body;
     // The client's address, for counting its uploads; never stored.
     std::string address;
+    // Where a browser says the request comes from (the Origin header), if it
+    // says; and the Host the client asked for.
+    std::optional<std::string> origin;
+    std::string host;
 };
 
 struct Response {
@@ -38,14 +42,17 @@ bool readTarget(const std::string& target, std::string& path, std::map<std::stri
                 std::string& why);
 
 // A player's name as the board takes it: 1 to 24 characters of valid UTF-8,
-// none of them a control character. Why not, or empty.
+// none of them a control character, a character that turns the direction of
+// text, an invisible one or a line separator, and not spaces alone. Why not, or empty.
 std::string wrongName(const std::string& name);
 
-// The longest replay the board takes.
-const size_t uploadLimit = 8u << 20;
+// The longest replay the board takes: a won mission's is about 100 KiB, and
+// a player's hour of play about 400 KiB. Every line of a replay stands for
+// 60 passes of play at most, so this bounds what verifying an upload costs.
+const size_t uploadLimit = 1u << 20;
 
 // POST /api/runs?name=NAME: what is refused before the replay is verified
-// (the name); nothing where the upload may go on.
+// (a page of another site sending it, the name); nothing where the upload may go on.
 std::optional<Response> refuseUpload(const Request& request);
 
 // POST /api/runs, once verified: the run stored and ranked (201), or
@@ -59,15 +66,27 @@ Response listRuns(const Request& request, Store& store, const std::string& today
 // GET /api/runs/ID and GET /api/runs/ID/replay
 Response showRun(const Request& request, Store& store);
 
-// GET /health
-Response health();
+// GET /health: ok where the database answers a query, which throws StoreError otherwise.
+Response health(Store& store);
 
-// A file of a static folder, or the board's own page; 403 for a path that
-// leaves the folder, 404 for none.
+// A file of a static folder; 403 for a path that leaves the folder, 404 for none.
 Response staticFile(const std::string& folder, const std::string& path);
 
-// The board's page, served at /.
-Response boardPage();
+// A file of the browser build under /play/, its pages under playPolicy.
+Response playFile(const std::string& folder, const std::string& path);
+
+// The board's own files, built into it: its page at / (and /index.html),
+// board.js, board.css and favicon.ico; nothing for any other path.
+std::optional<Response> boardFile(const std::string& path);
+
+// What a browser may load and run on the board's pages (Content-Security-Policy):
+// the board's own scripts, styles and pictures alone, nothing written into
+// the page, and never inside another site's frame.
+extern const char* const boardPolicy;
+
+// The same for the browser build under /play/, which also compiles its
+// WebAssembly and makes pictures and sounds of its media in memory.
+extern const char* const playPolicy;
 
 // The moment now in UTC, to the millisecond: "2026-12-16T13:28:06.123Z".
 std::string utcNow();

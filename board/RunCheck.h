@@ -16,17 +16,28 @@ struct RunCheck {
     int formatVersion = 0;
     std::string gameVersion;
     unsigned seed = 0;
+    // The autopilot flew it: its file says so, or it plays as the autopilot's own run on its seed.
     bool autopilot = false;
     // The completed mission: the pass it was completed on (-1 for none) and its time in passes.
     int missionPass = -1;
     int missionTime = 0;
     int deaths = 0;
+    // The completed mission as played (see replay/RunDigest.h), in hex: the
+    // same run whatever its file's bytes. Empty without a mission.
+    std::string digest;
 };
 
 // Reads and verifies the replay's bytes.
 RunCheck checkReplay(const std::string& bytes);
 
 nlohmann::json toJson(const RunCheck& check);
+
+// The replay as the game writes it, from the bytes of one that was checked
+// and completed a mission: read again and written anew in this game's
+// format, with its mission's time as this game counts it. Spacing, padding
+// and anything else a reader forgives are gone, so what is kept follows the
+// run, not the upload. Empty where the bytes are not a replay.
+std::string rewrittenReplay(const std::string& bytes, const RunCheck& check);
 
 // The check a verifier process wrote; throws nlohmann::json::exception on
 // anything that is not one.

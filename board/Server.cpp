@@ -5,23 +5,160 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include <algorithm>
+#include <cstdio>
 #include <ctime>
-#include <set>
+#include <limits>
+#include <sstream>
+#include <sys/resource.h>
 
 namespace beast = boost::beast;
 namespace http = beast::http;
 using tcp = boost::asio::ip::tcp;
 
-bool UploadCounter::take(const std::string& address, int& retryAfter)
+namespace {
+
+// The largest request header the board reads.
+const unsigned headerLimit = 8 * 1024;
+
+// An address as the board compares it: an IPv4-mapped IPv6 address is its
+// IPv4 address. False where the text is no address.
+bool readAddress(const std::string& text, boost::asio::ip::address& address)
+{
+    beast::error_code ec;
+    address = boost::asio::ip::make_address(text, ec);
+    if (ec)
+        return false;
+    if (address.is_v6() && address.to_v6().is_v4_mapped())
+        address = boost::asio::ip::make_address_v4(boost::asio::ip::v4_mapped, address.to_v6());
+    return true;
+}
+
+bool sameAddress(const std::string& a, const std::string& b)
+{
+    boost::asio::ip::address first, second;
+    return readAddress(a, first) && readAddress(b, second) && first == second;
+}
+
+std::string trimmed(const std::string& text)
+{
+    const size_t begin = text.find_first_not_of(" \t");
+    const size_t end = text.find_last_not_of(" \t");
+    return begin == std::string::npos ? "" : text.substr(begin, end - begin + 1);
+}
+
+// A route run against the worker's store. A database that fails costs the
+// request a 503 and the worker its connection, which the next job opens
+// anew; anything else that fails, a 500. The client hears what failed in
+// the board's words; the details (hosts, files, the database's own
+// message) go to the board's standard error alone.
+template <typename Route>
+Response guarded(StoreSlot& slot, Route route)
+{
+    try {
+        return route(slot.get());
+    } catch (const StoreError& e) {
+        slot.reset();
+        std::fprintf(stderr, "zozeroz-board: the database failed: %s\n", e.what());
+        return errorResponse(503, "the board's database is not available");
+    } catch (const std::exception& e) {
+        slot.reset();
+        std::fprintf(stderr, "zozeroz-board: a request failed: %s\n", e.what());
+        return errorResponse(500, "the board failed");
+    }
+}
+
+bool hasHeader(const Response& r, const std::string& name)
+{
+    return std::any_of(r.headers.begin(), r.headers.end(), [&](const auto& header) { return header.first == name; });
+}
+
+}
+
+long long raiseOpenFileLimit()
+{
+    // Beyond what Linux gives one process by default (fs.nr_open).
+    const rlim_t most = 1 << 20;
+    rlimit files = {};
+    if (getrlimit(RLIMIT_NOFILE, &files) != 0)
+        return 1024;
+    if (files.rlim_cur < files.rlim_max) {
+        rlimit raised = files;
+        raised.rlim_cur = std::min(files.rlim_max, most);
+        if (setrlimit(RLIMIT_NOFILE, &raised) == 0)
+            files = raised;
+    }
+    return static_cast<long long>(std::min(files.rlim_cur, most));
+}
+
+int connectionCap(long long openFiles, int verifiers)
+{
+    // A verifier holds four pipe ends while it starts and a database
+    // connection (three files for SQLite); the query workers, the listener,
+    // the signals' pipe, the event queue and the standard streams fit in the rest.
+    const long long reserve = 32 + 8LL * verifiers;
+    // Past ten thousand, the connections' buffers matter more than the files.
+    return static_cast<int>(std::clamp(openFiles - reserve, 8LL, 10000LL));
+}
+
+int connectionShare(const BoardSettings& settings)
+{
+    return settings.connectionsPerAddress > 0 ? settings.connectionsPerAddress : std::max(16, settings.maxConnections / 8);
+}
+
+std::string addressBucket(const std::string& text)
+{
+    boost::asio::ip::address address;
+    if (!readAddress(text, address))
+        return text;
+    if (address.is_v4())
+        return address.to_string();
+    boost::asio::ip::address_v6::bytes_type bytes = address.to_v6().to_bytes();
+    std::fill(bytes.begin() + 8, bytes.end(), 0);
+    return boost::asio::ip::address_v6(bytes).to_string() + "/64";
+}
+
+std::string clientAddress(const std::string& peer, const std::string& forwardedFor, const std::string& trustedProxy)
+{
+    if (trustedProxy.empty() || !sameAddress(peer, trustedProxy))
+        return peer;
+    std::vector<std::string> entries;
+    std::stringstream list(forwardedFor);
+    std::string entry;
+    while (std::getline(list, entry, ','))
+        entries.push_back(trimmed(entry));
+    for (auto named = entries.rbegin(); named != entries.rend(); ++named) {
+        boost::asio::ip::address address;
+        if (readAddress(*named, address))
+            return address.to_string();
+    }
+    return peer;
+}
+
+UploadCounter::Bucket& UploadCounter::bucketOf(const std::string& key)
 {
     const auto now = std::chrono::steady_clock::now();
-    // Old buckets are full again: forgetting them changes nothing.
-    if (buckets.size() > 100000)
-        buckets.clear();
-    auto found = buckets.try_emplace(address, Bucket{static_cast<double>(perMinute), now}).first;
+    auto found = buckets.find(key);
+    if (found == buckets.end()) {
+        // The bucket used longest ago has had the most time to fill again.
+        if (!used.empty() && buckets.size() >= std::max<size_t>(addresses, 1)) {
+            buckets.erase(used.back());
+            used.pop_back();
+        }
+        used.push_front(key);
+        found = buckets.emplace(key, Bucket{static_cast<double>(perMinute), now, used.begin()}).first;
+    } else {
+        used.splice(used.begin(), used, found->second.place);
+    }
     Bucket& b = found->second;
     b.tokens = std::min<double>(perMinute, b.tokens + std::chrono::duration<double>(now - b.updated).count() * perMinute / 60);
     b.updated = now;
+    return b;
+}
+
+bool UploadCounter::take(const std::string& address, int& retryAfter)
+{
+    Bucket& b = bucketOf(addressBucket(address));
     if (b.tokens >= 1) {
         b.tokens -= 1;
         return true;
@@ -30,33 +167,52 @@ bool UploadCounter::take(const std::string& address, int& retryAfter)
     return false;
 }
 
-// One connection: reads a request at a time, within the limits, and answers it.
+void UploadCounter::giveBack(const std::string& address)
+{
+    Bucket& b = bucketOf(addressBucket(address));
+    b.tokens = std::min<double>(perMinute, b.tokens + 1);
+}
+
+// One connection: reads a request at a time, within the limits, and answers
+// it. It is made, and ends, on the network's thread alone: a worker that
+// holds it hands it back with its answer.
 class BoardServer::Session : public std::enable_shared_from_this<Session> {
 public:
-    Session(BoardServer& board, tcp::socket socket) : board(board), stream(std::move(socket))
+    Session(BoardServer& board, tcp::socket socket, std::string peer, std::string bucket)
+        : board(board), stream(std::move(socket)), peer(std::move(peer)), bucket(std::move(bucket))
     {
-        beast::error_code ec;
-        const auto peer = stream.socket().remote_endpoint(ec);
-        address = ec ? "unknown" : peer.address().to_string();
+        ++board.sessions;
+        ++board.connectionsFrom[this->bucket];
         board.open.insert(this);
     }
 
     ~Session()
     {
         board.open.erase(this);
-        board.sessionEnded();
+        --board.sessions;
+        const auto found = board.connectionsFrom.find(bucket);
+        if (--found->second == 0)
+            board.connectionsFrom.erase(found);
     }
+
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
 
     void read()
     {
         idle = true;
+        head = false;
+        lingering = false;
         parser.emplace();
-        parser->header_limit(8 * 1024);
-        parser->body_limit(uploadLimit);
-        // The whole request, however slowly it comes, within the deadline.
+        parser->header_limit(headerLimit);
+        // Whether a body may follow, and how long, is decided on its header.
+        // (Not boost::none: Boost 1.74's parser takes that for a limit below every length.)
+        parser->body_limit(std::numeric_limits<std::uint64_t>::max());
+        // The whole request, however slowly it comes, within the deadline:
+        // set once a request, so that no trickle of bytes puts it off.
         stream.expires_after(board.settings.readDeadline);
-        http::async_read(stream, buffer, *parser,
-                         [self = shared_from_this()](beast::error_code ec, size_t) { self->onRead(ec); });
+        http::async_read_header(stream, buffer, *parser,
+                                [self = shared_from_this()](beast::error_code ec, size_t) { self->onHeader(ec); });
     }
 
     // A connection with no request under way, closed when the board stops.
@@ -70,38 +226,95 @@ public:
     }
 
 private:
+    using InHand = boost::asio::executor_work_guard<boost::asio::io_context::executor_type>;
+
     BoardServer& board;
     beast::tcp_stream stream;
     beast::flat_buffer buffer;
     std::optional<http::request_parser<http::string_body>> parser;
-    std::string address;
+    // The connection's own address, and what its connections are counted under.
+    const std::string peer;
+    const std::string bucket;
     bool idle = false;
     bool keepAlive = false;
+    // The request is a HEAD: its answer is the GET's, without the body.
+    bool head = false;
+    // The request was refused before it was read whole: what follows is dropped.
     bool lingering = false;
 
-    void onRead(beast::error_code ec)
+    // The client closed, went quiet past its deadline, or the board closed the connection.
+    static bool gone(beast::error_code ec)
+    {
+        return ec == http::error::end_of_stream || ec == beast::error::timeout ||
+               ec == boost::asio::error::operation_aborted || ec == boost::asio::error::connection_reset ||
+               ec == boost::asio::error::bad_descriptor;
+    }
+
+    void onHeader(beast::error_code ec)
     {
         idle = false;
-        if (ec == http::error::end_of_stream || ec == beast::error::timeout || ec == boost::asio::error::operation_aborted ||
-            ec == boost::asio::error::connection_reset || ec == boost::asio::error::bad_descriptor)
+        if (gone(ec))
             return close();
+        if (ec)
+            return refuse(ec);
+        const http::verb method = parser->get().method();
+        head = method == http::verb::head;
+        const uint64_t length = parser->content_length().value_or(0);
+        if (method == http::verb::post) {
+            // Only an upload carries a body, and only so long.
+            if (length > uploadLimit)
+                return refuse(http::error::body_limit);
+            parser->body_limit(uploadLimit);
+            return http::async_read(stream, buffer, *parser,
+                                    [self = shared_from_this()](beast::error_code ec, size_t) { self->onBody(ec); });
+        }
+        if (length > 0 || parser->chunked()) {
+            keepAlive = false;
+            lingering = true;
+            if (method == http::verb::get || method == http::verb::head)
+                return send(errorResponse(400, "a GET or HEAD request carries no body"));
+        }
+        handle();
+    }
+
+    void onBody(beast::error_code ec)
+    {
+        if (gone(ec))
+            return close();
+        if (ec)
+            return refuse(ec);
+        handle();
+    }
+
+    // A request the board will not read to its end: its client hears why,
+    // and what it still sends is read and dropped before the connection closes.
+    void refuse(beast::error_code ec)
+    {
         keepAlive = false;
-        // The rest of a refused request is read and dropped before the
-        // connection closes, so that its client hears why.
         lingering = true;
         if (ec == http::error::body_limit)
-            return send(errorResponse(413, "the replay is larger than the board takes (8 MiB)"));
+            return send(errorResponse(413, "the replay is larger than the board takes (" +
+                                               std::to_string(uploadLimit >> 20) + " MiB)"));
         if (ec == http::error::header_limit)
-            return send(errorResponse(431, "the request's headers are larger than the board takes (8 KiB)"));
-        if (ec)
-            return send(errorResponse(400, "the request cannot be read: " + ec.message()));
-        lingering = false;
+            return send(errorResponse(431, "the request's headers are larger than the board takes (" +
+                                               std::to_string(headerLimit >> 10) + " KiB)"));
+        send(errorResponse(400, "the request cannot be read: " + ec.message()));
+    }
+
+    void handle()
+    {
         stream.expires_never();
         http::request<http::string_body> message = parser->release();
-        keepAlive = message.keep_alive() && !board.stopping;
+        keepAlive = !lingering && message.keep_alive() && !board.stopping;
         Request request;
         request.method = std::string(message.method_string());
-        request.address = address;
+        std::string forwarded;
+        for (auto [field, end] = message.equal_range("X-Forwarded-For"); field != end; ++field)
+            forwarded += (forwarded.empty() ? "" : ",") + std::string(field->value());
+        request.address = clientAddress(peer, forwarded, board.settings.trustedProxy);
+        if (message.find(http::field::origin) != message.end())
+            request.origin = std::string(message[http::field::origin]);
+        request.host = std::string(message[http::field::host]);
         std::string why;
         if (!readTarget(std::string(message.target()), request.path, request.query, why))
             return send(errorResponse(400, why));
@@ -123,13 +336,13 @@ private:
         if (!get)
             return send(errorResponse(405, "only GET here"));
         if (path == "/health")
-            return send(health());
-        if (path == "/" || path == "/index.html")
-            return send(boardPage());
+            return query(std::move(request));
+        if (std::optional<Response> file = boardFile(path))
+            return send(std::move(*file));
         if (path == "/play")
             return send(redirect("/play/"));
         if (path.rfind("/play/", 0) == 0)
-            return send(staticFile(board.settings.webFolder, path.substr(5)));
+            return send(playFile(board.settings.webFolder, path.substr(5)));
         send(errorResponse(404, "not found"));
     }
 
@@ -143,82 +356,96 @@ private:
     void upload(Request request)
     {
         if (std::optional<Response> refused = refuseUpload(request))
-            return send(*refused);
+            return send(std::move(*refused));
         int retryAfter = 0;
         if (!board.uploads.take(request.address, retryAfter)) {
             Response r = errorResponse(429, "too many uploads from this address; try again in " +
                                                 std::to_string(retryAfter) + " s");
             r.headers.push_back({"Retry-After", std::to_string(retryAfter)});
-            return send(r);
+            return send(std::move(r));
         }
-        auto self = shared_from_this();
+        // An upload's moment is when it arrived, not when a verifier got to
+        // it: a run uploaded before midnight is that day's, however long the queue.
+        const std::string arrived = utcNow();
+        const std::string address = request.address;
         // The network keeps running while a request is in hand, even once the board is stopping.
-        auto inHand = boost::asio::make_work_guard(board.io);
-        const bool queued = board.verifiers.submit([self, inHand, request = std::move(request)](StoreSlot& slot) {
-            const Verification verification =
-                verifyInProcess(self->board.settings.verifier, request.body, self->board.settings.limits);
-            self->answer(guarded(slot, [&](Store& store) { return storeUpload(request, verification, store, utcNow()); }));
-        });
+        const bool queued = board.verifiers.submit(
+            [self = shared_from_this(), inHand = boost::asio::make_work_guard(board.io), arrived,
+             request = std::move(request)](StoreSlot& slot) mutable {
+                const BoardSettings& settings = self->board.settings;
+                Response response = guarded(slot, [&](Store& store) {
+                    const Verification verification = verifyInProcess(settings.verifier, request.body, settings.limits);
+                    return storeUpload(request, verification, store, arrived);
+                });
+                answer(std::move(self), std::move(inHand), std::move(response));
+            });
         if (!queued) {
+            // Refused before it was verified: it costs the address nothing.
+            board.uploads.giveBack(address);
             Response r = errorResponse(503, "the board is verifying as many replays as it can; try again shortly");
             r.headers.push_back({"Retry-After", "5"});
-            send(r);
+            send(std::move(r));
         }
     }
 
     void query(Request request)
     {
-        auto self = shared_from_this();
-        auto inHand = boost::asio::make_work_guard(board.io);
-        const bool queued = board.queries.submit([self, inHand, request = std::move(request)](StoreSlot& slot) {
-            self->answer(guarded(slot, [&](Store& store) {
-                if (request.path == "/api/runs")
-                    return listRuns(request, store, utcDay(std::time(nullptr)));
-                return showRun(request, store);
-            }));
-        });
+        const bool queued = board.queries.submit(
+            [self = shared_from_this(), inHand = boost::asio::make_work_guard(board.io),
+             request = std::move(request)](StoreSlot& slot) mutable {
+                Response response = guarded(slot, [&](Store& store) {
+                    if (request.path == "/health")
+                        return health(store);
+                    if (request.path == "/api/runs")
+                        return listRuns(request, store, utcDay(std::time(nullptr)));
+                    return showRun(request, store);
+                });
+                answer(std::move(self), std::move(inHand), std::move(response));
+            });
         if (!queued)
             send(errorResponse(503, "the board is busy; try again shortly"));
     }
 
-    // A route run against the worker's store; a database that fails costs the
-    // request a 503 and the worker its connection, which the next job opens anew.
-    template <typename Route>
-    static Response guarded(StoreSlot& slot, Route route)
+    // From a worker's thread: the answer goes out on the network's, and the
+    // worker's hold on the session goes with it, so that the worker keeps
+    // none once it has posted and the session ends where the connections are counted.
+    static void answer(std::shared_ptr<Session> self, InHand inHand, Response response)
     {
-        try {
-            return route(slot.get());
-        } catch (const StoreError& e) {
-            slot.reset();
-            return errorResponse(503, std::string("the board's database is not available: ") + e.what());
-        } catch (const std::exception& e) {
-            slot.reset();
-            return errorResponse(500, std::string("the board failed: ") + e.what());
-        }
-    }
-
-    // From a worker's thread: the answer goes out on the network's.
-    void answer(Response response)
-    {
-        boost::asio::post(board.io, [self = shared_from_this(), response = std::move(response)]() mutable {
-            self->send(std::move(response));
-        });
+        BoardServer& board = self->board;
+        boost::asio::post(board.io, [self = std::move(self), inHand = std::move(inHand),
+                                     response = std::move(response)]() mutable { self->send(std::move(response)); });
     }
 
     void send(Response r)
     {
+        // Every answer being written is held in memory until its client has
+        // taken it: past the budget, a client that reads slowly gets a short refusal instead.
+        if (!head && board.heldBytes + r.body.size() > board.settings.responseBudget) {
+            r = errorResponse(503, "the board is sending as much as it can at once; try again shortly");
+            r.headers.push_back({"Retry-After", "5"});
+        }
         auto message = std::make_shared<http::response<http::string_body>>(static_cast<http::status>(r.status), 11);
         message->set(http::field::server, "zozeroz-board");
         message->set(http::field::content_type, r.type);
         message->set(http::field::cache_control, "no-store");
         message->set("X-Content-Type-Options", "nosniff");
+        message->set("Referrer-Policy", "no-referrer");
+        if (r.type.rfind("text/html", 0) == 0 && !hasHeader(r, "Content-Security-Policy"))
+            message->set("Content-Security-Policy", boardPolicy);
         for (const auto& [name, value] : r.headers)
             message->set(name, value);
-        message->body() = std::move(r.body);
         message->keep_alive(keepAlive && !board.stopping);
-        message->prepare_payload();
-        stream.expires_after(board.settings.readDeadline * 3);
-        http::async_write(stream, *message, [self = shared_from_this(), message](beast::error_code ec, size_t) {
+        const size_t held = head ? 0 : r.body.size();
+        if (head) {
+            message->content_length(r.body.size());
+        } else {
+            message->body() = std::move(r.body);
+            message->prepare_payload();
+        }
+        board.heldBytes += held;
+        stream.expires_after(board.settings.writeDeadline);
+        http::async_write(stream, *message, [self = shared_from_this(), message, held](beast::error_code ec, size_t) {
+            self->board.heldBytes -= held;
             if (!ec && self->lingering)
                 return self->drain();
             if (ec || !message->keep_alive())
@@ -227,17 +454,23 @@ private:
         });
     }
 
-    // Reads and drops what the client still sends, for a few seconds at most.
+    // Reads and drops what the client still sends, within one deadline for
+    // all of it: a client that drips a byte at a time is closed all the same.
     void drain()
     {
         beast::error_code ignored;
         stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
-        stream.expires_after(std::chrono::seconds(3));
+        stream.expires_after(board.settings.drainDeadline);
+        dropMore();
+    }
+
+    void dropMore()
+    {
         buffer.consume(buffer.size());
         stream.async_read_some(buffer.prepare(65536), [self = shared_from_this()](beast::error_code ec, size_t) {
             if (ec)
                 return self->close();
-            self->drain();
+            self->dropMore();
         });
     }
 
@@ -250,7 +483,7 @@ private:
 };
 
 BoardServer::BoardServer(BoardSettings given)
-    : settings(std::move(given)), acceptor(io), signals(io, SIGTERM, SIGINT),
+    : settings(std::move(given)), acceptor(io), acceptPause(io), signals(io, SIGTERM, SIGINT),
       verifiers(settings.verifiers, settings.uploadQueue, settings.database),
       queries(2, 256, settings.database), uploads(settings.uploadsPerMinute)
 {
@@ -288,17 +521,44 @@ void BoardServer::run()
 void BoardServer::accept()
 {
     acceptor.async_accept([this](beast::error_code ec, tcp::socket socket) {
-        if (ec)
+        if (stopping)
             return;
-        if (sessions >= settings.maxConnections) {
-            beast::error_code ignored;
-            socket.close(ignored);
-        } else {
-            ++sessions;
-            std::make_shared<Session>(*this, std::move(socket))->read();
+        if (ec) {
+            // No file left for the connection (EMFILE, ENFILE), no buffer, a
+            // connection gone before it was taken: none of it lasts, and a
+            // board that stopped accepting would never answer again.
+            if (!acceptFailing)
+                std::fprintf(stderr, "zozeroz-board: accepting a connection failed (%s); trying again every 100 ms\n",
+                             ec.message().c_str());
+            acceptFailing = true;
+            acceptPause.expires_after(std::chrono::milliseconds(100));
+            acceptPause.async_wait([this](beast::error_code waited) {
+                if (!waited && !stopping)
+                    accept();
+            });
+            return;
         }
+        acceptFailing = false;
+        admit(std::move(socket));
         accept();
     });
+}
+
+void BoardServer::admit(tcp::socket socket)
+{
+    // A connection turned away is closed at once, as the socket goes.
+    beast::error_code ec;
+    const tcp::endpoint from = socket.remote_endpoint(ec);
+    if (ec || sessions >= settings.maxConnections)
+        return;
+    const std::string peer = from.address().to_string();
+    const std::string bucket = addressBucket(peer);
+    // The proxy speaks for many clients at once, and answers for them itself.
+    const bool proxy = !settings.trustedProxy.empty() && sameAddress(peer, settings.trustedProxy);
+    const auto held = connectionsFrom.find(bucket);
+    if (!proxy && held != connectionsFrom.end() && held->second >= connectionShare(settings))
+        return;
+    std::make_shared<Session>(*this, std::move(socket), peer, bucket)->read();
 }
 
 void BoardServer::stop()
@@ -306,12 +566,8 @@ void BoardServer::stop()
     stopping = true;
     beast::error_code ignored;
     acceptor.close(ignored);
+    acceptPause.cancel();
     signals.cancel(ignored);
     for (Session* session : std::set<Session*>(open))
         session->closeIfIdle();
-}
-
-void BoardServer::sessionEnded()
-{
-    --sessions;
 }

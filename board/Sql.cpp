@@ -48,6 +48,10 @@ const char* const migrations[] = {
     " replay {bytes} NOT NULL);"
     "CREATE INDEX runs_all ON runs (listed, time_passes, uploaded_at, id);"
     "CREATE INDEX runs_daily ON runs (daily, listed, time_passes, uploaded_at, id);",
+    // 2: each run once as played, whatever the bytes of its upload; runs
+    // stored before have none until --reverify gives them theirs.
+    "ALTER TABLE runs ADD COLUMN run_digest TEXT;"
+    "CREATE UNIQUE INDEX runs_digest ON runs (run_digest);",
 };
 const int schemaVersion = sizeof migrations / sizeof migrations[0];
 
@@ -55,11 +59,15 @@ const char* const createVersionTable = "CREATE TABLE IF NOT EXISTS board_schema 
 const char* const readVersion = "SELECT COALESCE(MAX(version), 0) FROM board_schema";
 const char* const writeVersion = "INSERT INTO board_schema (version) VALUES ($1)";
 
+// A run already stored, by its digest or its replay's bytes, stops the insert.
 const char* const insertRun =
     "INSERT INTO runs (name, time_passes, mission_pass, seed, daily, game_version, format_version, deaths, "
-    "uploaded_at, replay_hash, replay) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11) "
-    "ON CONFLICT (replay_hash) DO NOTHING RETURNING id";
-const char* const runByHash = "SELECT id FROM runs WHERE replay_hash = $1";
+    "uploaded_at, replay_hash, replay, run_digest) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12) "
+    "ON CONFLICT DO NOTHING RETURNING id";
+const char* const runByDigest = "SELECT id FROM runs WHERE run_digest = $1 OR replay_hash = $2 ORDER BY id LIMIT 1";
+const char* const runWithDigest = "SELECT id FROM runs WHERE run_digest = $1";
+const char* const rewriteRun =
+    "UPDATE runs SET time_passes = $1, run_digest = $2, replay = $3, replay_hash = $4 WHERE id = $5";
 const char* const runById = "SELECT " RUN_COLUMNS " FROM runs WHERE id = $1";
 const char* const replayById = "SELECT replay FROM runs WHERE id = $1";
 const char* const allTable =

@@ -22,7 +22,9 @@ extern const char* const readVersion;
 extern const char* const writeVersion;
 
 extern const char* const insertRun;
-extern const char* const runByHash;
+extern const char* const runByDigest;
+extern const char* const runWithDigest;
+extern const char* const rewriteRun;
 extern const char* const runById;
 extern const char* const replayById;
 extern const char* const allTable;

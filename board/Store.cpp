@@ -48,7 +48,8 @@ std::vector<Param> insertParams(const NewRun& n)
 {
     const StoredRun& r = n.run;
     return {text(r.name), number(r.time), number(r.missionPass), number(r.seed), text(r.daily), text(r.gameVersion),
-            number(r.formatVersion), number(r.deaths), text(r.uploadedAt), text(n.hash), bytes(n.replay)};
+            number(r.formatVersion), number(r.deaths), text(r.uploadedAt), text(n.hash), bytes(n.replay),
+            text(n.digest)};
 }
 
 // What both databases do the same way, given how to run one query.
@@ -62,10 +63,24 @@ public:
         duplicate = added.empty();
         if (!duplicate)
             return std::stoll(added[0][0]);
-        const std::vector<Row> found = query(sql::runByHash, {text(n.hash)});
+        const std::vector<Row> found = query(sql::runByDigest, {text(n.digest), text(n.hash)});
         if (found.empty())
             throw StoreError("the run was neither stored nor found");
         return std::stoll(found[0][0]);
+    }
+
+    std::optional<long long> runWithDigest(const std::string& digest) override
+    {
+        const std::vector<Row> found = query(sql::runWithDigest, {text(digest)});
+        if (found.empty())
+            return std::nullopt;
+        return std::stoll(found[0][0]);
+    }
+
+    void rewrite(long long id, int time, const std::string& digest, const std::string& replay,
+                 const std::string& hash) override
+    {
+        query(sql::rewriteRun, {number(time), text(digest), bytes(replay), text(hash), number(id)});
     }
 
     std::vector<StoredRun> table(const std::string& daily, int limit, int offset) override

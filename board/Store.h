@@ -31,12 +31,15 @@ struct StoredRun {
     std::string note;
 };
 
-// A run about to be stored, with its replay exactly as uploaded.
+// A run about to be stored, with its replay as the game writes it.
 struct NewRun {
     StoredRun run;
     std::string replay;
-    // The replay's SHA-256, in hex: the same replay is stored once.
+    // The replay's SHA-256, in hex.
     std::string hash;
+    // The run as played (replay/RunDigest.h): the same run is stored once,
+    // whatever the bytes it came in.
+    std::string digest;
 };
 
 // What the store could not do; the request that asked gets a 503.
@@ -55,8 +58,16 @@ public:
     virtual void migrate() = 0;
 
     // Stores the run in one short transaction and gives its id; where the same
-    // replay is already stored, gives that run's id with `duplicate` set.
+    // run is already stored, gives that run's id with `duplicate` set.
     virtual long long add(const NewRun& run, bool& duplicate) = 0;
+
+    // The run stored with this digest, if any.
+    virtual std::optional<long long> runWithDigest(const std::string& digest) = 0;
+
+    // Gives a stored run what the current rules find of it: its time, its
+    // digest, and its replay as the game writes it now.
+    virtual void rewrite(long long id, int time, const std::string& digest, const std::string& replay,
+                         const std::string& hash) = 0;
 
     // The listed runs fastest first, ties to the earlier upload: all of them,
     // or one day's daily runs.

@@ -1,11 +1,18 @@
 #include "board/Verifiers.h"
 
+#include "board/Confine.h"
+#include "board/Routes.h"
+
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,14 +34,157 @@ struct Fd {
 // What the verifier may write: one line of JSON.
 const size_t outputLimit = 1 << 16;
 
+// The board's environment variables a verifier is given, by name: none. The
+// rules read no variable, and the board's own (a database's password in
+// PGPASSWORD, say) are no business of a replay's.
+constexpr std::array<const char*, 0> keptVariables = {};
+
+// How a verifier that never ran its own code ended, between fork and exec.
+const int unlimitedStatus = 126;
+const int unstartedStatus = 127;
+
+// One resource limit of a verifier's process.
+struct Limit {
+    int resource;
+    rlim_t value;
+    // Beyond the value, up to this, a signal warns first (SIGXCPU before SIGKILL).
+    rlim_t hard;
+};
+
+std::vector<Limit> verifierLimits(const VerifierLimits& limits)
+{
+    const rlim_t cpu = static_cast<rlim_t>(limits.cpuSeconds);
+    std::vector<Limit> all = {
+        // SIGXCPU at the limit, SIGKILL a second later for a verifier that ignores it.
+        {RLIMIT_CPU, cpu, cpu + 1},
+        // A crash dumps no core: a verifier's memory is nobody's to keep, and no disk fills with it.
+        {RLIMIT_CORE, 0, 0},
+        // No file written; writing one ends the verifier with SIGXFSZ.
+        {RLIMIT_FSIZE, 0, 0},
+        // No process started. Root is not held by this: the system call filter is.
+        {RLIMIT_NPROC, 0, 0},
+        // Few descriptors: the loader opens the libraries one at a time, and
+        // nothing else is opened before the verifier confines itself.
+        {RLIMIT_NOFILE, 16, 16},
+    };
+    if (limits.memoryBytes != static_cast<long long>(RLIM_INFINITY)) {
+        const rlim_t memory = static_cast<rlim_t>(limits.memoryBytes);
+        all.push_back({RLIMIT_AS, memory, memory});
+    }
+    return all;
+}
+
+// Everything a verifier's process starts with, made before the fork: between
+// fork and exec, in a process with threads, only async-signal-safe calls.
+struct Launch {
+    std::vector<std::string> words;
+    std::vector<std::string> variables;
+    std::vector<char*> argv;
+    std::vector<char*> envp;
+    std::vector<Limit> limits;
+    // Where closing every other descriptor one by one stops, where the
+    // system cannot close them at once.
+    int descriptorCeiling = 1024;
+    pid_t board = 0;
+};
+
+Launch launchOf(const std::vector<std::string>& command, const VerifierLimits& limits)
+{
+    Launch launch;
+    launch.words = command;
+    for (const char* name : keptVariables)
+        if (const char* value = std::getenv(name))
+            launch.variables.push_back(std::string(name) + "=" + value);
+    for (std::string& word : launch.words)
+        launch.argv.push_back(word.data());
+    launch.argv.push_back(nullptr);
+    for (std::string& variable : launch.variables)
+        launch.envp.push_back(variable.data());
+    launch.envp.push_back(nullptr);
+    launch.limits = verifierLimits(limits);
+    rlimit open{};
+    if (getrlimit(RLIMIT_NOFILE, &open) == 0 && open.rlim_cur != RLIM_INFINITY)
+        launch.descriptorCeiling = static_cast<int>(std::min<rlim_t>(open.rlim_cur, 1 << 20));
+    launch.board = getpid();
+    return launch;
+}
+
+// The child's side of the fork, up to the verifier's own code: it never returns.
+[[noreturn]] void becomeVerifier(const Launch& launch, int input, int output)
+{
+    // No signal ignored or handled as the board handles it (an ignored
+    // SIGPIPE would outlive the exec), then none blocked.
+    struct sigaction byDefault = {};
+    byDefault.sa_handler = SIG_DFL;
+    for (int signal = 1; signal < NSIG; ++signal)
+        sigaction(signal, &byDefault, nullptr);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    // A verifier ends with the board that started it.
+    (void)0;
+    if (getppid() != launch.board)
+        _exit(unstartedStatus);
+    // The pipes become 0 and 1 by way of descriptors above 2, so that neither
+    // overwrites the other wherever they were; 2 stays the board's standard
+    // error; every other descriptor, a listening socket or a client's, the
+    // database's file, is closed, whether or not it was marked to close.
+    const int in = fcntl(input, F_DUPFD, 3);
+    const int out = fcntl(output, F_DUPFD, 3);
+    if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0)
+        _exit(unstartedStatus);
+    if (close_range(3, ~0U, 0) != 0)
+        for (int fd = 3; fd < launch.descriptorCeiling; ++fd)
+            close(fd);
+    for (const Limit& limit : launch.limits) {
+        const rlimit value = {limit.value, limit.hard};
+        if (setrlimit(limit.resource, &value) != 0)
+            _exit(unlimitedStatus);
+    }
+    execve(launch.argv[0], launch.argv.data(), launch.envp.data());
+    _exit(unstartedStatus);
+}
+
 std::string signalName(int signal)
 {
     if (signal == SIGXCPU)
         return "it ran past its CPU time";
     if (signal == SIGKILL)
         return "it was killed";
+    if (signal == SIGSYS)
+        return "it made a system call it may not make";
+    if (signal == SIGXFSZ)
+        return "it tried to write a file";
     return std::string("it stopped on signal ") + std::to_string(signal) + " (" + strsignal(signal) + ")";
 }
+
+std::string statusName(int status)
+{
+    if (status == unlimitedStatus)
+        return "its limits could not be set";
+    if (status == unstartedStatus)
+        return "it could not be started";
+    return "status " + std::to_string(status);
+}
+
+// Every signal blocked in the forking thread while it forks, so that none
+// reaches the child's copy of the board's handlers before the child has put
+// them back to their defaults.
+class SignalsHeld {
+public:
+    SignalsHeld()
+    {
+        sigset_t all;
+        sigfillset(&all);
+        pthread_sigmask(SIG_SETMASK, &all, &before);
+    }
+    ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &before, nullptr); }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+private:
+    sigset_t before;
+};
 
 }
 
@@ -54,28 +204,21 @@ Verification verifyInProcess(const std::vector<std::string>& command, const std:
         return outcome;
     }
     Fd outRead{out[0]}, outWrite{out[1]};
-    std::vector<char*> argv;
-    for (const std::string& word : command)
-        argv.push_back(const_cast<char*>(word.c_str()));
-    argv.push_back(nullptr);
-
-    const pid_t pid = fork();
+    if (command.empty()) {
+        outcome.failure = "there is no verifier to run";
+        return outcome;
+    }
+    const Launch launch = launchOf(command, limits);
+    pid_t pid = -1;
+    {
+        const SignalsHeld held;
+        pid = fork();
+        if (pid == 0)
+            becomeVerifier(launch, in[0], out[1]);
+    }
     if (pid < 0) {
         outcome.failure = std::string("the verifier could not start: ") + std::strerror(errno);
         return outcome;
-    }
-    if (pid == 0) {
-        // Only what is safe between fork and exec in a process with threads.
-        // SIGXCPU at the limit, SIGKILL a second later for a verifier that ignores it.
-        const rlimit cpu = {static_cast<rlim_t>(limits.cpuSeconds), static_cast<rlim_t>(limits.cpuSeconds + 1)};
-        const rlimit memory = {static_cast<rlim_t>(limits.memoryBytes), static_cast<rlim_t>(limits.memoryBytes)};
-        setrlimit(RLIMIT_CPU, &cpu);
-        if (limits.memoryBytes != static_cast<long long>(RLIM_INFINITY))
-            setrlimit(RLIMIT_AS, &memory);
-        if (dup2(in[0], 0) < 0 || dup2(out[1], 1) < 0)
-            _exit(126);
-        execv(argv[0], argv.data());
-        _exit(127);
     }
     inRead.reset();
     outWrite.reset();
@@ -133,7 +276,7 @@ Verification verifyInProcess(const std::vector<std::string>& command, const std:
         return outcome;
     }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        outcome.failure = "the verifier failed with status " + std::to_string(WEXITSTATUS(status));
+        outcome.failure = "the verifier failed: " + statusName(WEXITSTATUS(status));
         return outcome;
     }
     try {
@@ -143,4 +286,66 @@ Verification verifyInProcess(const std::vector<std::string>& command, const std:
         outcome.failure = "the verifier said nothing that reads as a verdict";
     }
     return outcome;
+}
+
+VerifierInput readVerifierInput()
+{
+    // read(2) itself, not stdio: a stream left holding unread bytes would
+    // seek back at exit, a call the confinement refuses.
+    VerifierInput input;
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = read(0, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return input;
+        if (n == 0)
+            break;
+        input.bytes.append(buffer, static_cast<size_t>(n));
+        if (input.bytes.size() > uploadLimit)
+            return input;
+    }
+    input.whole = true;
+    return input;
+}
+
+bool checkConfined(const VerifierInput& input, RunCheck& check, std::string& why)
+{
+    if (!input.whole) {
+        check = RunCheck();
+        check.said = input.bytes.size() > uploadLimit ? "the replay is larger than the board takes"
+                                                      : "the replay could not be read";
+    } else if (input.bytes.empty()) {
+        // Nothing to be wary of; and the reader reads an empty replay from
+        // /dev/null, which a confined verifier could not open.
+        check = checkReplay(input.bytes);
+    }
+    if (!confineVerifier(why))
+        return false;
+    if (input.whole && !input.bytes.empty()) {
+        try {
+            check = checkReplay(input.bytes);
+        } catch (const std::bad_alloc&) {
+            check = RunCheck();
+            check.said = "the replay needs more memory than the board gives a verification";
+        }
+    }
+    return true;
+}
+
+bool writeVerdict(const RunCheck& check)
+{
+    const std::string line =
+        toJson(check).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    size_t written = 0;
+    while (written < line.size()) {
+        const ssize_t n = write(1, line.data() + written, line.size() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        written += static_cast<size_t>(n);
+    }
+    return true;
 }

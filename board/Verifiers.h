@@ -29,6 +29,32 @@ struct Verification {
 // the command is a verifier (the board itself, with --verify-stdin), which
 // reads the replay on its standard input and writes its check as one line of
 // JSON. The rules keep process-wide state (the state flags, C's rand()), so
-// every replay gets a process of its own, and the process bounds it.
+// every replay gets a process of its own, and the process bounds it. It
+// starts holding nothing of the board's: no descriptor but its input, its
+// output and the board's standard error, no environment, no signal ignored,
+// and limits that leave it no core dump, no file written, no process started
+// and few descriptors, besides its CPU time and memory.
 Verification verifyInProcess(const std::vector<std::string>& command, const std::string& replay,
                              const VerifierLimits& limits);
+
+// The verifier's own side, shared by --verify-stdin and the tests' verifier.
+
+// What a verifier reads on its standard input: the replay, whole, up to the
+// largest upload the board takes.
+struct VerifierInput {
+    std::string bytes;
+    // False where it could not be read, or was larger than that (then the
+    // bytes are longer than the limit, which tells the two apart).
+    bool whole = false;
+};
+VerifierInput readVerifierInput();
+
+// Confines the verifier (see Confine.h), then checks what it read by the
+// game's rules. False, with why, where it could not be confined: it checks
+// nothing then.
+bool checkConfined(const VerifierInput& input, RunCheck& check, std::string& why);
+
+// Writes the check on standard output as one line of JSON, with write(2)
+// alone: stdio's first write on a stream asks for a call the confinement
+// refuses. False where it could not be written whole.
+bool writeVerdict(const RunCheck& check);

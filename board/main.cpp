@@ -6,13 +6,17 @@
 #include "board/Routes.h"
 #include "board/RunCheck.h"
 #include "board/Server.h"
+#include "core/Sha256.h"
 #include "core/WholeFile.h"
 #include "core/WholeNumber.h"
+#include "replay/ReplayFile.h"
 
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <iterator>
+#include <sstream>
 #include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
@@ -26,9 +30,18 @@ struct Usage : std::runtime_error {
 const char* const usage =
     "usage: zozeroz-board [--listen ADDRESS:PORT] [--db FILE | --db postgresql://...] [--web FOLDER]\n"
     "                     [--verifiers N] [--uploads-per-minute N] [--verifier-seconds N]\n"
+    "                     [--trust-proxy ADDRESS] [--connections-per-address N] [--max-connections N]\n"
+    "                     [--response-budget BYTES] [--verifier \"PROGRAM ARGS\"]\n"
     "       zozeroz-board --reverify [--db ...]\n"
     "Serves the board's page at /, its API under /api/, and the browser build of\n"
-    "the game (FOLDER, as make web builds it) under /play/.\n";
+    "the game (FOLDER, as make web builds it) under /play/.\n"
+    "  --trust-proxy ADDRESS        a reverse proxy at ADDRESS: on its connections alone, the\n"
+    "                               client is the address its X-Forwarded-For names\n"
+    "  --connections-per-address N  connections one address (an IPv6 /64) may hold at once\n"
+    "                               (by default an eighth of the connections, at least 16)\n"
+    "  --max-connections N          connections at once (by default, what the open-file limit allows)\n"
+    "  --response-budget BYTES      answers held at once for clients still reading them (64 MiB)\n"
+    "  --verifier \"PROGRAM ARGS\"    a test aid: verify with another program than this one\n";
 
 int number(const std::string& option, const std::string& text, int low, int high)
 {
@@ -48,22 +61,36 @@ std::vector<std::string> selfVerifier()
     return {std::string(path, static_cast<size_t>(n)), "--verify-stdin"};
 }
 
-// --verify-stdin: one replay in, its check out, as one line of JSON.
+// --verify-stdin: one replay in, its check out, as one line of JSON. The
+// verifier confines itself once the replay is read, before the rules see it.
 int verifyStdin()
 {
-    std::string bytes;
     RunCheck check;
-    if (readWholeFile(stdin, uploadLimit, bytes))
-        check = checkReplay(bytes);
-    else
-        check.said = bytes.size() > uploadLimit ? "the replay is larger than the board takes" : "the replay could not be read";
-    std::printf("%s\n", toJson(check).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
-    return 0;
+    std::string why;
+    if (!checkConfined(readVerifierInput(), check, why)) {
+        std::fprintf(stderr, "zozeroz-board: %s\n", why.c_str());
+        return 1;
+    }
+    return writeVerdict(check) ? 0 : 1;
+}
+
+// The words of a command written with spaces between them.
+std::vector<std::string> commandWords(const std::string& text)
+{
+    std::vector<std::string> words;
+    std::istringstream in(text);
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    return words;
 }
 
 // --reverify: every stored run through the rules of this board, each in a
-// process of its own. A run that no longer verifies leaves the table with a
-// note and stays downloadable; one that verifies again comes back.
+// process of its own. A run that no longer verifies (or is found to be the
+// autopilot's, or a copy of a run stored before it) leaves the table with a
+// note and stays downloadable; one that verifies again comes back. A run
+// whose time the rules now count otherwise (a pause counts since replays of
+// version 3) takes the new time and says so, and every run that verifies
+// takes its digest and its replay as the game writes it now.
 int reverify(const BoardSettings& settings)
 {
     std::unique_ptr<Store> store = openStore(settings.database);
@@ -80,9 +107,25 @@ int reverify(const BoardSettings& settings)
             why = v.failure;
         else if (v.check.status != 0)
             why = v.check.said;
-        else if (v.check.missionPass != run->missionPass || v.check.missionTime != run->time)
+        else if (v.check.missionPass != run->missionPass)
             why = "the mission is no longer completed as it was";
+        else if (v.check.autopilot)
+            why = "the autopilot flew it";
+        const std::string rewritten = why.empty() ? rewrittenReplay(*replay, v.check) : "";
+        if (why.empty() && (rewritten.empty() || v.check.digest.empty()))
+            why = "it cannot be read again";
+        if (why.empty()) {
+            const std::optional<long long> first = store->runWithDigest(v.check.digest);
+            if (first && *first != id)
+                why = "it is the same run as run " + std::to_string(*first);
+        }
         const bool verifies = why.empty();
+        if (verifies) {
+            if (v.check.missionTime != run->time)
+                std::printf("run %lld takes the time %s, not %s: a pause counts\n", id,
+                            missionTime(v.check.missionTime).c_str(), missionTime(run->time).c_str());
+            store->rewrite(id, v.check.missionTime, v.check.digest, rewritten, sha256Hex(rewritten));
+        }
         if (verifies != run->listed)
             store->setListed(id, verifies, verifies ? "" : "no longer verifies under zozeroz " ZOZEROZ_VERSION ": " + why);
         (verifies ? listed : dropped) += 1;
@@ -101,11 +144,14 @@ int main(int argc, char** argv)
         BoardSettings settings;
         settings.verifiers = std::max(1u, std::thread::hardware_concurrency());
         bool reverifying = false;
+        int maxConnections = 0;
         for (int i = 1; i < argc; ++i) {
             const std::string option = argv[i];
             const bool takesValue = option == "--listen" || option == "--db" || option == "--web" ||
                                     option == "--verifiers" || option == "--uploads-per-minute" ||
-                                    option == "--verifier-seconds" || option == "--verifier";
+                                    option == "--verifier-seconds" || option == "--verifier" ||
+                                    option == "--trust-proxy" || option == "--connections-per-address" ||
+                                    option == "--max-connections" || option == "--response-budget";
             if (takesValue && i + 1 >= argc)
                 throw Usage(option + " needs a value");
             const std::string value = takesValue ? argv[++i] : "";
@@ -133,8 +179,23 @@ int main(int argc, char** argv)
                 settings.limits.cpuSeconds = number(option, value, 1, 3600);
                 settings.limits.wallSeconds = settings.limits.cpuSeconds * 3;
             } else if (option == "--verifier") {
-                // Another program to verify with: for tests that need a verifier that fails.
-                settings.verifier = {value};
+                // Another program to verify with, and its arguments: for tests
+                // that need a verifier that fails, or rules that changed.
+                settings.verifier = commandWords(value);
+                if (settings.verifier.empty())
+                    throw Usage("--verifier takes a program, with its arguments separated by spaces");
+            } else if (option == "--trust-proxy") {
+                boost::system::error_code ec;
+                boost::asio::ip::make_address(value, ec);
+                if (ec)
+                    throw Usage("--trust-proxy takes an IP address, such as 127.0.0.1");
+                settings.trustedProxy = value;
+            } else if (option == "--connections-per-address") {
+                settings.connectionsPerAddress = number(option, value, 1, 1000000);
+            } else if (option == "--max-connections") {
+                maxConnections = number(option, value, 1, 1000000);
+            } else if (option == "--response-budget") {
+                settings.responseBudget = static_cast<size_t>(number(option, value, 1, INT_MAX));
             } else if (option == "--reverify") {
                 reverifying = true;
             } else {
@@ -149,6 +210,12 @@ int main(int argc, char** argv)
 #endif
         if (reverifying)
             return reverify(settings);
+        // A client that goes away mid-answer, or a verifier that ends before
+        // taking its replay, is an error where it happens, not the board's end.
+        std::signal(SIGPIPE, SIG_IGN);
+        // Every connection is an open file: as many as the system lets the board hold.
+        const long long openFiles = raiseOpenFileLimit();
+        settings.maxConnections = maxConnections > 0 ? maxConnections : connectionCap(openFiles, settings.verifiers);
         openStore(settings.database)->migrate();
         BoardServer server(settings);
         server.start();

@@ -1,6 +1,7 @@
 #include "replay/Daily.h"
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -38,7 +39,12 @@ std::string utcMoment(std::time_t when)
 
 bool isDay(const std::string& text)
 {
-    return shaped(text, "9999-99-99");
+    if (!shaped(text, "9999-99-99"))
+        return false;
+    const int year = std::stoi(text.substr(0, 4)), month = std::stoi(text.substr(5, 2)), day = std::stoi(text.substr(8, 2));
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    const int days[] = {31, leap ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month >= 1 && month <= 12 && day >= 1 && day <= days[month - 1];
 }
 
 bool isMoment(const std::string& text)

@@ -13,7 +13,8 @@ std::string utcDay(std::time_t when);
 // The moment in UTC as a replay keeps it: "2026-12-16T13:28:06Z".
 std::string utcMoment(std::time_t when);
 
-// Text written as utcDay writes a day ("YYYY-MM-DD", digits where the letters are).
+// A day of the calendar written as utcDay writes one ("YYYY-MM-DD"): a month
+// from 1 to 12, a day within its month, 29 February in leap years alone.
 bool isDay(const std::string& text);
 
 // Text written as utcMoment writes a moment ("YYYY-MM-DDTHH:MM:SSZ").

@@ -1,6 +1,8 @@
 #include "replay/Playback.h"
 
 #include "core/Report.h"
+#include "game/Autopilot.h"
+#include "replay/RunDigest.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -61,25 +63,36 @@ std::string counted(int n, const char* one, const char* many)
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
+bool sameChecksum(const Checksum& a, const Checksum& b)
+{
+    for (int part = 0; part < checksumParts; ++part)
+        if (a.part[part] != b.part[part])
+            return false;
+    return true;
 }
 
-int verifyReplay(const Replay& replay, std::string& verdict, RunTally* tallied)
+// The rules' state flags are the whole process's: they are put back as they
+// were, so that playing a run on the side leaves a game about to be played alone.
+struct KeepFlags {
+    const bool wasStarted = started, wasPaused = paused, wasComplete = missionComplete;
+    ~KeepFlags()
+    {
+        started = wasStarted;
+        paused = wasPaused;
+        missionComplete = wasComplete;
+    }
+};
+
+}
+
+int verifyReplay(const Replay& replay, std::string& verdict, RunTally* tallied, std::string* digested)
 {
-    // The rules' state flags are the whole process's: they are put back as
-    // they were, so that verifying leaves a game about to be played alone.
-    struct KeepFlags {
-        const bool wasStarted = started, wasPaused = paused, wasComplete = missionComplete;
-        ~KeepFlags()
-        {
-            started = wasStarted;
-            paused = wasPaused;
-            missionComplete = wasComplete;
-        }
-    } keep;
+    KeepFlags keep;
     Game game;
     Playback playback(replay);
     playback.start(game);
     RunTally tally;
+    RunDigest digest(replay.seed);
     PassInput last = {};
     while (!playback.done(game)) {
         if (game.quit) {
@@ -91,10 +104,12 @@ int verifyReplay(const Replay& replay, std::string& verdict, RunTally* tallied)
         last = playback.input(game);
         runUndrawnPass(game, last);
         tally.afterPass(game, pass);
+        digest.afterPass(game, tally);
         if (!playback.matches(game, verdict))
             return 1;
     }
-    const MissionMark& played = tally.mission;
+    // Version 2 counted a mission's time without its paused passes.
+    const MissionMark played = {tally.mission.pass, replay.version == 2 ? tally.missionPlayed : tally.mission.time};
     const MissionMark& recorded = replay.mission;
     // Version 1 kept no mission line; a cut-short file may have lost the
     // line of its last pass, but not one it holds.
@@ -128,11 +143,13 @@ int verifyReplay(const Replay& replay, std::string& verdict, RunTally* tallied)
     }
     if (tallied)
         *tallied = tally;
+    if (digested)
+        *digested = digest.hex();
     verdict = replay.cutShort ? "cut short after " + counted(game.frameCount, "pass", "passes") +
                                     " (the game was stopped before the run's end)"
                               : counted(game.frameCount, "pass", "passes") + ", ended by " + runEndingName(replay.end.how);
     verdict += ", " + counted(missions, "mission", "missions") + " completed" +
-               (missions ? " in " + missionTime(played.time) : "") + ", " +
+               (missions ? " in " + missionTime(tally.mission.time) : "") + ", " +
                counted(tally.deaths, "death", "deaths") + ", " + counted(tally.deliveries, "delivery", "deliveries");
     return 0;
 }
@@ -153,4 +170,30 @@ int verifyReplay(const std::string& path, const std::string& shown)
     else
         reportError("%s: %s", name.c_str(), verdict.c_str());
     return status;
+}
+
+bool flownByAutopilot(const Replay& replay, const std::string& digest)
+{
+    if (digest.empty())
+        return false;
+    KeepFlags keep;
+    Game game;
+    Replay seedOnly;
+    seedOnly.seed = replay.seed;
+    Playback(seedOnly).start(game);
+    Autopilot pilot;
+    RunTally tally;
+    RunDigest flown(replay.seed);
+    size_t check = 0;
+    while (flown.hex().empty() && !game.quit && game.frameCount < replayPassLimit) {
+        const int pass = game.frameCount;
+        runUndrawnPass(game, pilot.play(game));
+        tally.afterPass(game, pass);
+        flown.afterPass(game, tally);
+        // Where the autopilot leaves the run, it is someone else's.
+        if (game.frameCount % checksumPeriod == 0 &&
+            (check >= replay.checks.size() || !sameChecksum(replay.checks[check++].sum, checksumOf(game))))
+            return false;
+    }
+    return flown.hex() == digest;
 }

@@ -41,6 +41,15 @@ int verifyReplay(const std::string& path, const std::string& shown = "");
 
 // The same for a replay already read: the status, with the line to print,
 // and, on a run that plays out as recorded, what happened in it (its deaths,
-// deliveries and completed mission). The state flags are left as they were;
-// the random generator is not.
-int verifyReplay(const Replay& replay, std::string& verdict, RunTally* played = nullptr);
+// deliveries and completed mission) and, where it completed the mission, the
+// digest of that run as played (see RunDigest.h). The state flags are left
+// as they were; the random generator is not.
+int verifyReplay(const Replay& replay, std::string& verdict, RunTally* played = nullptr, std::string* digest = nullptr);
+
+// True where a replay that verified, with this digest of its mission, holds
+// the autopilot's own run on its seed (its demo), whatever its file says of
+// its pilot: the autopilot plays the seed without a window for as long as it
+// keeps to the replay's checksums, so a run of anyone else's costs a second
+// of play at most. The state flags are left as they were; the random
+// generator is not.
+bool flownByAutopilot(const Replay& replay, const std::string& digest);

@@ -24,14 +24,17 @@ void RunTally::afterPass(const Game& game, int pass)
     // Enter begins a mission and its first pass is played on the same pass.
     if (started && !wasStarted) {
         missionsBegun += 1;
+        missionBegan = pass;
         missionPasses = 0;
     }
     wasStarted = started;
     const bool completedNow = missionComplete && mission.pass < 0;
     if ((started && !paused && !missionComplete) || completedNow)
         missionPasses += 1;
-    if (completedNow)
-        mission = {pass, missionPasses};
+    if (completedNow) {
+        mission = {pass, pass - missionBegan + 1};
+        missionPlayed = missionPasses;
+    }
 }
 
 void RunFile::fail()

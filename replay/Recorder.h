@@ -14,6 +14,9 @@ struct RunTally {
     int deliveries = 0;
     int missionsBegun = 0;
     MissionMark mission;
+    // The completed mission's passes that were played, paused ones left out:
+    // its time as files of version 2 count it.
+    int missionPlayed = 0;
 
     // Looks at the game after the pass numbered `pass` has run.
     void afterPass(const Game& game, int pass);
@@ -22,6 +25,8 @@ private:
     bool dying = false;
     bool wasStarted = false;
     int charge = 0;
+    // The pass whose Enter began the mission under way.
+    int missionBegan = 0;
     // Passes played in the mission under way: a pass counts when the rules
     // ran the update phase on it, which is every pass of a mission but the
     // paused ones.

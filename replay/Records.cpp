@@ -25,7 +25,9 @@ struct Entry {
     Record record;
 };
 
-const char* const indexMagic = "ZOZEROZ-RECORDS 1";
+// Version 2: a mission's time counts its pauses. An index of version 1 kept
+// the times without them, and is made anew.
+const char* const indexMagic = "ZOZEROZ-RECORDS 2";
 const char* const kindWords[] = {"record", "none", "bad"};
 
 // FNV-1a, 64 bits, over the file's bytes.
@@ -67,7 +69,8 @@ std::vector<std::string> replayNames(const std::string& folder)
 }
 
 // Verifies the replay's bytes: a record where it completes a mission a player
-// flew, none where it verifies without one, bad where it does not verify.
+// flew, none where it verifies without one or the autopilot flew it (by its
+// file's word or by what it plays), bad where it does not verify.
 Entry judge(const std::string& path, const std::string& bytes, unsigned long long hash)
 {
     Entry entry;
@@ -76,11 +79,12 @@ Entry judge(const std::string& path, const std::string& bytes, unsigned long lon
     Replay replay;
     std::string said;
     RunTally played;
-    if (!readReplay(bytes, replay, said) || verifyReplay(replay, said, &played) != 0) {
+    std::string digest;
+    if (!readReplay(bytes, replay, said) || verifyReplay(replay, said, &played, &digest) != 0) {
         entry.kind = Entry::bad;
         return entry;
     }
-    if (played.mission.pass < 0 || replay.facts.autopilot)
+    if (played.mission.pass < 0 || replay.facts.autopilot || flownByAutopilot(replay, digest))
         return entry;
     entry.kind = Entry::won;
     entry.record.time = played.mission.time;

@@ -5,7 +5,7 @@
 
 // The player's records are the completed missions among their replays: a
 // mission counts only in a replay that verifies, played by the player (not
-// the autopilot), and the replay is the proof. There is no other file that
+// the autopilot, whether or not its file says so), and the replay is the proof. There is no other file that
 // could disagree with them: what was found is kept in a small index beside
 // the replays only so that each file is verified once, and an entry counts
 // only while the file still has the size and the hash it had then.

@@ -10,7 +10,7 @@
 
 namespace {
 
-// The words for what a key meant, as version 2 writes them: the names of the
+// The words for what a key meant, as versions 2 and later write them: the names of the
 // actions the rules take (up to quit, as the settings name them too), and
 // "other" for a key that means nothing to the rules (the window's own keys,
 // the sound and fullscreen, never reach them).
@@ -46,6 +46,14 @@ std::string heldText(const ShipKeys& keys)
 }
 
 const char* const endingNames[] = {"escape", "close", "failed"};
+
+// What a line of a pass past the next checksum's is told: a checksum comes
+// every 60 passes, before anything later, so no line stands for more than
+// 60 passes of play.
+std::string checksumFirst(int lastCheck)
+{
+    return "the checksum of pass " + std::to_string(lastCheck + checksumPeriod) + " before any line of a later pass";
+}
 
 // One line of a file being read, split into words, with its number.
 struct Line {
@@ -244,6 +252,38 @@ std::string replayEndLine(const ReplayEnd& end)
            " " + std::to_string(end.deaths) + " " + std::to_string(end.deliveries) + "\n";
 }
 
+std::string replayText(const Replay& replay)
+{
+    std::string text = replayHeader(replay.seed, replay.facts);
+    // The header's game line names the game that recorded the run, not this one.
+    const size_t game = text.find("\ngame ") + 6;
+    text.replace(game, text.find('\n', game) - game, replay.gameVersion);
+    // As the recorder writes them: after a pass, its event, then its mission
+    // line, then the checksum of the passes run so far.
+    size_t event = 0, check = 0;
+    bool missionWritten = replay.mission.pass < 0;
+    for (;;) {
+        const int eventPass = event < replay.events.size() ? replay.events[event].pass : INT_MAX;
+        const int checkPass = check < replay.checks.size() ? replay.checks[check].pass - 1 : INT_MAX;
+        const int missionPass = missionWritten ? INT_MAX : replay.mission.pass;
+        if (eventPass == INT_MAX && checkPass == INT_MAX && missionPass == INT_MAX)
+            break;
+        if (eventPass <= missionPass && eventPass <= checkPass) {
+            text += replayEventLine(eventPass, replay.events[event].input);
+            ++event;
+        } else if (missionPass <= checkPass) {
+            text += replayMissionLine(replay.mission);
+            missionWritten = true;
+        } else {
+            text += replayCheckLine(replay.checks[check].pass, replay.checks[check].sum);
+            ++check;
+        }
+    }
+    if (!replay.cutShort)
+        text += replayEndLine(replay.end);
+    return text;
+}
+
 std::string missionTime(int passes)
 {
     // To the nearest hundredth.
@@ -281,12 +321,12 @@ bool readReplay(std::FILE* in, Replay& replay, std::string& error)
 
     const Read first = nextLine(in, line, error);
     if (first == Read::end)
-        return fault("the first line \"ZOZEROZ-REPLAY 2\", but the file is empty");
+        return fault("the first line \"ZOZEROZ-REPLAY " + std::to_string(replayFormatVersion) + "\", but the file is empty");
     if (first != Read::line)
         return false;
     long long number = 0;
     if (line.words.size() != 2 || line.words[0] != replayMagic)
-        return fault("the first line \"ZOZEROZ-REPLAY 2\": this is not a replay file");
+        return fault("the first line \"ZOZEROZ-REPLAY " + std::to_string(replayFormatVersion) + "\": this is not a replay file");
     if (!readWholeNumber(line.words[1], INT_MAX, number) || number < 1)
         return fault("a format version after ZOZEROZ-REPLAY, such as 2");
     if (number > replayFormatVersion) {
@@ -308,7 +348,7 @@ bool readReplay(std::FILE* in, Replay& replay, std::string& error)
         return fault("\"seed NUMBER\", the number handed to srand, from 0 to 4294967295");
     replay.seed = static_cast<unsigned>(number);
 
-    // What the run was, where the file says (version 2): when it was played,
+    // What the run was, where the file says (version 2 on): when it was played,
     // the day of a daily run, and who played it; then events, checksums and
     // the completed mission in the order of their passes, then the end line.
     int lastEvent = -1, lastCheck = 0;
@@ -335,7 +375,7 @@ bool readReplay(std::FILE* in, Replay& replay, std::string& error)
             return fault("an event, a checksum or the end line, not an empty line");
         const bool headerWord = w[0] == "played" || w[0] == "daily" || w[0] == "pilot";
         if (headerWord && (replay.version < 2 || body))
-            return fault("an event, a checksum or the end line; \"" + w[0] + "\" belongs before them, in version 2");
+            return fault("an event, a checksum or the end line; \"" + w[0] + "\" belongs before them, in version 2 and later");
         if (w[0] == "played") {
             if (w.size() != 2 || !isMoment(w[1]) || !replay.facts.played.empty())
                 return fault("once, when the run began: \"played YYYY-MM-DDTHH:MM:SSZ\"");
@@ -354,7 +394,7 @@ bool readReplay(std::FILE* in, Replay& replay, std::string& error)
         } else if (w[0] == "c") {
             body = true;
             ReplayCheck check = {};
-            if (w.size() != 2 + checksumParts || !readWholeNumber(w[1], INT_MAX, number))
+            if (w.size() != 2 + checksumParts || !readWholeNumber(w[1], replayPassLimit, number))
                 return fault("\"c PASS\" and eight checksums of eight hex digits");
             if (number != lastCheck + checksumPeriod)
                 return fault("the checksum of pass " + std::to_string(lastCheck + checksumPeriod) + ", not of pass " +
@@ -371,18 +411,20 @@ bool readReplay(std::FILE* in, Replay& replay, std::string& error)
         } else if (w[0] == "mission") {
             body = true;
             long long time = 0;
-            if (replay.version < 2 || w.size() != 3 || !readWholeNumber(w[1], INT_MAX - 1, number) ||
-                !readWholeNumber(w[2], INT_MAX, time) || time < 1 || time > number + 1)
+            if (replay.version < 2 || w.size() != 3 || !readWholeNumber(w[1], replayPassLimit, number) ||
+                !readWholeNumber(w[2], replayPassLimit, time) || time < 1 || time > number + 1)
                 return fault("\"mission PASS TIME\", the pass that completed the mission and its time in passes");
             if (replay.mission.pass >= 0)
                 return fault("one completed mission at most; the ending lasts until the run ends");
             if (number < lastEvent || number < lastCheck)
                 return fault("the mission completed after pass " + std::to_string(lastEvent > lastCheck ? lastEvent : lastCheck) +
                              ", not at pass " + w[1]);
+            if (number >= lastCheck + checksumPeriod)
+                return fault(checksumFirst(lastCheck));
             replay.mission = {static_cast<int>(number), static_cast<int>(time)};
         } else if (w[0] == "end") {
             long long values[4];
-            if (w.size() != 6 || !readWholeNumber(w[1], INT_MAX, values[0]) || !readWholeNumber(w[3], 1, values[1]) ||
+            if (w.size() != 6 || !readWholeNumber(w[1], replayPassLimit, values[0]) || !readWholeNumber(w[3], 1, values[1]) ||
                 !readWholeNumber(w[4], INT_MAX, values[2]) || !readWholeNumber(w[5], INT_MAX, values[3]))
                 return fault("\"end PASSES HOW MISSIONS DEATHS DELIVERIES\"");
             int how = -1;
@@ -403,12 +445,14 @@ bool readReplay(std::FILE* in, Replay& replay, std::string& error)
         } else {
             body = true;
             ReplayEvent event = {};
-            if (w.size() != 4 || !readWholeNumber(w[0], INT_MAX, number))
+            if (w.size() != 4 || !readWholeNumber(w[0], replayPassLimit, number))
                 return fault("an event \"PASS KIND DETAIL HELD\", a checksum \"c ...\" or the end line \"end ...\"");
             const int after = lastEvent > lastCheck - 1 ? lastEvent : lastCheck - 1;
             if (number <= after || number <= replay.mission.pass)
                 return fault("an event of a pass after pass " +
                              std::to_string(after > replay.mission.pass ? after : replay.mission.pass) + ", not of pass " + w[0]);
+            if (number >= lastCheck + checksumPeriod)
+                return fault(checksumFirst(lastCheck));
             event.pass = static_cast<int>(number);
             if (!readEvent(line, replay.version, event.input, expected))
                 return fault(expected);
@@ -416,15 +460,12 @@ bool readReplay(std::FILE* in, Replay& replay, std::string& error)
             replay.events.push_back(event);
         }
     }
-    for (;;) {
-        const Read read = nextLine(in, line, error);
-        if (read == Read::end)
-            return true;
-        if (read != Read::line)
-            return false;
-        if (!line.words.empty())
-            return fault("nothing after the end line");
-    }
+    // The end line's own newline ends the file: blank lines or anything else
+    // after it would make another file of the same run.
+    if (nextLine(in, line, error) == Read::end)
+        return true;
+    error.clear();
+    return fault("nothing after the end line");
 }
 
 bool readReplay(const std::string& bytes, Replay& replay, std::string& error)

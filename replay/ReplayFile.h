@@ -15,7 +15,7 @@
 
 // The format this game writes; it reads this one and every older one, and
 // refuses a newer one by name.
-const int replayFormatVersion = 2;
+const int replayFormatVersion = 3;
 const char* const replayMagic = "ZOZEROZ-REPLAY";
 
 // Passes between checksums: one second.
@@ -23,6 +23,10 @@ const int checksumPeriod = 60;
 
 // The longest line a replay holds.
 const int replayLineLimit = 200;
+
+// The most passes a replay may name: past any run a player could play (about
+// 207 days), and far enough under the largest int that no count overflows.
+const int replayPassLimit = 1 << 30;
 
 // How a run ended: Escape, the window's close, or a screen that could not be flipped.
 enum class RunEnding { Escape, Close, Failed };
@@ -57,8 +61,9 @@ struct RunFacts {
 };
 
 // A completed mission: the pass on which the charge reached full, and the
-// mission's time in passes (played passes from the Enter that began it to
-// that pass, both counted, paused passes not).
+// mission's time in passes: every pass from the Enter that began it to that
+// pass, both counted, paused ones too (a pause stops the aliens, not the
+// clock). Files of version 2 counted the passes played, pauses left out.
 struct MissionMark {
     int pass = -1;
     int time = 0;
@@ -82,6 +87,12 @@ struct Replay {
     ReplayEnd end = {0, RunEnding::Escape, 0, 0, 0};
 };
 
+// The replay as this game writes it: the header, then the events, checksums
+// and mission line in the order of their passes, then the end line (none for
+// a replay cut short). A replay read from any version comes out in this
+// version's words; its mission line must hold this version's time.
+std::string replayText(const Replay& replay);
+
 // The lines a recorder writes, each ending in a newline.
 std::string replayHeader(unsigned seed, const RunFacts& facts);
 std::string replayEventLine(int pass, const PassInput& input);
@@ -95,8 +106,10 @@ const char* runEndingName(RunEnding how);
 // Reads a replay. On a file that is not a replay this game can read it
 // returns false with the line number and what was expected in `error`; it
 // reads no further than the first fault, so a huge or endless file costs
-// nothing more than its first bad line. A file of the current version may
-// end before its end line: it is read as cut short.
+// nothing more than its first bad line. Every 60th pass's checksum must come
+// before any line of a later pass, so the rules play at most 60 passes for
+// each line of the file. A file of version 2 or later may end before its end
+// line: it is read as cut short.
 bool readReplay(std::FILE* in, Replay& replay, std::string& error);
 
 // The same for a replay's bytes held in memory (an upload, a file read whole).

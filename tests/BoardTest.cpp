@@ -3,8 +3,10 @@
 #include "Support.h"
 
 #include "board/Routes.h"
-#include "board/Sha256.h"
+#include "board/Server.h"
+#include "core/Sha256.h"
 
+#include <algorithm>
 #include <fstream>
 
 namespace {
@@ -37,9 +39,10 @@ TEST(BoardRoutes, TargetsAreDecodedAndABrokenEscapeIsRefused)
     }
 }
 
-TEST(BoardRoutes, ANameIsOneToTwentyFourPrintableCharacters)
+TEST(BoardRoutes, ANameIsOneToTwentyFourPrintableCharactersThatAreNotAllSpaces)
 {
-    for (const std::string& good : std::vector<std::string>{"A", "Zo\xc3\xab", std::string(24, 'x'), "<img src=x onerror=f()>", "\xe6\x9d\xb1\xe4\xba\xac"})
+    for (const std::string& good : std::vector<std::string>{"A", "Zo\xc3\xab", std::string(24, 'x'), "<img src=x onerror=f()>", "\xe6\x9d\xb1\xe4\xba\xac",
+                                                            "Ada Lovelace", " A ", "\xc2\xa0" "A", "\xd8\xb9\xd9\x84\xd9\x8a"})
         EXPECT_EQ("", wrongName(good)) << good;
     struct Case {
         std::string name;
@@ -54,6 +57,25 @@ TEST(BoardRoutes, ANameIsOneToTwentyFourPrintableCharacters)
         {"\xc3", "not valid UTF-8"},
         {"\xc0\xaf", "not valid UTF-8"},
         {"\xed\xa0\x80", "not valid UTF-8"},
+        {"Ada\xe2\x80\xa8", "line or paragraph separator"},
+        {"Ada\xe2\x80\xa9", "line or paragraph separator"},
+        {"\xe2\x80\xae" "adA", "turns the direction of text"},
+        {"A\xd8\x9c", "turns the direction of text"},
+        {"A\xe2\x80\x8e", "turns the direction of text"},
+        {"A\xe2\x80\x8f", "turns the direction of text"},
+        {"A\xe2\x80\xaa", "turns the direction of text"},
+        {"A\xe2\x81\xa6", "turns the direction of text"},
+        {"A\xe2\x81\xa9", "turns the direction of text"},
+        {"A\xe2\x80\x8b" "da", "cannot be seen"},
+        {"A\xe2\x80\x8d", "cannot be seen"},
+        {"A\xe2\x81\xa0", "cannot be seen"},
+        {"\xef\xbb\xbf" "Ada", "cannot be seen"},
+        {" ", "more than spaces"},
+        {"   ", "more than spaces"},
+        {"\xc2\xa0", "more than spaces"},
+        {"\xe1\x9a\x80", "more than spaces"},
+        {" \xe2\x80\x80\xe2\x80\x8a", "more than spaces"},
+        {"\xe2\x80\xaf\xe2\x81\x9f\xe3\x80\x80", "more than spaces"},
     };
     for (const Case& c : bad)
         EXPECT_NE(std::string::npos, wrongName(c.name).find(c.why)) << c.why;
@@ -68,8 +90,9 @@ TEST(BoardRoutes, Sha256GivesTheStandardDigests)
     EXPECT_EQ("cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0", sha256Hex(std::string(1000000, 'a')));
 }
 
-// A verification as a verifier process reports it, for a run that completes its mission.
-Verification verified(int time, unsigned seed = 7)
+// A verification as a verifier process reports it, for a run that completes
+// its mission, told apart from other runs by its digest.
+Verification verified(int time, unsigned seed = 7, char digest = 'a')
 {
     Verification v;
     v.done = true;
@@ -80,7 +103,14 @@ Verification verified(int time, unsigned seed = 7)
     v.check.seed = seed;
     v.check.missionPass = time;
     v.check.missionTime = time;
+    v.check.digest = std::string(64, digest);
     return v;
+}
+
+std::string replayBytes(const char* path)
+{
+    std::ifstream in(std::string(sourceRoot) + "/" + path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 TEST(BoardRoutes, AVerifiedRunIsStoredAndRankedAndEveryOtherVerdictIsRefusedInItsOwnWords)
@@ -92,16 +122,27 @@ TEST(BoardRoutes, AVerifiedRunIsStoredAndRankedAndEveryOtherVerdictIsRefusedInIt
     upload.method = "POST";
     upload.path = "/api/runs";
     upload.query["name"] = "Ada";
-    upload.body = "the first replay";
+    // A replay as the game writes it, and the same with its words spaced out
+    // and a second line ending after its end: the board keeps the first form.
+    const std::string clean = replayBytes("fuzz/corpus/replay/short-escape.zzr");
+    std::string spaced = clean;
+    spaced.replace(spaced.find("\nseed "), 6, "\nseed    ");
+    upload.body = spaced;
     Response r = storeUpload(upload, verified(3000), *store, "2026-12-16T10:00:00.000Z");
     EXPECT_EQ(201, r.status) << r.body;
-    upload.body = "a faster replay";
-    r = storeUpload(upload, verified(2000, 20261216), *store, "2026-12-16T11:00:00.000Z");
+    const std::optional<std::string> kept = store->replay(1);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(clean.substr(0, clean.find("\nend ")), kept->substr(0, kept->find("\nmission ")))
+        << "kept as the game writes it, with its mission line";
+    upload.body = clean;
+    r = storeUpload(upload, verified(2000, 20261216, 'b'), *store, "2026-12-16T11:00:00.000Z");
     EXPECT_EQ(201, r.status) << r.body;
     EXPECT_NE(std::string::npos, r.body.find("\"rank\":1")) << r.body;
     EXPECT_NE(std::string::npos, r.body.find("\"daily\":\"2026-12-16\"")) << "on the day's seed, uploaded that day: " << r.body;
-    r = storeUpload(upload, verified(2000), *store, "2026-12-16T12:00:00.000Z");
-    EXPECT_EQ(409, r.status) << "the same bytes again";
+    upload.body = replayBytes("fuzz/corpus/replay/short-close.zzr");
+    r = storeUpload(upload, verified(2000, 7, 'b'), *store, "2026-12-16T12:00:00.000Z");
+    EXPECT_EQ(409, r.status) << "the same run again, in other bytes";
+    EXPECT_NE(std::string::npos, r.body.find("\"id\":2")) << r.body;
 
     Verification differs = verified(100), autopilot = verified(100), noMission = verified(100), crashed, ranPast;
     differs.check.status = 1;
@@ -121,8 +162,8 @@ TEST(BoardRoutes, AVerifiedRunIsStoredAndRankedAndEveryOtherVerdictIsRefusedInIt
                           {noMission, 422, "completes no mission"},
                           {crashed, 500, "could not be verified: the verifier failed: it was killed"},
                           {ranPast, 422, "could not be verified: the verifier ran past its 30 seconds"}};
+    upload.body = clean;
     for (const Case& c : cases) {
-        upload.body = std::string("another replay ") + c.said;
         r = storeUpload(upload, c.verification, *store, "2026-12-16T13:00:00.000Z");
         EXPECT_EQ(c.status, r.status) << c.said;
         EXPECT_NE(std::string::npos, r.body.find(c.said)) << r.body;
@@ -151,6 +192,181 @@ TEST(BoardRoutes, AStaticPathNeverLeavesItsFolder)
     EXPECT_EQ(403, staticFile(dir.path(), "/a/../../b").status);
     EXPECT_EQ(404, staticFile(dir.path(), "/missing.js").status);
     EXPECT_EQ(404, staticFile("", "/index.html").status) << "no folder, nothing served";
+}
+
+TEST(BoardRoutes, AnUploadFromAnotherSitesPageIsRefusedAndOneWithoutAnOriginIsNot)
+{
+    struct Case {
+        std::optional<std::string> origin;
+        bool refused;
+    };
+    const Case cases[] = {
+        {std::nullopt, false},
+        {"http://board.example:8850", false},
+        {"https://BOARD.example:8850", false},
+        {"http://evil.example", true},
+        {"http://board.example", true},
+        {"http://board.example:8850.evil.example", true},
+        {"null", true},
+        {"", true},
+    };
+    for (const Case& c : cases) {
+        Request upload;
+        upload.method = "POST";
+        upload.path = "/api/runs";
+        upload.query["name"] = "Ada";
+        upload.host = "board.example:8850";
+        upload.origin = c.origin;
+        const std::optional<Response> refused = refuseUpload(upload);
+        EXPECT_EQ(c.refused, refused.has_value()) << c.origin.value_or("no Origin");
+        if (refused) {
+            EXPECT_EQ(403, refused->status);
+            EXPECT_NE(std::string::npos, refused->body.find("not from another site's")) << refused->body;
+        }
+    }
+}
+
+TEST(BoardRoutes, ThePagesAllowOnlyTheBoardsOwnScriptsAndStyles)
+{
+    const std::optional<Response> page = boardFile("/");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(0u, page->type.rfind("text/html", 0));
+    EXPECT_EQ(std::string::npos, page->body.find("<script>")) << "no script written into the page";
+    EXPECT_EQ(std::string::npos, page->body.find("<style")) << "no style written into the page";
+    EXPECT_EQ(std::string::npos, page->body.find(" style=")) << "no style written into an element";
+    EXPECT_NE(std::string::npos, page->body.find("<script src=\"/board.js\">"));
+    const auto policy = std::find_if(page->headers.begin(), page->headers.end(),
+                                     [](const auto& h) { return h.first == "Content-Security-Policy"; });
+    ASSERT_NE(page->headers.end(), policy);
+    for (const char* part : {"default-src 'self'", "object-src 'none'", "base-uri 'none'", "form-action 'self'",
+                             "frame-ancestors 'none'"})
+        EXPECT_NE(std::string::npos, policy->second.find(part)) << part;
+    EXPECT_EQ(std::string::npos, policy->second.find("unsafe")) << policy->second;
+
+    struct Case {
+        const char* path;
+        const char* type;
+    };
+    const Case files[] = {{"/index.html", "text/html; charset=utf-8"}, {"/board.js", "text/javascript"},
+                          {"/board.css", "text/css"}, {"/favicon.ico", "image/png"}};
+    for (const Case& c : files) {
+        const std::optional<Response> file = boardFile(c.path);
+        ASSERT_TRUE(file) << c.path;
+        EXPECT_EQ(c.type, file->type) << c.path;
+        EXPECT_FALSE(file->body.empty()) << c.path;
+    }
+    EXPECT_EQ(0u, boardFile("/favicon.ico")->body.rfind("\x89PNG", 0));
+    EXPECT_FALSE(boardFile("/board.jsx"));
+    EXPECT_FALSE(boardFile("/play/"));
+
+    TempDir dir;
+    std::ofstream(dir.path() + "/index.html") << "the game's page";
+    std::ofstream(dir.path() + "/index.js") << "the game";
+    const Response game = playFile(dir.path(), "/");
+    EXPECT_EQ(1, std::count(game.headers.begin(), game.headers.end(),
+                            std::pair<std::string, std::string>{"Content-Security-Policy", playPolicy}));
+    EXPECT_NE(std::string::npos, std::string(playPolicy).find("'wasm-unsafe-eval'"));
+    EXPECT_TRUE(playFile(dir.path(), "/index.js").headers.empty()) << "a script needs no policy of its own";
+}
+
+TEST(BoardUploads, AnAddressSpendsItsUploadsAndGetsBackOneThatWasNeverVerified)
+{
+    UploadCounter counter(2);
+    int retryAfter = 0;
+    EXPECT_TRUE(counter.take("192.0.2.7", retryAfter));
+    EXPECT_TRUE(counter.take("192.0.2.7", retryAfter));
+    EXPECT_FALSE(counter.take("192.0.2.7", retryAfter));
+    EXPECT_GE(retryAfter, 1);
+    EXPECT_LE(retryAfter, 31) << "one upload comes back every 30 s";
+    EXPECT_TRUE(counter.take("192.0.2.8", retryAfter)) << "another address has its own";
+    counter.giveBack("192.0.2.7");
+    EXPECT_TRUE(counter.take("192.0.2.7", retryAfter));
+    EXPECT_FALSE(counter.take("192.0.2.7", retryAfter));
+}
+
+TEST(BoardUploads, AnIpv6AddressCountsByItsSlash64AndAMappedIpv4AddressAsItself)
+{
+    struct Case {
+        const char* address;
+        const char* bucket;
+    };
+    const Case cases[] = {
+        {"192.0.2.7", "192.0.2.7"},
+        {"::ffff:192.0.2.7", "192.0.2.7"},
+        {"2001:db8:1:2:3:4:5:6", "2001:db8:1:2::/64"},
+        {"2001:db8:1:2::", "2001:db8:1:2::/64"},
+        {"2001:db8:1:3::1", "2001:db8:1:3::/64"},
+        {"::1", "::/64"},
+        {"unknown", "unknown"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.bucket, addressBucket(c.address)) << c.address;
+
+    // The counter keeps to the same buckets: a neighbour in the /64 shares, the next /64 does not.
+    UploadCounter counter(1);
+    int retryAfter = 0;
+    EXPECT_TRUE(counter.take("2001:db8:1:2::1", retryAfter));
+    EXPECT_FALSE(counter.take("2001:db8:1:2:ffff::9", retryAfter));
+    EXPECT_TRUE(counter.take("2001:db8:1:3::1", retryAfter));
+    EXPECT_TRUE(counter.take("192.0.2.7", retryAfter));
+    EXPECT_FALSE(counter.take("::ffff:192.0.2.7", retryAfter));
+}
+
+TEST(BoardUploads, PastItsBoundTheCounterForgetsTheAddressUsedLongestAgoAlone)
+{
+    UploadCounter counter(1, 3);
+    int retryAfter = 0;
+    for (const char* address : {"192.0.2.1", "192.0.2.2", "192.0.2.3"})
+        EXPECT_TRUE(counter.take(address, retryAfter)) << address;
+    EXPECT_FALSE(counter.take("192.0.2.1", retryAfter)) << "the first is now the one used last";
+    EXPECT_TRUE(counter.take("192.0.2.4", retryAfter)) << "the second is forgotten for it";
+    EXPECT_EQ(3u, counter.counted());
+    EXPECT_TRUE(counter.take("192.0.2.2", retryAfter)) << "forgotten: full again";
+    EXPECT_FALSE(counter.take("192.0.2.1", retryAfter)) << "never forgotten, as it kept coming";
+    EXPECT_FALSE(counter.take("192.0.2.4", retryAfter));
+    EXPECT_EQ(3u, counter.counted());
+}
+
+TEST(BoardUploads, TheClientIsNamedByXForwardedForOnConnectionsFromTheTrustedProxyAlone)
+{
+    struct Case {
+        const char* peer;
+        const char* forwardedFor;
+        const char* trustedProxy;
+        const char* client;
+    };
+    const Case cases[] = {
+        {"192.0.2.1", "198.51.100.7", "", "192.0.2.1"},
+        {"192.0.2.1", "198.51.100.7", "203.0.113.1", "192.0.2.1"},
+        {"203.0.113.1", "198.51.100.7", "203.0.113.1", "198.51.100.7"},
+        {"203.0.113.1", "10.0.0.1, 198.51.100.7", "203.0.113.1", "198.51.100.7"},
+        {"203.0.113.1", "10.0.0.1,198.51.100.7 , not-an-address", "203.0.113.1", "198.51.100.7"},
+        {"203.0.113.1", "not-an-address", "203.0.113.1", "203.0.113.1"},
+        {"203.0.113.1", "", "203.0.113.1", "203.0.113.1"},
+        {"::ffff:203.0.113.1", "2001:db8::1", "203.0.113.1", "2001:db8::1"},
+        {"203.0.113.1", "::ffff:198.51.100.7", "203.0.113.1", "198.51.100.7"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.client, clientAddress(c.peer, c.forwardedFor, c.trustedProxy)) << c.peer << " says " << c.forwardedFor;
+}
+
+TEST(BoardConnections, TheCapLeavesFilesForTheBoardItselfAndEachAddressHoldsAShare)
+{
+    struct Case {
+        long long openFiles;
+        int verifiers;
+        int cap;
+    };
+    const Case caps[] = {{64, 1, 24}, {1024, 2, 976}, {40, 1, 8}, {1 << 20, 8, 10000}};
+    for (const Case& c : caps)
+        EXPECT_EQ(c.cap, connectionCap(c.openFiles, c.verifiers)) << c.openFiles << " files";
+    BoardSettings settings;
+    settings.maxConnections = 24;
+    EXPECT_EQ(16, connectionShare(settings)) << "at least 16";
+    settings.maxConnections = 10000;
+    EXPECT_EQ(1250, connectionShare(settings)) << "an eighth";
+    settings.connectionsPerAddress = 5;
+    EXPECT_EQ(5, connectionShare(settings)) << "as the board was told";
 }
 
 }

@@ -24,31 +24,6 @@ void writeWhole(const std::string& path, const std::string& text)
     std::ofstream(path, std::ios::binary) << text;
 }
 
-// A won mission's replay as the game keeps a player's: flown here by the
-// autopilot from the title through a player's inputs, with the facts given.
-std::string wonRun(unsigned seed, const RunFacts& facts)
-{
-    srand(seed);
-    started = paused = missionComplete = false;
-    Game game;
-    giveFirstRock(game);
-    Recorder recorder;
-    recorder.begin(seed, facts);
-    Autopilot pilot;
-    for (int pass = 0; !missionComplete || pass % 400 != 0; ++pass) {
-        const PassInput input = pilot.play(game);
-        runUndrawnPass(game, input);
-        recorder.afterPass(game, pass, input);
-    }
-    const int pass = game.frameCount;
-    const PassInput quit = keyInput(Action::quit, true, ShipKeys{});
-    runUndrawnPass(game, quit);
-    recorder.afterPass(game, pass, quit);
-    recorder.finish(RunEnding::Escape);
-    started = paused = missionComplete = false;
-    return recorder.text();
-}
-
 RunFacts playedOn(const std::string& moment, const std::string& daily = "", bool autopilot = false)
 {
     RunFacts facts;
@@ -60,7 +35,8 @@ RunFacts playedOn(const std::string& moment, const std::string& daily = "", bool
 
 // A folder of replays of every kind, made once: two wins, a daily win, a copy
 // of one as last.zzr, a tampered copy, a run with no mission completed, the
-// autopilot's own win, and a file that is no replay.
+// autopilot's own win twice (once without its pilot line), and a file that is
+// no replay.
 class Records : public ::testing::Test {
 protected:
     static TempDir* folder;
@@ -89,7 +65,9 @@ protected:
         writeWhole(dir + "/last.zzr", b);
         writeWhole(dir + "/tampered.zzr", tampered);
         writeWhole(dir + "/notes.zzr", "shopping list\n");
-        writeWhole(dir + "/demo.zzr", wonRun(10, playedOn("2026-12-12T12:00:00Z", "", true)));
+        // The autopilot's own wins, its file saying so or not: neither is a record.
+        writeWhole(dir + "/demo.zzr", wonRun(10, playedOn("2026-12-12T12:00:00Z", "", true), 0));
+        writeWhole(dir + "/mission-20261212-120000.zzr", wonRun(10, playedOn("2026-12-12T12:00:00Z"), 0));
         writeWhole(dir + "/lost.zzr", readWhole(std::string(sourceRoot) + "/tests/replays/deaths-and-pauses.zzr"));
     }
 
@@ -315,6 +293,23 @@ TEST(Daily, TheSeedIsTheDaysDateInUtcAsANumber)
     EXPECT_EQ("2026-12-16", utcDay(1797465599));
     EXPECT_EQ("2026-12-17", utcDay(1797465600));
     EXPECT_EQ("2026-12-16T23:59:59Z", utcMoment(1797465599));
+}
+
+TEST(Daily, ADayIsADayOfTheCalendar)
+{
+    struct Case {
+        const char* text;
+        bool day;
+    };
+    const Case cases[] = {
+        {"2026-12-16", true},  {"2026-01-01", true},  {"2026-04-30", true},  {"2026-12-31", true},
+        {"2024-02-29", true},  {"2000-02-29", true},  {"2023-02-29", false}, {"1900-02-29", false},
+        {"2026-13-45", false}, {"2026-00-10", false}, {"2026-04-31", false}, {"2026-01-00", false},
+        {"2026-01-32", false}, {"2026-1-01", false},  {"2026/01/01", false}, {"yesterday", false},
+        {"", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.day, isDay(c.text)) << c.text;
 }
 
 // The daily run as a player starts it: the day's seed, the day in its replay.

@@ -190,10 +190,10 @@ TEST(Replay, AnUnmakeableReplayFolderOnlyWarns)
     EXPECT_NE(std::string::npos, said.find("warning: cannot keep the replay")) << said;
 }
 
-// A mission's time counts the passes it was played, from the Enter that began
-// it to the pass its charge was full: a paused pass does not count, and
-// neither does anything of an earlier mission that was lost.
-TEST(Replay, AMissionsTimeLeavesOutItsPausesAndTheMissionsLostBeforeIt)
+// A mission's time counts every pass from the Enter that began it to the pass
+// its charge was full, paused ones too (a pause buys no time), but nothing of
+// an earlier mission that was lost.
+TEST(Replay, AMissionsTimeCountsItsPausesButNotTheMissionsLostBeforeIt)
 {
     srand(12);
     started = paused = missionComplete = false;
@@ -227,7 +227,8 @@ TEST(Replay, AMissionsTimeLeavesOutItsPausesAndTheMissionsLostBeforeIt)
     EXPECT_EQ(1, recorder.tally.deaths);
     EXPECT_EQ(2, recorder.tally.missionsBegun);
     EXPECT_EQ(completed, recorder.tally.mission.pass);
-    EXPECT_EQ(completed - begun + 1 - 90, recorder.tally.mission.time) << "from the Enter to the full charge, both counted, less 90 paused";
+    EXPECT_EQ(completed - begun + 1, recorder.tally.mission.time) << "from the Enter to the full charge, both counted";
+    EXPECT_EQ(completed - begun + 1 - 90, recorder.tally.missionPlayed) << "as version 2 counted it: 90 passes paused";
     EXPECT_EQ("0:14.02", missionTime(876)) << "16 ms a pass: 14.016 s";
     EXPECT_EQ("8:47.17", missionTime(32948)) << "527.168 s";
     EXPECT_EQ("61:00.00", missionTime(228750)) << "an hour and a minute";
@@ -242,6 +243,136 @@ TEST(Replay, AMissionsTimeLeavesOutItsPausesAndTheMissionsLostBeforeIt)
     std::string verdict;
     ASSERT_EQ(0, verifyText(readWhole(std::string(sourceRoot) + "/tests/replays/won-seed-4.zzr"), verdict)) << verdict;
     EXPECT_NE(std::string::npos, verdict.find("1 mission completed in " + missionTime(32647))) << verdict;
+}
+
+// A pause of 4,200 passes (a multiple of every period the rules count by)
+// put into a won mission leaves the run as it was, so it completes the
+// mission 4,200 passes later: that is exactly what its time grows by.
+TEST(Replay, APauseInsertedIntoAWonMissionCostsItsPassesInTheMissionsTime)
+{
+    const int pause = 4200;
+    auto play = [&](const std::vector<PassInput>& inputs, std::vector<PassInput>* taken) {
+        srand(4);
+        started = paused = missionComplete = false;
+        Game game;
+        giveFirstRock(game);
+        Recorder recorder;
+        recorder.begin(4);
+        Autopilot pilot;
+        for (int pass = 0; !missionComplete || pass % 600 != 0; ++pass) {
+            const PassInput input = taken ? pilot.play(game) : inputs[pass];
+            if (taken)
+                taken->push_back(input);
+            runUndrawnPass(game, input);
+            recorder.afterPass(game, pass, input);
+        }
+        const PassInput quit = keyInput(Action::quit, true, ShipKeys{});
+        runUndrawnPass(game, quit);
+        recorder.afterPass(game, game.frameCount - 1, quit);
+        recorder.finish(RunEnding::Escape);
+        started = paused = missionComplete = false;
+        return std::make_pair(recorder.text(), recorder.tally.mission);
+    };
+    std::vector<PassInput> flown;
+    const MissionMark mission = play({}, &flown).second;
+    ASSERT_GE(mission.pass, 0);
+    // P on a pass that took no event, and P again 4,200 passes later, with the keys the ship holds.
+    size_t at = 5000;
+    while (flown[at].tookEvent)
+        ++at;
+    ShipKeys held = {};
+    for (size_t i = 0; i < at; ++i)
+        if (flown[i].tookEvent)
+            held = flown[i].keys;
+    std::vector<PassInput> withPause(flown.begin(), flown.begin() + static_cast<long>(at));
+    withPause.push_back(keyInput(Action::pause, true, held));
+    withPause.resize(withPause.size() + pause - 1);
+    withPause.push_back(keyInput(Action::pause, true, held));
+    withPause.insert(withPause.end(), flown.begin() + static_cast<long>(at) + 1, flown.end());
+    withPause.resize(withPause.size() + 2000);
+    const auto [pausedText, pausedMission] = play(withPause, nullptr);
+    EXPECT_EQ(mission.pass + pause, pausedMission.pass) << "the same run, 4,200 passes later";
+    EXPECT_EQ(mission.time + pause, pausedMission.time);
+    std::string verdict;
+    EXPECT_EQ(0, verifyText(pausedText, verdict)) << verdict;
+    EXPECT_NE(std::string::npos, verdict.find("1 mission completed in " + missionTime(mission.time + pause))) << verdict;
+}
+
+// What a verified run is: its digest follows what was played, not the bytes
+// of its file, and the file written anew is the one the game would write.
+TEST(Replay, ARunIsKnownByWhatItPlaysWhateverItsBytesAndIsWrittenAnewAsTheGameWritesIt)
+{
+    struct Played {
+        int status;
+        std::string verdict, digest;
+        Replay replay;
+        RunTally tally;
+    };
+    auto play = [](const std::string& text) {
+        Played p;
+        p.status = readReplay(text, p.replay, p.verdict) ? verifyReplay(p.replay, p.verdict, &p.tally, &p.digest) : 2;
+        started = paused = missionComplete = false;
+        return p;
+    };
+    const std::string won = wonRun(7, RunFacts());
+    const Played original = play(won);
+    ASSERT_EQ(0, original.status) << original.verdict;
+    ASSERT_EQ(64u, original.digest.size());
+    EXPECT_EQ(won, replayText(original.replay)) << "a file of this version comes out byte for byte";
+
+    std::string spaced = won;
+    spaced.replace(spaced.find("\nseed "), 6, "\nseed   ");
+    const size_t event = spaced.find("\n61 ");
+    if (event != std::string::npos)
+        spaced.replace(event, 4, "\n0061 ");
+    const size_t missionLine = won.find("\nmission ");
+    const int completed = std::stoi(won.substr(missionLine + 9));
+    const std::string cutAt = std::to_string((completed / checksumPeriod + 2) * checksumPeriod);
+    const std::string cut = won.substr(0, won.find('\n', won.find("\nc " + cutAt + " ") + 1) + 1);
+    for (const std::string& same : {spaced, cut}) {
+        const Played copy = play(same);
+        EXPECT_EQ(0, copy.status) << copy.verdict;
+        EXPECT_EQ(original.digest, copy.digest) << "the same run in other bytes";
+    }
+    const Played other = play(wonRun(7, RunFacts(), 100));
+    EXPECT_EQ(0, other.status) << other.verdict;
+    EXPECT_NE(original.digest, other.digest) << "Enter pressed later on the same seed: another run";
+    EXPECT_EQ("", play(readWhole(std::string(sourceRoot) + "/tests/replays/deaths-and-pauses.zzr")).digest)
+        << "no mission, no digest";
+
+    // Files of the older versions written anew: this version's words and
+    // mission line, with the time this version counts, and verifying as such.
+    for (const char* older : {"version-1/won-seed-10.zzr", "version-2/deaths-and-pauses.zzr", "version-2/won-seed-7.zzr"}) {
+        Played read = play(readWhole(std::string(sourceRoot) + "/tests/replays/" + older));
+        ASSERT_EQ(0, read.status) << older << ": " << read.verdict;
+        read.replay.mission = read.tally.mission;
+        const std::string text = replayText(read.replay);
+        EXPECT_EQ(0u, text.find("ZOZEROZ-REPLAY 3\n")) << older;
+        const Played again = play(text);
+        EXPECT_EQ(0, again.status) << older << ": " << again.verdict;
+        EXPECT_EQ(read.digest, again.digest) << older;
+    }
+}
+
+// The autopilot's own run is known by what it plays, whether its file says
+// so or not; a player's run on the same seed is not taken for it.
+TEST(Replay, TheAutopilotsOwnRunIsKnownWithOrWithoutItsPilotLine)
+{
+    auto flown = [](std::string text) {
+        Replay replay;
+        std::string verdict, digest;
+        EXPECT_TRUE(readReplay(text, replay, verdict)) << verdict;
+        EXPECT_EQ(0, verifyReplay(replay, verdict, nullptr, &digest)) << verdict;
+        const bool byAutopilot = flownByAutopilot(replay, digest);
+        started = paused = missionComplete = false;
+        return byAutopilot;
+    };
+    const std::string demo = readWhole(std::string(sourceRoot) + "/tests/replays/won-seed-4.zzr");
+    std::string unmarked = demo;
+    unmarked.erase(unmarked.find("pilot autopilot\n"), 16);
+    EXPECT_TRUE(flown(demo));
+    EXPECT_TRUE(flown(unmarked));
+    EXPECT_FALSE(flown(wonRun(4, RunFacts())));
 }
 
 // The run reaches the disk once a second as it is played, so a process
@@ -279,18 +410,20 @@ TEST(Replay, ARunStoppedInTheMiddleKeepsItsReplayToTheLastSecondAndAMissionCompl
     EXPECT_EQ(0u, verdict.find("cut short after 9")) << verdict;
     EXPECT_NE(std::string::npos, verdict.find("0 missions completed")) << verdict;
 
-    // A player's won mission (the autopilot's golden run, its pilot line taken
-    // out), stopped a second after the charge was full.
-    std::string won = readWhole(std::string(sourceRoot) + "/tests/replays/won-seed-4.zzr");
-    won.erase(won.find("pilot autopilot\n"), 16);
-    std::ofstream(path, std::ios::binary) << won.substr(0, won.find('\n', won.find("\nc 32700 ") + 1) + 1);
+    // A player's won mission, stopped a second after the charge was full.
+    const std::string won = wonRun(4, RunFacts());
+    const size_t missionLine = won.find("\nmission ");
+    const int completed = std::stoi(won.substr(missionLine + 9));
+    const int time = std::stoi(won.substr(won.find(' ', missionLine + 9) + 1));
+    const std::string cut = std::to_string((completed / checksumPeriod + 2) * checksumPeriod);
+    std::ofstream(path, std::ios::binary) << won.substr(0, won.find('\n', won.find("\nc " + cut + " ") + 1) + 1);
     EXPECT_EQ(0, verifyText(readWhole(path), verdict)) << verdict;
-    EXPECT_EQ("cut short after 32700 passes (the game was stopped before the run's end), 1 mission completed in 8:42.35, "
-              "0 deaths, 100 deliveries",
-              verdict);
+    EXPECT_EQ(0u, verdict.find("cut short after " + cut + " passes (the game was stopped before the run's end), "
+                               "1 mission completed in " + missionTime(time) + ", "))
+        << verdict;
     const RecordBook book = readRecords(dir.path());
     ASSERT_EQ(1u, book.records.size());
-    EXPECT_EQ(32647, book.records[0].time);
+    EXPECT_EQ(time, book.records[0].time);
 }
 
 // Every way a file can fail to be a replay ends in status 2 and a message with
@@ -326,8 +459,8 @@ TEST(Replay, BrokenFilesAreRefusedWithTheLineAndWhatWasExpected)
     const Case cases[] = {
         {"empty", "", "line 1: expected the first line"},
         {"wrong magic", "ZOZEROZ-SAVE 1\ngame 1.0.0\nseed 1\nend 0 escape 0 0 0\n", "this is not a replay file"},
-        {"newer version", "ZOZEROZ-REPLAY 3\ngame 9.0.0\nseed 1\nend 0 escape 0 0 0\n",
-         "format version 3, newer than the version 2 this game reads"},
+        {"newer version", "ZOZEROZ-REPLAY 4\ngame 9.0.0\nseed 1\nend 0 escape 0 0 0\n",
+         "format version 4, newer than the version 3 this game reads"},
         {"version 1 cut in the middle of a line", older.substr(0, older.size() / 2 + 3), "is cut short"},
         {"passes going backwards", backwards, "expected an event of a pass after pass"},
         {"an action no key has", unknownKey, "expected what the key meant: up, down"},
@@ -346,6 +479,12 @@ TEST(Replay, BrokenFilesAreRefusedWithTheLineAndWhatWasExpected)
         {"binary garbage", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "line 1 holds the byte 0x89"},
         {"a checksum missing", header + body.substr(body.find("c 120")), "expected the checksum of pass 60"},
         {"something after the end", good + "0 down up U----\n", "expected nothing after the end line"},
+        {"blank lines after the end", good + "\n\n", "expected nothing after the end line"},
+        {"an event past the next checksum", header + "90 down up U----\n", "line 4: expected the checksum of pass 60 before"},
+        {"two billion passes in one line", "ZOZEROZ-REPLAY 2\ngame 1.0.0\nseed 1\n2147483646 other - -----\n",
+         "line 4: expected an event"},
+        {"a mission past the next checksum", header + "mission 500 400\n", "expected the checksum of pass 60 before"},
+        {"an end past every pass a run may have", header + "end 1073741825 escape 0 0 0\n", "\"end PASSES HOW"},
     };
     for (const Case& c : cases) {
         std::string verdict;

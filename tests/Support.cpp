@@ -1,5 +1,8 @@
 #include "Support.h"
 
+#include "game/Autopilot.h"
+#include "replay/Recorder.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -121,4 +124,32 @@ void reloadMediaFrom(const std::string& dir)
     ASSERT_TRUE(initSystems());
     loadAssets();
     ASSERT_EQ(0, chdir(sourceRoot));
+}
+
+std::string wonRun(unsigned seed, const RunFacts& facts, int wait)
+{
+    const bool autopilotsOwn = wait == 0;
+    for (;; ++wait) {
+        srand(seed);
+        started = paused = missionComplete = false;
+        Game game;
+        giveFirstRock(game);
+        Recorder recorder;
+        recorder.begin(seed, facts);
+        Autopilot pilot;
+        int pass = 0;
+        for (; (!missionComplete || pass % 400 != 0) && pass < 100000; ++pass) {
+            const PassInput input = pass < wait ? PassInput{} : pilot.play(game);
+            runUndrawnPass(game, input);
+            recorder.afterPass(game, pass, input);
+        }
+        if (!missionComplete && !autopilotsOwn)
+            continue;
+        const PassInput quit = keyInput(Action::quit, true, ShipKeys{});
+        runUndrawnPass(game, quit);
+        recorder.afterPass(game, pass, quit);
+        recorder.finish(RunEnding::Escape);
+        started = paused = missionComplete = false;
+        return recorder.text();
+    }
 }

@@ -4,6 +4,7 @@
 #include "core/SpriteMap.h"
 #include "game/Game.h"
 #include "game/Events.h"
+#include "replay/ReplayFile.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -64,3 +65,12 @@ private:
 
 // Brings the game's systems and media up again from the given folder.
 void reloadMediaFrom(const std::string& dir);
+
+// A won mission's replay as the game keeps one: flown here by the autopilot
+// from the title through a player's inputs, with the facts given, until the
+// ending has shown a while, then Escape. A player's run holds back its Enter
+// on the title for `wait` passes or more (the first wait from there that
+// wins), which makes it a run of its own rather than the autopilot's (the
+// rules' periodic steps follow the pass count); with no wait it is the
+// autopilot's own run, Enter pressed at once as its demo does.
+std::string wonRun(unsigned seed, const RunFacts& facts, int wait = 30);

@@ -9,10 +9,14 @@
 // writes the fuzzers' seeds: short runs that hold every kind of event a
 // replay names, one ended with Escape and one with the window's close.
 //     makereplays --players FOLDER [COPIES]
-// writes won missions as a player's replays are, for the board's tests: the
-// autopilot's steering is the scripted player, its keys given through the
-// game's input seam, and the replays say when they were played (not that the
-// autopilot played them). COPIES more of each differ only in that date.
+// writes won missions as a player's replays are, for the board's tests and
+// its benchmark: the autopilot's steering is the scripted player, but its
+// Enter is held back on the title for a while, which makes each run one of
+// its own and not the autopilot's demo (the rules' periodic steps follow the
+// pass count). One on each of four seeds, COPIES more of each held back
+// longer, and the first once more with a pause of 4,200 passes put in the
+// middle of its mission, which leaves the run as it was (4,200 is a multiple
+// of every period of the rules) and costs exactly that in time.
 #include "game/Autopilot.h"
 #include "game/Game.h"
 #include "replay/Recorder.h"
@@ -20,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -28,6 +33,10 @@ struct RecordedRun {
     Game game;
     Recorder recorder;
     PassInput last = {};
+    // The keys the ship sampled last, on the last pass that took an event.
+    ShipKeys held = {};
+    // Every pass's input so far.
+    std::vector<PassInput> inputs;
 
     unsigned seed;
 
@@ -48,6 +57,9 @@ struct RecordedRun {
         runUndrawnPass(game, input);
         recorder.afterPass(game, number, input);
         last = input;
+        if (input.tookEvent)
+            held = input.keys;
+        inputs.push_back(input);
     }
 
     bool save(const std::string& path, RunEnding how = RunEnding::Escape)
@@ -64,13 +76,14 @@ struct RecordedRun {
 
 // The autopilot flies the run from the title until the mission is won; the
 // ending then plays to its closing words with hands off the keys.
-bool win(RecordedRun& run)
+bool win(RecordedRun& run, bool quiet = false)
 {
     Autopilot pilot;
     while (!missionComplete && run.game.frameCount < 2000000)
         run.pass(pilot.play(run.game));
     if (!missionComplete) {
-        std::fprintf(stderr, "makereplays: the autopilot did not win on seed %u\n", run.seed);
+        if (!quiet)
+            std::fprintf(stderr, "makereplays: the autopilot did not win on seed %u\n", run.seed);
         return false;
     }
     for (int i = 0; i < 300; ++i)
@@ -86,30 +99,64 @@ bool recordWin(unsigned seed, const std::string& folder)
     return win(run) && run.save(folder + "/won-seed-" + std::to_string(seed) + ".zzr");
 }
 
-// A player's won missions: one on each seed, and copies told apart by when they were played.
+// Passes a pause may last and leave the run as it was: a multiple of every
+// period the rules count passes by.
+const int periodsPause = 4200;
+
+// A player's won mission: the title left alone for `wait` passes, then the
+// autopilot's steering; false where it does not win.
+bool playerWin(RecordedRun& run, int wait)
+{
+    for (int i = 0; i < wait; ++i)
+        run.pass(PassInput{});
+    return win(run, true);
+}
+
+// The same run as `played`, with a pause of periodsPause passes put in a
+// thousand passes into its mission, on a pass that took no event.
+bool pausedCopy(const RecordedRun& played, unsigned seed, const std::string& path)
+{
+    RecordedRun run(seed, false);
+    size_t at = 0;
+    while (at < played.inputs.size() && !started)
+        run.pass(played.inputs[at++]);
+    for (const size_t until = at + 1000; at < played.inputs.size() && (at < until || played.inputs[at].tookEvent);)
+        run.pass(played.inputs[at++]);
+    run.pass(keyInput(Action::pause, true, run.held));
+    for (int i = 1; i < periodsPause; ++i)
+        run.pass(PassInput{});
+    // The pass the pause took stands in for the pass that took no event.
+    run.pass(keyInput(Action::pause, true, run.held));
+    // All but the last pass, whose Escape save() gives again.
+    for (++at; at + 1 < played.inputs.size(); ++at)
+        run.pass(played.inputs[at]);
+    return run.save(path);
+}
+
+// A player's won missions: one on each seed, copies held back longer on the
+// title, and the first seed's with a pause.
 bool recordPlayerWins(const std::string& folder, int copies)
 {
     for (unsigned seed : {1u, 2u, 3u, 5u}) {
-        RecordedRun run(seed, false);
-        if (!win(run))
-            return false;
         const std::string name = folder + "/player-seed-" + std::to_string(seed);
-        if (!run.save(name + ".zzr"))
-            return false;
-        const std::string text = run.recorder.text();
-        for (int copy = 1; copy <= copies; ++copy) {
-            char played[64];
-            std::snprintf(played, sizeof played, "played 2026-12-%02dT%02d:%02d:%02dZ\n", 1 + copy / 86400 % 28,
-                          copy / 3600 % 24, copy / 60 % 60, copy % 60);
-            std::string copied = text;
-            copied.insert(copied.find('\n', copied.find("\nseed ") + 1) + 1, played);
-            if (!saveReplay(copied, name + "-" + std::to_string(copy) + ".zzr"))
+        int wait = 30;
+        for (int made = 0; made <= copies; ++wait) {
+            if (wait > 30 + 50 * (copies + 1)) {
+                std::fprintf(stderr, "makereplays: the autopilot won too few runs on seed %u\n", seed);
                 return false;
+            }
+            RecordedRun run(seed, false);
+            if (!playerWin(run, wait))
+                continue;
+            if (!run.save(made == 0 ? name + ".zzr" : name + "-" + std::to_string(made) + ".zzr"))
+                return false;
+            if (made == 0 && seed == 1 && !pausedCopy(run, seed, folder + "/paused-seed-1.zzr"))
+                return false;
+            ++made;
         }
     }
     return true;
 }
-
 
 // A careless pilot, who never raises the field, loses two ships, pausing now
 // and then; the third mission is flown with the field for a while, paused

@@ -5,12 +5,18 @@ import { chmodSync, existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, 
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { createServer } from 'node:net';
+import { connect, createServer } from 'node:net';
 
 export const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const build = process.env.ZOZEROZ_BUILD || join(root, 'build');
 export const boardBinary = join(build, 'board/zozeroz-board');
-export const makereplays = join(build, 'tools/makereplays');
+// The plain build, where the board under test is another (ThreadSanitizer's):
+// the replay maker and the tests' verifier come from there.
+export const plainBuild = process.env.ZOZEROZ_PLAIN_BUILD || build;
+export const makereplays = join(plainBuild, 'tools/makereplays');
+// The tests' verifier (board/tests/TestVerifier.cpp): the board's own, or one
+// that misbehaves on asking.
+export const testVerifier = join(plainBuild, 'board/zozeroz-test-verifier');
 
 export function tempFolder(name) {
   return mkdtempSync(join(tmpdir(), `zozeroz-${name}-`));
@@ -29,10 +35,12 @@ export function playerReplays(copies = 0) {
 }
 
 // Starts a board and resolves once it listens: its address, its process,
-// what it printed, and stop() (SIGTERM, then the exit status).
-export function startBoard(args) {
+// what it printed, and stop() (SIGTERM, then the exit status). A wrapper
+// (such as prlimit and its options) runs the board where one is given.
+export function startBoard(args, { wrapper = [] } = {}) {
   return new Promise((done, fail) => {
-    const child = spawn(boardBinary, ['--listen', '127.0.0.1:0', ...args], { stdio: ['ignore', 'pipe', 'pipe'] });
+    const [command, ...words] = [...wrapper, boardBinary, '--listen', '127.0.0.1:0', ...args];
+    const child = spawn(command, words, { stdio: ['ignore', 'pipe', 'pipe'] });
     let said = '', started = false;
     child.stdout.on('data', (chunk) => {
       said += chunk;
@@ -113,4 +121,49 @@ export async function throwawayPostgres() {
       rmSync(folder, { recursive: true, force: true });
     },
   };
+}
+
+// A connection to the board from a local address of the loopback (127.0.0.2,
+// say), once it is made.
+export function connection(board, { from = '127.0.0.1', allowHalfOpen = false } = {}) {
+  return new Promise((done, fail) => {
+    const socket = connect({ port: Number(new URL(board.url).port), host: '127.0.0.1', localAddress: from, allowHalfOpen },
+                           () => done(socket));
+    socket.once('error', fail);
+  });
+}
+
+// Sends a request exactly as written, from the given local address, and
+// resolves to every byte the board answered until it closed the connection.
+export async function exchange(board, text, options) {
+  const socket = await connection(board, options);
+  return new Promise((done, fail) => {
+    const chunks = [];
+    socket.on('data', (chunk) => chunks.push(chunk));
+    socket.on('end', () => done(Buffer.concat(chunks)));
+    socket.on('error', fail);
+    socket.write(text);
+  });
+}
+
+// The answers in the bytes of a connection, each read by its Content-Length
+// (none where `head` says the answer is to a HEAD): status, headers by lower-case name, body.
+export function readAnswers(bytes, heads = []) {
+  const answers = [];
+  let at = 0;
+  while (at < bytes.length) {
+    const end = bytes.indexOf('\r\n\r\n', at);
+    if (end < 0) throw new Error(`an answer cut short: ${bytes.subarray(at).toString('latin1')}`);
+    const [statusLine, ...lines] = bytes.subarray(at, end).toString('latin1').split('\r\n');
+    const headers = {};
+    for (const line of lines) {
+      const colon = line.indexOf(':');
+      headers[line.slice(0, colon).toLowerCase()] = line.slice(colon + 1).trim();
+    }
+    const length = heads[answers.length] ? 0 : Number(headers['content-length'] || 0);
+    const body = bytes.subarray(end + 4, end + 4 + length);
+    answers.push({ status: Number(statusLine.split(' ')[1]), headers, body: body.toString('utf8') });
+    at = end + 4 + length;
+  }
+  return answers;
 }

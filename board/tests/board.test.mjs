@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { connect } from 'node:net';
 import { rmSync } from 'node:fs';
 import { join } from 'node:path';
-import { boardBinary, getJson, playerReplays, root, startBoard, tempFolder, throwawayPostgres, upload } from './board.mjs';
+import { boardBinary, getJson, playerReplays, root, startBoard, tempFolder, testVerifier, throwawayPostgres, upload } from './board.mjs';
 import { readFileSync } from 'node:fs';
 import { spawnSync } from 'node:child_process';
 
@@ -36,6 +36,13 @@ function tampered(bytes) {
   return Buffer.from(text.replace(/\nc 600 (\w)/, (line, d) => `\nc 600 ${d === '0' ? '1' : '0'}`), 'latin1');
 }
 
+// The same run in other bytes, each of which the replay reader forgives: a
+// word spaced out, a pass number with a leading zero.
+function respaced(bytes) {
+  const text = bytes.toString('latin1').replace(/\nseed /, '\nseed  ').replace(/\n(\d+) down /, '\n0$1 down ');
+  return Buffer.from(text, 'latin1');
+}
+
 // The table as the board serves it, every page of it.
 async function wholeTable(board, query = 'board=all') {
   const runs = [];
@@ -51,9 +58,9 @@ async function wholeTable(board, query = 'board=all') {
 async function serveTheApi(t, database) {
   const board = await startBoard(['--db', database, '--web', join(root, 'build-web'), '--uploads-per-minute', '1000']);
   try {
-    // Wins uploaded slowest first rank in order of their times.
+    // Wins uploaded in any order rank in order of their times.
     const order = ['player-seed-5', 'player-seed-2', 'player-seed-3', 'player-seed-1'];
-    const ids = {};
+    const ids = {}, times = {};
     for (const name of order) {
       const answer = await upload(board, `Pilot ${name.slice(-1)}`, replays[name]);
       assert.equal(answer.status, 201, JSON.stringify(answer.body));
@@ -62,28 +69,49 @@ async function serveTheApi(t, database) {
       assert.equal(answer.body.deaths, 0);
       assert.match(answer.headers.get('server-timing'), /^verify;dur=[\d.]+, store;dur=[\d.]+$/);
       ids[name] = answer.body.id;
+      times[name] = answer.body.time;
     }
-    assert.equal((await upload(board, 'Late', replays['player-seed-1-1'])).body.rank, 2, 'a tie goes to the earlier upload');
+    const ranked = [...order].sort((a, b) => times[a] - times[b]);
     const table = await wholeTable(board);
-    assert.deepEqual(table.map((run) => run.seed), [1, 1, 3, 2, 5]);
-    assert.deepEqual(table.map((run) => run.rank), [1, 2, 3, 4, 5]);
-    assert.deepEqual(table.map((run) => run.name), ['Pilot 1', 'Late', 'Pilot 3', 'Pilot 2', 'Pilot 5']);
+    assert.deepEqual(table.map((run) => run.id), ranked.map((name) => ids[name]));
+    assert.deepEqual(table.map((run) => run.rank), [1, 2, 3, 4]);
     for (let i = 1; i < table.length; ++i) assert.ok(table[i - 1].time <= table[i].time);
     const one = await getJson(board, `api/runs/${ids['player-seed-3']}`);
-    assert.equal(one.body.rank, 3);
+    assert.equal(one.body.rank, ranked.indexOf('player-seed-3') + 1);
     const bytes = Buffer.from(await (await fetch(`${board.url}api/runs/${ids['player-seed-3']}/replay`)).arrayBuffer());
-    assert.ok(bytes.equals(replays['player-seed-3']), 'the replay exactly as uploaded');
+    assert.ok(bytes.equals(replays['player-seed-3']), 'a replay the game wrote is kept as it was');
+
+    // A pause buys no time: the first seed's run with 4,200 passes paused in
+    // the middle of its mission, the same run otherwise, is that much slower.
+    const paused = await upload(board, 'Patient', replays['paused-seed-1']);
+    assert.equal(paused.status, 201, JSON.stringify(paused.body));
+    assert.equal(paused.body.time, times['player-seed-1'] + 4200);
+
+    // A copy in other bytes is the run it copies, and is kept as the game writes it.
+    const copy = await upload(board, 'Copycat', respaced(replays['player-seed-5']));
+    assert.equal(copy.status, 409, JSON.stringify(copy.body));
+    assert.equal(copy.body.id, ids['player-seed-5']);
+    const respacedWin = await upload(board, 'Spacey', respaced(replays['player-seed-2-1']));
+    assert.equal(respacedWin.status, 201, JSON.stringify(respacedWin.body));
+    const kept = Buffer.from(await (await fetch(`${board.url}api/runs/${respacedWin.body.id}/replay`)).arrayBuffer());
+    assert.ok(kept.equals(replays['player-seed-2-1']), 'kept as the game wrote it, not as uploaded');
 
     // Every way an upload can be wrong, with its status and its words.
     const cases = [
       ['a replay without a completed mission', 'Ada', short, 422, /completes no mission: 261 passes/],
       ['a tampered replay', 'Ada', tampered(replays['player-seed-2']), 422, /does not verify: the game differs from the recording at pass 600: /],
       ['the autopilot\'s own run', 'Ada', golden('won-seed-4.zzr'), 422, /the autopilot flew this run/],
-      ['a newer format', 'Ada', Buffer.from('ZOZEROZ-REPLAY 3\ngame 9.0.0\nseed 1\n'), 422, /newer than the version 2 this game reads/],
+      ['the autopilot\'s own run without its pilot line', 'Ada', Buffer.from(golden('won-seed-4.zzr').toString('latin1').replace('pilot autopilot\n', ''), 'latin1'),
+       422, /the autopilot flew this run \(its demo on seed 4\)/],
+      ['a won run padded with empty lines', 'Ada', Buffer.concat([replays['player-seed-3-1'], Buffer.alloc(500000, 0x0a)]), 422,
+       /expected nothing after the end line/],
+      ['a line standing for two billion passes', 'Ada', Buffer.from('ZOZEROZ-REPLAY 2\ngame 1.0.0\nseed 1\n2147483646 other - -----\n'),
+       422, /line 4: expected an event/],
+      ['a newer format', 'Ada', Buffer.from('ZOZEROZ-REPLAY 4\ngame 9.0.0\nseed 1\n'), 422, /newer than the version 3 this game reads/],
       ['binary bytes', 'Ada', Buffer.from([0x89, 0x50, 0x4e, 0x47, 0, 1, 2, 3]), 422, /not a replay this game can read: line 1 holds the byte 0x89/],
       ['an empty body', 'Ada', Buffer.alloc(0), 422, /the file is empty/],
-      ['nine mebibytes', 'Ada', Buffer.alloc(9 << 20, 0x41), 413, /larger than the board takes \(8 MiB\)/],
-      ['the same replay again', 'Ada', replays['player-seed-5'], 409, /already on the board/],
+      ['two mebibytes', 'Ada', Buffer.alloc(2 << 20, 0x41), 413, /larger than the board takes \(1 MiB\)/],
+      ['the same replay again', 'Ada', replays['player-seed-5'], 409, /this run is already on the board/],
       ['a name too long', 'A'.repeat(25), replays['player-seed-5-1'], 400, /longer than 24 characters/],
       ['no name', '', replays['player-seed-5-1'], 400, /a name is needed/],
       ['a name with a control character', 'Ada\u001b[31m', replays['player-seed-5-1'], 400, /not printable/],
@@ -143,9 +171,7 @@ test('nothing acknowledged is lost when the board is killed in the middle of a b
 });
 
 test('a verifier that is killed or runs past its limit costs that upload alone', async () => {
-  process.env.ZOZEROZ_BOARD_BINARY = boardBinary;
-  const board = await startBoard(['--db', join(folder, 'isolated.sqlite'), '--verifier', join(root, 'board/tests/failing-verifier'),
-                                  '--verifier-seconds', '1']);
+  const board = await startBoard(['--db', join(folder, 'isolated.sqlite'), '--verifier', testVerifier, '--verifier-seconds', '1']);
   try {
     const crashed = await upload(board, 'Ada', Buffer.from('CRASH'));
     assert.equal(crashed.status, 500);
@@ -155,6 +181,61 @@ test('a verifier that is killed or runs past its limit costs that upload alone',
     assert.match(spun.body.error, /could not be verified: the verifier failed: it ran past its CPU time/);
     const next = await upload(board, 'Ada', replays['player-seed-1']);
     assert.equal(next.status, 201, JSON.stringify(next.body));
+  } finally {
+    await board.stop();
+  }
+});
+
+test('a file that claims two billion passes is refused at once, and twelve of them cost a real upload nothing', async () => {
+  const board = await startBoard(['--db', join(folder, 'spin.sqlite'), '--uploads-per-minute', '1000']);
+  try {
+    const spin = Buffer.from('ZOZEROZ-REPLAY 2\ngame 1.0.0\nseed 1\n2147483646 other - -----\n');
+    const timed = async (name, body) => {
+      const began = Date.now();
+      const answer = await upload(board, name, body);
+      return { ...answer, ms: Date.now() - began };
+    };
+    const alone = await timed('Spinner', spin);
+    assert.equal(alone.status, 422);
+    assert.ok(alone.ms < 1000, `refused after ${alone.ms} ms`);
+    const answers = await Promise.all([...Array.from({ length: 12 }, (_, i) => timed(`Spinner ${i}`, spin)),
+                                       timed('Ada', replays['player-seed-2'])]);
+    const real = answers.pop();
+    assert.equal(real.status, 201, JSON.stringify(real.body));
+    assert.ok(real.ms < 5000, `the real upload answered after ${real.ms} ms`);
+    for (const answer of answers) assert.equal(answer.status, 422);
+  } finally {
+    await board.stop();
+  }
+});
+
+test('--reverify gives a stored run the time the rules count now and takes off a copy stored before runs had digests', async () => {
+  const database = join(folder, 'retimed.sqlite');
+  let board = await startBoard(['--db', database]);
+  const first = await upload(board, 'Ada', replays['player-seed-2']);
+  assert.equal(first.status, 201);
+  await board.stop();
+  // As a board of the version before left them: a time without the pauses,
+  // no digest, and a copy of the run in other bytes.
+  const sql = spawnSync('sqlite3', [database,
+    `UPDATE runs SET time_passes = time_passes - 90, run_digest = NULL WHERE id = ${first.body.id};
+     INSERT INTO runs (name, time_passes, mission_pass, seed, daily, game_version, format_version, deaths, uploaded_at, replay_hash, replay)
+       SELECT 'Copycat', time_passes, mission_pass, seed, daily, game_version, format_version, deaths, '2026-12-17T00:00:00.000Z',
+              'another hash', CAST(replace(CAST(replay AS TEXT), 'seed ', 'seed  ') AS BLOB) FROM runs WHERE id = ${first.body.id};`],
+    { encoding: 'utf8' });
+  assert.equal(sql.status, 0, sql.stderr);
+  const reverified = spawnSync(boardBinary, ['--reverify', '--db', database], { encoding: 'utf8' });
+  assert.equal(reverified.status, 0, reverified.stderr);
+  assert.match(reverified.stdout, new RegExp(`run ${first.body.id} takes the time ${first.body.timeText.replace('.', '\\.')}, not .*: a pause counts\n`));
+  assert.match(reverified.stdout, new RegExp(`run ${first.body.id + 1} no longer verifies: it is the same run as run ${first.body.id}\n`));
+  assert.match(reverified.stdout, /reverified 2 runs: 1 on the table, 1 no longer verify\n$/);
+  board = await startBoard(['--db', database]);
+  try {
+    const table = await wholeTable(board);
+    assert.deepEqual(table.map((run) => [run.id, run.time]), [[first.body.id, first.body.time]]);
+    const bytes = Buffer.from(await (await fetch(`${board.url}api/runs/${first.body.id + 1}/replay`)).arrayBuffer());
+    assert.ok(!bytes.equals(replays['player-seed-2']), 'the copy left the table as it was');
+    assert.equal((await upload(board, 'Again', replays['player-seed-2'])).status, 409, 'the run is known by its digest now');
   } finally {
     await board.stop();
   }
@@ -176,9 +257,8 @@ test('--reverify takes off the table a run that no longer verifies, keeps its re
   for (const name of ['player-seed-1', 'player-seed-3'])
     assert.equal((await upload(board, 'Ada', replays[name])).status, 201);
   await board.stop();
-  const reverify = (env) => spawnSync(boardBinary, ['--reverify', '--db', database, '--verifier', join(root, 'board/tests/failing-verifier')],
-                                      { encoding: 'utf8', env: { ...process.env, ZOZEROZ_BOARD_BINARY: boardBinary, ...env } });
-  const changed = reverify({ ZOZEROZ_RULES_CHANGED_FOR: '3' });
+  const reverify = (verifier) => spawnSync(boardBinary, ['--reverify', '--db', database, '--verifier', verifier], { encoding: 'utf8' });
+  const changed = reverify(`${testVerifier} --rules-changed-for 3`);
   assert.equal(changed.status, 0, changed.stderr);
   assert.match(changed.stdout, /run \d+ no longer verifies: the game differs from the recording at pass 60: ship\nreverified 2 runs: 1 on the table, 1 no longer verify\n$/);
   board = await startBoard(['--db', database]);
@@ -194,7 +274,7 @@ test('--reverify takes off the table a run that no longer verifies, keeps its re
   } finally {
     await board.stop();
   }
-  assert.match(reverify({}).stdout, /reverified 2 runs: 2 on the table, 0 no longer verify/);
+  assert.match(reverify(testVerifier).stdout, /reverified 2 runs: 2 on the table, 0 no longer verify/);
 });
 
 test('200 idle connections do not keep an upload waiting, and a client that trickles is cut off', async () => {

@@ -30,20 +30,39 @@ after(async () => {
 
 const markup = '<img src=x onerror=f()>';
 
+// Opens a page that notes every error and every breach of the page's
+// security policy (the browser refuses what the policy forbids, and says so).
+async function watchedPage(options) {
+  const page = await browser.newPage(options);
+  const problems = [];
+  page.on('pageerror', (error) => problems.push(error.message));
+  page.on('console', (message) => {
+    if (/Content Security Policy|policy breached/.test(message.text())) problems.push(message.text());
+  });
+  await page.addInitScript(() => {
+    document.addEventListener('securitypolicyviolation', (e) => {
+      console.error(`policy breached: ${e.violatedDirective} ${e.blockedURI} ${e.sourceFile}:${e.lineNumber}`);
+    });
+  });
+  return { page, problems };
+}
+
 test('the page lists the runs, a name of markup as text, and its Watch link plays the run as recorded', async () => {
   assert.equal((await upload(board, 'Ada', replays['player-seed-1'])).status, 201);
   assert.equal((await upload(board, markup, replays['player-seed-2'])).status, 201);
-  const page = await browser.newPage({ viewport: { width: 1100, height: 900 } });
-  const problems = [];
-  page.on('pageerror', (error) => problems.push(error.message));
+  const { page, problems } = await watchedPage({ viewport: { width: 1100, height: 900 } });
   const fetched = [];
   page.on('request', (request) => fetched.push(new URL(request.url()).pathname));
   await page.goto(board.url);
   await page.waitForSelector('#all tbody tr[data-id]');
   const rows = await page.$$eval('#all tbody tr', (trs) => trs.map((tr) => Array.from(tr.cells).map((td) => td.textContent)));
-  assert.deepEqual(rows.map((r) => [r[0], r[1], r[3]]), [['1', 'Ada', '1'], ['2', markup, '2']]);
+  assert.deepEqual(rows.map((r) => r[0]), ['1', '2']);
+  assert.deepEqual(rows.map((r) => [r[1], r[3]]).sort(), [['Ada', '1'], [markup, '2']].sort(), 'each name beside its run\'s seed');
   assert.equal(await page.$$eval('#all img', (images) => images.length), 0, 'no element made of the name');
   assert.ok(!fetched.includes('/x'), 'no picture asked for by the name');
+  assert.equal(await page.textContent('#curl'),
+               `curl --data-binary @mission-20261216-135501.zzr '${board.url}api/runs?name=YOUR%20NAME'`, 'the board names itself');
+  assert.deepEqual(problems, [], 'the board\'s page runs under its policy');
 
   await page.click('#all tbody tr:first-child a');
   const watching = page;
@@ -51,12 +70,12 @@ test('the page lists the runs, a name of markup as text, and its Watch link play
   await watching.click('#cover-text');
   await watching.waitForSelector('#ended:not([hidden])', { timeout: 240000 });
   assert.equal(await watching.textContent('#ended-text'), 'The replay played as recorded, to its end.');
-  assert.deepEqual(problems, []);
+  assert.deepEqual(problems, [], 'the browser build runs under its policy');
   await page.close();
 });
 
 test('the upload form shows the verdict of a good file and of a tampered one', async () => {
-  const page = await browser.newPage();
+  const { page, problems } = await watchedPage();
   await page.goto(board.url);
   const files = mkdtempSync(join(tmpdir(), 'zozeroz-upload-'));
   const good = join(files, 'good.zzr'), bad = join(files, 'tampered.zzr');
@@ -71,6 +90,7 @@ test('the upload form shows the verdict of a good file and of a tampered one', a
     assert.match(await page.textContent('#verdict'), said);
   }
   await page.waitForFunction(() => document.querySelectorAll('#all tbody tr[data-id]').length === 3);
+  assert.deepEqual(problems, []);
   rmSync(files, { recursive: true });
   await page.close();
 });

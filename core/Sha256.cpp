@@ -1,4 +1,4 @@
-#include "board/Sha256.h"
+#include "core/Sha256.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,0 +1,321 @@
+// The board's defences against hostile clients, tried from outside as an
+// attacker would, against the real zozeroz-board process on 127.0.0.1 (the
+// clients also from 127.0.0.2 and further loopback addresses).
+//     node --test board/tests/defences.test.mjs
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { readFileSync, renameSync, mkdirSync, rmdirSync, rmSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { connection, exchange, getJson, readAnswers, root, startBoard, tempFolder } from './board.mjs';
+
+const folder = tempFolder('defences');
+after(() => rmSync(folder, { recursive: true, force: true }));
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+const garbage = Buffer.from('not a replay at all\n');
+
+// What a request answered, from the given local address, read whole.
+async function ask(board, text, from = '127.0.0.1', heads = []) {
+  return readAnswers(await exchange(board, text, { from }), heads);
+}
+
+function request(method, target, { headers = {}, body = '' } = {}) {
+  const lines = [`${method} ${target} HTTP/1.1`, 'Host: board.test', 'Connection: close'];
+  for (const [name, value] of Object.entries(headers)) lines.push(`${name}: ${value}`);
+  if (body.length) lines.push(`Content-Length: ${Buffer.byteLength(body)}`);
+  return `${lines.join('\r\n')}\r\n\r\n${body}`;
+}
+
+// A board with the options of most of the tests, started once.
+let board;
+before(async () => {
+  board = await startBoard(['--db', join(folder, 'shared.sqlite'), '--uploads-per-minute', '1000000', '--web', folder]);
+});
+after(() => board?.stop());
+
+test('the board accepts again after it runs out of open files, under a limit it cannot raise', async () => {
+  // Its own cap under 64 files, then a cap above what 64 files hold: there
+  // accepting fails for want of a file, and must be tried again, not given up.
+  const cases = [
+    { what: 'its own cap', args: [], outOfFiles: false },
+    { what: 'a cap past its files', args: ['--max-connections', '500', '--connections-per-address', '500'], outOfFiles: true },
+  ];
+  for (const { what, args, outOfFiles } of cases) {
+    const limited = await startBoard(['--db', join(folder, 'files.sqlite'), '--verifiers', '1', ...args],
+                                     { wrapper: ['prlimit', '--nofile=64:64', '--'] });
+    const held = [];
+    try {
+      for (let i = 0; i < 150; ++i) {
+        const socket = await connection(limited);
+        socket.on('error', () => {});
+        held.push(socket);
+      }
+      await sleep(500);
+      if (outOfFiles) {
+        assert.match(limited.said(), /accepting a connection failed \(Too many open files\); trying again/, what);
+      } else {
+        const [answer] = await ask(limited, request('GET', '/health'), '127.0.0.2');
+        assert.equal(answer?.status, 200, `${what}: another address is answered while the slots are held`);
+      }
+      held.forEach((socket) => socket.destroy());
+      const health = await fetch(`${limited.url}health`, { signal: AbortSignal.timeout(15000) });
+      assert.equal(health.status, 200, what);
+      assert.equal((await health.json()).ok, true);
+    } finally {
+      held.forEach((socket) => socket.destroy());
+      assert.equal(await limited.stop(), 0, limited.said());
+    }
+  }
+});
+
+// Sends `first`, then drips `drip` a byte every 1.5 s (20 bytes at most, so
+// that the test ends whatever the board does), and resolves to what the board
+// answered and the milliseconds until it closed the connection.
+async function dripped(target, first, whole) {
+  const drip = whole.slice(0, 20);
+  const socket = await connection(target, { allowHalfOpen: true });
+  const began = Date.now();
+  let answered = '', sent = 0;
+  return new Promise((done) => {
+    socket.on('data', (chunk) => { answered += chunk; });
+    socket.on('error', () => {});
+    const dripping = setInterval(() => {
+      if (sent < drip.length && !socket.destroyed) socket.write(drip[sent++]);
+    }, 1500);
+    socket.on('close', () => {
+      clearInterval(dripping);
+      done({ answered, closedAfter: Date.now() - began });
+    });
+    if (first) socket.write(first);
+  });
+}
+
+test('a request dripped a byte at a time is closed by its deadline, and so is the rest of a refused one', async () => {
+  // What is sent at once, what is dripped after it (20 bytes, 30 s at most),
+  // what the board answers, and the deadline it closes by (generously).
+  const cases = [
+    ['a request\'s header', '', 'GET /health HTTP/1.1\r\nHost: b\r\n', /^$/, 20000],
+    ['what follows a malformed request', 'GET /health HTTP/1.1\r\nHost b\r\n\r\n', 'x'.repeat(20), /^HTTP\/1\.1 400 /, 9000],
+    ['the body of a GET, refused', request('GET', '/health', { headers: { 'Content-Length': '20' } }), 'y'.repeat(20),
+     /^HTTP\/1\.1 400 [^]*carries no body/, 9000],
+  ];
+  const outcomes = await Promise.all(cases.map(([, first, drip]) => dripped(board, first, drip)));
+  cases.forEach(([what, , , answer, deadline], i) => {
+    assert.match(outcomes[i].answered, answer, what);
+    assert.ok(outcomes[i].closedAfter < deadline, `${what}: closed after ${outcomes[i].closedAfter} ms`);
+  });
+});
+
+test('one address holds no more than its share of the connections, and another is answered at once', async () => {
+  const shared = await startBoard(['--db', join(folder, 'share.sqlite'), '--max-connections', '16',
+                                   '--connections-per-address', '6']);
+  const held = [];
+  let dripping;
+  try {
+    for (let i = 0; i < 24; ++i) {
+      const socket = await connection(shared, { from: '127.0.0.2' });
+      socket.on('error', () => {});
+      held.push(socket);
+    }
+    // Half of them say nothing, half drip a request that never ends.
+    held.forEach((socket, i) => { if (i % 2) socket.write('GET /health HTTP/1.1\r\nX-Slow: '); });
+    dripping = setInterval(() => held.forEach((socket, i) => { if (i % 2 && !socket.destroyed) socket.write('a'); }), 300);
+    await sleep(1000);
+    assert.equal(held.filter((socket) => !socket.destroyed && !socket.readableEnded).length, 6,
+                 'the share held, every connection past it closed at once');
+    const beyond = await exchange(shared, request('GET', '/health'), { from: '127.0.0.2' });
+    assert.equal(beyond.length, 0, 'one more from that address is closed unanswered');
+    const [answer] = await ask(shared, request('GET', '/health'), '127.0.0.1');
+    assert.equal(answer?.status, 200, 'another address is answered while the slots it could have taken are held');
+  } finally {
+    clearInterval(dripping);
+    held.forEach((socket) => socket.destroy());
+    await shared.stop();
+  }
+});
+
+test('a HEAD is answered without a body, and a GET or HEAD that carries one is refused', async () => {
+  // A HEAD and a GET on one connection: were a body sent after the HEAD's
+  // headers, the GET's answer would not read.
+  const [head, get] = await ask(board, 'HEAD / HTTP/1.1\r\nHost: b\r\n\r\n' + request('GET', '/'), '127.0.0.1', [true]);
+  assert.equal(head.status, 200);
+  assert.equal(get.status, 200);
+  assert.equal(head.headers['content-length'], get.headers['content-length'], 'the GET\'s length');
+  assert.equal(Buffer.byteLength(get.body), Number(get.headers['content-length']));
+  assert.equal(head.headers['content-security-policy'], get.headers['content-security-policy']);
+
+  // What is sent, whether it is a HEAD, the status and the words.
+  const cases = [
+    ['a GET with a body', request('GET', '/health', { body: 'hello' }), false, 400, /carries no body/],
+    ['a GET with a chunked body', 'GET /api/runs HTTP/1.1\r\nHost: b\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n',
+     false, 400, /carries no body/],
+    ['a GET that says its body is enormous', request('GET', '/', { headers: { 'Content-Length': '99999999999' } }), false, 400,
+     /carries no body/],
+    ['a HEAD with a body', request('HEAD', '/', { body: 'abc' }), true, 400, /^$/],
+    ['an upload too large, refused on its header', request('POST', '/api/runs?name=Ada', { headers: { 'Content-Length': String(9 << 20) } }),
+     false, 413, /larger than the board takes/],
+    ['another method with a body', request('PUT', '/api/runs', { body: 'abc' }), false, 405, /read with GET/],
+  ];
+  for (const [what, text, isHead, status, said] of cases) {
+    const answers = await ask(board, text, '127.0.0.1', [isHead]);
+    assert.equal(answers.length, 1, what);
+    assert.equal(answers[0].status, status, what);
+    assert.match(answers[0].body, said, what);
+    assert.equal(answers[0].headers.connection, 'close', what);
+  }
+});
+
+test('a verifier that leaves without reading its replay costs that upload alone', async () => {
+  // Writing the replay into a pipe that nobody reads raises SIGPIPE, which
+  // would end a board that did not ignore it.
+  const careless = await startBoard(['--db', join(folder, 'pipe.sqlite'), '--verifier', '/bin/true']);
+  try {
+    const answer = await fetch(`${careless.url}api/runs?name=Ada`, { method: 'POST', body: Buffer.alloc(512 << 10, 0x41) });
+    assert.equal(answer.status, 500, await answer.text());
+    assert.equal((await getJson(careless, 'health')).status, 200);
+  } finally {
+    assert.equal(await careless.stop(), 0, careless.said());
+  }
+});
+
+test('answers held for clients that do not read them are bounded in bytes', async () => {
+  const web = join(folder, 'big');
+  mkdirSync(web);
+  const size = 16 << 20;
+  writeFileSync(join(web, 'big.data'), Buffer.alloc(size, 0x5a));
+  const bounded = await startBoard(['--db', join(folder, 'budget.sqlite'), '--web', web, '--response-budget', String(24 << 20)]);
+  const stalled = await connection(bounded);
+  stalled.on('error', () => {});
+  try {
+    // The first client asks for the file and reads no more than its first bytes:
+    // far more than the system's buffers hold stays with the board.
+    stalled.write(request('GET', '/play/big.data'));
+    await new Promise((done) => stalled.once('data', done));
+    stalled.pause();
+    await sleep(500);
+    const [refused] = await ask(bounded, request('GET', '/play/big.data'));
+    assert.equal(refused.status, 503);
+    assert.match(refused.body, /sending as much as it can at once/);
+    assert.equal(refused.headers['retry-after'], '5');
+    const [small] = await ask(bounded, request('GET', '/health'));
+    assert.equal(small.status, 200, 'a small answer still fits');
+    const [head] = await ask(bounded, request('HEAD', '/play/big.data'), '127.0.0.1', [true]);
+    assert.equal(head.headers['content-length'], String(size), 'a HEAD holds nothing');
+
+    stalled.destroy();
+    await sleep(300);
+    const whole = await fetch(`${bounded.url}play/big.data`);
+    assert.equal(whole.status, 200, 'answered once the first client has gone');
+    assert.equal((await whole.arrayBuffer()).byteLength, size);
+  } finally {
+    stalled.destroy();
+    assert.equal(await bounded.stop(), 0, bounded.said());
+  }
+});
+
+test('uploads are counted per client: a refused one costs nothing, and X-Forwarded-For counts from the trusted proxy alone', async () => {
+  // Each step: from, X-Forwarded-For, the name, the status. Two uploads a
+  // minute; an upload of garbage is verified (422) and counted.
+  const boards = [
+    ['a board without a proxy', [], [
+      ['127.0.0.1', null, '', 400], ['127.0.0.1', null, '', 400], ['127.0.0.1', null, '\u202eAda', 400],
+      ['127.0.0.1', '10.0.0.1', 'Ada', 422], ['127.0.0.1', '10.0.0.2', 'Ada', 422],
+      ['127.0.0.1', '10.0.0.3', 'Ada', 429], ['127.0.0.2', null, 'Ada', 422],
+    ]],
+    ['a board behind a proxy on 127.0.0.1', ['--trust-proxy', '127.0.0.1'], [
+      ['127.0.0.1', '10.0.0.1', 'Ada', 422], ['127.0.0.1', 'junk, 10.0.0.1', 'Ada', 422], ['127.0.0.1', '10.0.0.1', 'Ada', 429],
+      ['127.0.0.1', '10.0.0.1, 10.0.0.2', 'Ada', 422], ['127.0.0.1', '10.0.0.2, not-an-address', 'Ada', 422],
+      ['127.0.0.1', '10.0.0.2', 'Ada', 429], ['127.0.0.1', null, 'Ada', 422],
+      ['127.0.0.2', '10.0.0.3', 'Ada', 422], ['127.0.0.2', '10.0.0.4', 'Ada', 422], ['127.0.0.2', '10.0.0.5', 'Ada', 429],
+    ]],
+  ];
+  for (const [what, args, steps] of boards) {
+    const counting = await startBoard(['--db', join(folder, 'counting.sqlite'), '--uploads-per-minute', '2', ...args]);
+    try {
+      for (const [i, [from, forwardedFor, name, status]] of steps.entries()) {
+        const headers = forwardedFor ? { 'X-Forwarded-For': forwardedFor } : {};
+        const [answer] = await ask(counting, request('POST', `/api/runs?name=${encodeURIComponent(name)}`,
+                                                     { headers, body: garbage.toString() }), from);
+        assert.equal(answer.status, status, `${what}, step ${i + 1}: ${answer.body}`);
+      }
+    } finally {
+      await counting.stop();
+    }
+  }
+});
+
+test('an upload from another site\'s page is refused in the board\'s words; one without an Origin is not', async () => {
+  // The board is asked for as board.test. The name is empty: an upload let
+  // through is refused for that instead, before any verification.
+  const cases = [[null, 400], ['http://board.test', 400], ['https://Board.Test', 400], ['http://evil.example', 403], ['null', 403],
+                 ['http://board.test.evil.example', 403]];
+  for (const [origin, status] of cases) {
+    const headers = origin ? { Origin: origin } : {};
+    const [answer] = await ask(board, request('POST', '/api/runs?name=', { headers, body: garbage.toString() }));
+    const said = JSON.parse(answer.body).error;
+    assert.equal(answer.status, status, `Origin ${origin}: ${said}`);
+    if (status === 403) assert.equal(said, 'the board takes uploads from its own page, not from another site\'s');
+  }
+});
+
+test('a database that does not answer costs a 503 in the board\'s words, the details on its standard error, and /health says so', async () => {
+  const database = join(folder, 'away.sqlite');
+  const failing = await startBoard(['--db', database]);
+  try {
+    // Where the database was, a folder: the query workers cannot open it.
+    renameSync(database, `${database}.away`);
+    mkdirSync(database);
+    for (const path of ['health', 'api/runs', 'api/runs/1']) {
+      const answer = await getJson(failing, path);
+      assert.equal(answer.status, 503, path);
+      assert.deepEqual(answer.body, { error: 'the board\'s database is not available' }, path);
+    }
+    assert.match(failing.said(), /zozeroz-board: the database failed: /, 'the details on the board\'s standard error');
+    rmdirSync(database);
+    renameSync(`${database}.away`, database);
+    const health = await getJson(failing, 'health');
+    assert.equal(health.status, 200);
+    assert.equal(health.body.ok, true);
+  } finally {
+    await failing.stop();
+  }
+});
+
+test('a name that hides or turns its text, or is spaces alone, and a date off the calendar are refused', async () => {
+  const names = [['Ada\u202e', /turns the direction of text/], ['A\u200bda', /cannot be seen/], ['Ada\u2028', /line or paragraph separator/],
+                 [' \u3000\u00a0', /more than spaces/]];
+  for (const [name, said] of names) {
+    const [answer] = await ask(board, request('POST', `/api/runs?name=${encodeURIComponent(name)}`, { body: garbage.toString() }));
+    assert.equal(answer.status, 400, JSON.stringify(name));
+    assert.match(JSON.parse(answer.body).error, said);
+  }
+  for (const [date, status] of [['2026-13-45', 400], ['2023-02-29', 400], ['2026-04-31', 400], ['2024-02-29', 200], ['2026-12-16', 200]])
+    assert.equal((await getJson(board, `api/runs?board=daily&date=${date}`)).status, status, date);
+});
+
+test('the board\'s pages and the browser build\'s carry a policy that runs only the board\'s own files', async () => {
+  writeFileSync(join(folder, 'index.html'), '<!doctype html><title>the game</title>');
+  const page = await fetch(board.url);
+  const policy = page.headers.get('content-security-policy');
+  for (const part of ["default-src 'self'", "script-src 'self'", "style-src 'self'", "object-src 'none'", "base-uri 'none'",
+                      "form-action 'self'", "frame-ancestors 'none'"])
+    assert.ok(policy.includes(part), `${part} in ${policy}`);
+  assert.doesNotMatch(policy, /unsafe-inline|unsafe-eval/);
+  assert.equal(page.headers.get('referrer-policy'), 'no-referrer');
+  const html = await page.text();
+  assert.doesNotMatch(html, /<script>|<style/, 'nothing to run or style written into the page');
+  assert.match(html, /<script src="\/board.js"><\/script>/);
+  assert.match(html, /<link rel="icon" href="\/favicon.ico"/);
+  const files = [['board.js', 'text/javascript'], ['board.css', 'text/css'], ['favicon.ico', 'image/png']];
+  for (const [path, type] of files) {
+    const file = await fetch(board.url + path);
+    assert.equal(file.status, 200, path);
+    assert.equal(file.headers.get('content-type'), type, path);
+  }
+  const icon = Buffer.from(await (await fetch(`${board.url}favicon.ico`)).arrayBuffer());
+  assert.ok(icon.equals(readFileSync(join(root, 'icons/zozeroz-32.png'))), 'the game\'s own icon');
+  const game = await fetch(`${board.url}play/`);
+  assert.equal(game.status, 200);
+  assert.match(game.headers.get('content-security-policy'), /script-src 'self' 'wasm-unsafe-eval';.*frame-ancestors 'none'/);
+  const error = await fetch(`${board.url}api/runs/nothing`);
+  assert.equal(error.headers.get('referrer-policy'), 'no-referrer');
+});

@@ -1,0 +1,86 @@
+// The board built with ThreadSanitizer (make tsan-build) under a short load
+// from a few clients at once: uploads, queries, HEADs, and connections closed
+// in the middle of a request or before their answer, so that sessions end
+// while their work is on a worker's thread. Any report of the sanitizer
+// ends the board (TSAN_OPTIONS=halt_on_error=1) and fails the test. The
+// replays and the verifier come from the plain build (ZOZEROZ_PLAIN_BUILD).
+//     ZOZEROZ_BUILD=build-tsan ZOZEROZ_PLAIN_BUILD=build TSAN_OPTIONS=halt_on_error=1 node --test board/tests/threads.test.mjs
+import { after, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { existsSync, rmSync } from 'node:fs';
+import { join } from 'node:path';
+import { connection, plainBuild, playerReplays, startBoard, tempFolder } from './board.mjs';
+
+const folder = tempFolder('threads');
+after(() => rmSync(folder, { recursive: true, force: true }));
+const verifier = join(plainBuild, 'board/zozeroz-test-verifier');
+
+// Load for so long, or so many requests, whichever ends first.
+const seconds = 12;
+const requestLimit = 600;
+const clients = 4;
+
+// Opens a connection, sends `text`, and closes it at once: the board is left
+// with whatever it had begun for it.
+async function dropped(board, text) {
+  const socket = await connection(board);
+  socket.on('error', () => {});
+  socket.write(text);
+  socket.destroy();
+}
+
+test('under ThreadSanitizer, a load of uploads, queries and dropped connections raises no report', async (t) => {
+  if (!existsSync(verifier)) {
+    t.skip(`no verifier in the plain build (${verifier}): make dev-build`);
+    return;
+  }
+  assert.match(process.env.TSAN_OPTIONS || '', /halt_on_error=1/, 'a report must end the board');
+  const replays = Object.values(playerReplays(2));
+  const board = await startBoard(['--db', join(folder, 'threads.sqlite'), '--verifier', verifier, '--verifiers', '2',
+                                  '--uploads-per-minute', '1000000', '--connections-per-address', '1000']);
+  const statuses = {};
+  const count = (status) => { statuses[status] = (statuses[status] || 0) + 1; };
+  const until = Date.now() + seconds * 1000;
+  let sent = 0;
+  // Each kind of request a client may send, chosen in turn.
+  const kinds = [
+    async (i) => {
+      const answer = await fetch(`${board.url}api/runs?name=Load${i % 7}`, { method: 'POST', body: replays[i % replays.length] });
+      count(answer.status);
+      await answer.arrayBuffer();
+    },
+    async () => {
+      const answer = await fetch(`${board.url}api/runs?board=all&limit=50`);
+      count(answer.status);
+      await answer.arrayBuffer();
+    },
+    async (i) => {
+      const answer = await fetch(`${board.url}api/runs/${1 + (i % 5)}/replay`, { method: i % 2 ? 'GET' : 'HEAD' });
+      count(answer.status);
+      await answer.arrayBuffer();
+    },
+    async (i) => dropped(board, `POST /api/runs?name=Gone HTTP/1.1\r\nHost: b\r\nContent-Length: ${replays[i % replays.length].length}\r\n\r\n` +
+                                replays[i % replays.length].toString('latin1')),
+    async () => dropped(board, 'GET /api/runs?board=daily HTTP/1.1\r\nHost: b\r\n\r\n'),
+    async () => dropped(board, 'POST /api/runs?name=Half HTTP/1.1\r\nHost: b\r\nContent-Length: 5000\r\n\r\nZOZEROZ'),
+    async () => {
+      const answer = await fetch(`${board.url}health`);
+      count(answer.status);
+      await answer.arrayBuffer();
+    },
+  ];
+  try {
+    await Promise.all(Array.from({ length: clients }, async (_, client) => {
+      for (let i = client; Date.now() < until && sent < requestLimit; i += clients) {
+        sent += 1;
+        await kinds[i % kinds.length](i).catch(() => count('failed'));
+      }
+    }));
+  } finally {
+    const stopped = await board.stop();
+    assert.doesNotMatch(board.said(), /ThreadSanitizer/, board.said());
+    assert.equal(stopped, 0, board.said());
+  }
+  assert.ok(statuses[201] > 0 && statuses[200] > 0, `the board answered under load: ${JSON.stringify(statuses)}`);
+  t.diagnostic(`${sent} requests in at most ${seconds} s: ${JSON.stringify(statuses)}`);
+});

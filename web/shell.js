@@ -1,0 +1,323 @@
+// The page around the browser build: what it plays (a game, the demo, a
+// replay), its overlays, the player's files kept in IndexedDB, and the
+// game's Module, which the game's own script (index.js) reads as it starts.
+'use strict';
+var canvas = document.getElementById('canvas');
+var cover = document.getElementById('cover');
+var coverText = document.getElementById('cover-text');
+var ended = document.getElementById('ended');
+var notice = document.getElementById('notice');
+
+// Where the game keeps the player's files: its settings, replays and
+// records live under the browser's home folder, kept in IndexedDB.
+var home = '/home/web_user';
+var replays = home + '/.local/share/zozeroz/replays';
+var params = new URLSearchParams(location.search);
+// What this page plays: a game, the autopilot's demo, or a replay to watch
+// (from an address, or a file of the player's own handed over by the page).
+var mode = params.has('replay') ? 'watch' : params.has('demo') ? 'demo' : 'play';
+
+// The game at the largest whole multiple that fits, pixel-sharp; shrunk
+// smoothly where even its own size does not. The game's SDL sets the
+// canvas's size itself when it opens its screen, so the fit is made again
+// whenever anything else changes it, as well as on every resize.
+var fitted = '';
+function fit() {
+  var stage = document.getElementById('stage');
+  var scale = Math.min(stage.clientWidth, stage.clientHeight) / 840;
+  var sharp = scale >= 1;
+  if (sharp) scale = Math.floor(scale);
+  canvas.classList.toggle('sharp', sharp);
+  fitted = Math.floor(840 * scale) + 'px';
+  canvas.style.width = canvas.style.height = fitted;
+}
+window.addEventListener('resize', fit);
+new MutationObserver(function() {
+  if (canvas.style.width !== fitted || canvas.style.height !== fitted) fit();
+}).observe(canvas, { attributes: true, attributeFilter: ['style', 'width', 'height'] });
+fit();
+
+// The arrows and Space fly the ship; they never scroll the page.
+document.addEventListener('keydown', function(e) {
+  if ([32, 37, 38, 39, 40].indexOf(e.keyCode) >= 0) e.preventDefault();
+}, true);
+
+// A key as the keyboard would send it, for the on-screen pad.
+function sendKey(type, code) {
+  var e = new KeyboardEvent(type, { bubbles: true, cancelable: true });
+  Object.defineProperty(e, 'keyCode', { get: function() { return code; } });
+  Object.defineProperty(e, 'which', { get: function() { return code; } });
+  document.dispatchEvent(e);
+}
+if ('ontouchstart' in window || navigator.maxTouchPoints > 0) {
+  document.getElementById('touchpad').hidden = false;
+  document.querySelectorAll('#touchpad button').forEach(function(button) {
+    var code = Number(button.dataset.key);
+    button.addEventListener('pointerdown', function(e) { e.preventDefault(); sendKey('keydown', code); });
+    ['pointerup', 'pointercancel', 'pointerleave'].forEach(function(type) {
+      button.addEventListener(type, function() { sendKey('keyup', code); });
+    });
+  });
+}
+
+// Leaving the tab or the window pauses a mission, as leaving the game's
+// window does on the desktop.
+var running = false;
+function focusLost() {
+  if (running && Module._zozerozFocusLost) Module._zozerozFocusLost();
+}
+document.addEventListener('visibilitychange', function() { if (document.hidden) focusLost(); });
+window.addEventListener('blur', focusLost);
+
+function say(text) {
+  notice.textContent = text;
+  notice.hidden = false;
+}
+
+// A replay of the player's own, chosen or dropped on the page: the page
+// starts again to watch it, the file handed over for this tab only.
+function watchFile(file) {
+  if (!file) return;
+  file.text().then(function(text) {
+    try {
+      sessionStorage.setItem('zozeroz-watch', text);
+      sessionStorage.setItem('zozeroz-watch-name', file.name);
+    } catch (e) {
+      say('This replay is too large for the browser to hand over (' + file.name + ').');
+      return;
+    }
+    location.search = '?replay=file';
+  });
+}
+var picker = document.getElementById('replay-file');
+picker.addEventListener('change', function() { watchFile(picker.files[0]); });
+document.getElementById('watch-file').addEventListener('click', function(e) {
+  e.stopPropagation();
+  picker.click();
+});
+document.getElementById('watch-demo').addEventListener('click', function(e) {
+  e.stopPropagation();
+  location.search = '?demo';
+});
+document.addEventListener('dragover', function(e) { e.preventDefault(); document.body.classList.add('dropping'); });
+document.addEventListener('dragleave', function() { document.body.classList.remove('dropping'); });
+document.addEventListener('drop', function(e) {
+  e.preventDefault();
+  document.body.classList.remove('dropping');
+  watchFile(e.dataTransfer.files[0]);
+});
+
+// A mission's time from its replay's mission line, at 16 ms a pass: "8:47.17".
+function missionTime(replayText) {
+  var found = /\nmission \d+ (\d+)\n/.exec(replayText);
+  if (!found) return '';
+  var hundredths = Math.floor((Number(found[1]) * 16 + 5) / 10);
+  var seconds = Math.floor(hundredths / 100) % 60;
+  return Math.floor(hundredths / 6000) + ':' + String(seconds).padStart(2, '0') + '.' + String(hundredths % 100).padStart(2, '0');
+}
+
+// The replay this game was kept in: the files of the replay folder written
+// since it began, a mission's own first. None where no mission was begun.
+var startedAt = 0;
+function keptReplay() {
+  var names;
+  try { names = FS.readdir(replays); } catch (e) { return null; }
+  var kept = names.filter(function(name) {
+    return /\.zzr$/.test(name) && !/^run-/.test(name) && FS.stat(replays + '/' + name).mtime.getTime() >= startedAt;
+  });
+  kept.sort(function(a, b) { return (/^mission-/.test(b) ? 1 : 0) - (/^mission-/.test(a) ? 1 : 0); });
+  return kept.length ? kept[0] : null;
+}
+
+function showEnded(text) {
+  document.getElementById('ended-text').textContent = text;
+  ended.hidden = false;
+}
+document.getElementById('again').addEventListener('click', function() { location.search = ''; });
+
+// A game that ended: its time where it completed the mission, and its replay to take away.
+function gameEnded() {
+  ended.classList.remove('low');
+  showEnded('The game has ended.');
+  var name = keptReplay();
+  if (!name) return;
+  var bytes = FS.readFile(replays + '/' + name);
+  var time = missionTime(new TextDecoder().decode(bytes));
+  var timeLine = document.getElementById('ended-time');
+  timeLine.textContent = time ? 'Mission completed in ' + time : '';
+  timeLine.hidden = !time;
+  if (time) offerBoard(bytes);
+  var download = document.getElementById('download');
+  download.hidden = false;
+  download.onclick = function() {
+    var link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+    link.download = name === 'last.zzr' || name === 'demo.zzr' ? 'zozeroz-' + name : name;
+    link.click();
+    setTimeout(function() { URL.revokeObjectURL(link.href); }, 1000);
+  };
+}
+
+// Served by a board (zozeroz-board), the page offers a completed mission to
+// its table, where the board verifies it again with the same rules.
+function offerBoard(bytes) {
+  fetch('/health').then(function(r) { return r.json(); }).then(function(health) {
+    if (health.board !== 'zozeroz-board') return;
+    var form = document.getElementById('submit');
+    var verdict = document.getElementById('submit-verdict');
+    form.hidden = false;
+    form.onsubmit = function(e) {
+      e.preventDefault();
+      verdict.textContent = 'Verifying\u2026';
+      var name = document.getElementById('submit-name').value;
+      fetch('/api/runs?name=' + encodeURIComponent(name), { method: 'POST', body: bytes }).then(function(r) {
+        return r.json().then(function(answer) { return { status: r.status, answer: answer }; });
+      }).then(function(result) {
+        verdict.textContent = result.status === 201
+          ? 'On the board: number ' + result.answer.rank + ' in ' + result.answer.timeText + '.'
+          : 'Not taken: ' + result.answer.error;
+        if (result.status === 201) form.hidden = true;
+      }).catch(function(error) { verdict.textContent = 'The board did not answer: ' + error.message; });
+    };
+  }).catch(function() {});
+}
+
+// A replay watched: whether it played as recorded, and where it did not,
+// from the lines the game said about it.
+var said = [];
+function replayWatched() {
+  var line = function(pattern) { return said.filter(function(l) { return pattern.test(l); })[0]; };
+  var differs = line(/differs from the recording/);
+  if (differs)
+    showEnded('The replay does not play as recorded: ' + differs.replace(/^.*?: (the game differs.*?);.*$/, '$1') + '.');
+  else if (line(/played as recorded to its end/))
+    showEnded('The replay played as recorded, to its end.');
+  else if (line(/as recorded so far/))
+    showEnded('The replay played as recorded as far as it was watched.');
+  else
+    showEnded('This replay cannot be played: ' + (line(/^zozeroz: /) || 'it could not be read').replace(/^zozeroz: /, ''));
+}
+
+// The mission is over once the ending has shown its closing words.
+var completeFor = 0;
+setInterval(function() {
+  if (!running || mode !== 'play' || ended.hidden === false || !Module._zozerozState) return;
+  completeFor = Module._zozerozState() & 4 ? completeFor + 1 : 0;
+  if (completeFor === 10) {
+    ended.classList.add('low');
+    showEnded('Mission complete: the earth is gone. Escape keeps this run.');
+  }
+}, 500);
+
+// Keeps the player's files in IndexedDB: restored before the game starts,
+// and written through after each save. A browser that refuses (a private
+// window, a full quota) leaves the game playing with its files in memory.
+var storage = { ok: true, syncing: false, again: false, failures: 0 };
+function storageRefused(error) {
+  if (!storage.ok) return;
+  storage.ok = false;
+  say('This browser keeps no files for this page (' + (error && error.message || error) +
+      '): settings, replays and records last only until the page is closed.');
+}
+function keepFiles() {
+  if (!storage.ok) return;
+  if (storage.syncing) { storage.again = true; return; }
+  storage.syncing = window.zozerozSyncing = true;
+  FS.syncfs(false, function(error) {
+    storage.syncing = window.zozerozSyncing = false;
+    // A file the game renamed or removed while it was being written
+    // through fails that one writing; the next one finds it in its place.
+    storage.failures = error ? storage.failures + 1 : 0;
+    if (storage.failures >= 3) storageRefused(error);
+    if (storage.again || error) { storage.again = false; keepFiles(); }
+  });
+}
+
+var waitingForPlayer = false;
+var Module = {
+  arguments: ['--scale', '1'],
+  canvas: canvas,
+  print: function(text) { said.push(text); console.log(text); },
+  printErr: function(text) { said.push(text); console.warn(text); },
+  zozerozFilesChanged: keepFiles,
+  preRun: [function() {
+    // The screen texts need the game's font as a browser font before the game starts.
+    Module.addRunDependency('font');
+    new FontFace('UpheavalPro.ttf', 'url(UpheavalPro.ttf)').load().then(function(face) {
+      document.fonts.add(face);
+    }).finally(function() { Module.removeRunDependency('font'); });
+
+    Module.addRunDependency('storage');
+    var restoring = performance.now();
+    var restored = function(error) {
+      if (error) storageRefused(error);
+      Module.zozerozRestoreMs = performance.now() - restoring;
+      Module.removeRunDependency('storage');
+    };
+    try {
+      FS.mount(IDBFS, {}, home);
+      FS.syncfs(true, restored);
+    } catch (error) {
+      restored(error);
+    }
+
+    if (mode === 'demo') Module.arguments.push('--demo');
+    if (mode === 'watch') {
+      // The replay goes into the page's files for the game to read.
+      Module.addRunDependency('replay');
+      var source = params.get('replay');
+      var fetched = source === 'file'
+        ? Promise.resolve(new TextEncoder().encode(sessionStorage.getItem('zozeroz-watch') || ''))
+        : fetch(source).then(function(response) {
+            if (!response.ok) throw new Error(source + ': ' + response.status + ' ' + response.statusText);
+            return response.arrayBuffer();
+          });
+      var name = source === 'file' ? sessionStorage.getItem('zozeroz-watch-name') || 'replay.zzr'
+                                   : source.split('/').pop() || 'replay.zzr';
+      fetched.then(function(bytes) {
+        FS.mkdirTree('/watch');
+        FS.writeFile('/watch/' + name, new Uint8Array(bytes));
+        Module.arguments.push('--replay', '/watch/' + name);
+        if (params.has('speed')) Module.arguments.push('--speed', params.get('speed'));
+      }).catch(function(error) {
+        Module.arguments.push('--replay', '/watch/none.zzr');
+        say('The replay could not be fetched: ' + error.message);
+      }).finally(function() { Module.removeRunDependency('replay'); });
+    }
+
+    // Browsers keep sound off until the player does something: the game waits for it.
+    Module.addRunDependency('player');
+    waitingForPlayer = true;
+    function start(e) {
+      if (cover.dataset.ready !== 'yes') return;
+      if (e) e.preventDefault();
+      cover.hidden = true;
+      document.removeEventListener('keydown', start, true);
+      startedAt = Date.now();
+      running = true;
+      Module.removeRunDependency('player');
+      canvas.focus();
+    }
+    cover.addEventListener('click', start);
+    document.addEventListener('keydown', start, true);
+    Module.startGame = start;
+  }],
+  monitorRunDependencies: function(left) {
+    // Ready when the player is all the game waits for: the font, the files and the replay are in.
+    if (waitingForPlayer && left === 1 && cover.dataset.ready !== 'yes') {
+      cover.dataset.ready = 'yes';
+      coverText.textContent = mode === 'play' ? 'Click or press a key to play'
+                            : mode === 'demo' ? 'Click or press a key to watch the demo'
+                            : 'Click or press a key to watch the replay';
+    }
+  },
+  onRuntimeInitialized: function() {
+    if (window.zozerozBeforeMain) window.zozerozBeforeMain(Module);
+  },
+  onExit: function(status) {
+    running = false;
+    if (mode === 'watch') replayWatched();
+    else if (status === 0) gameEnded();
+    else showEnded('The game stopped (status ' + status + ').');
+  },
+};
