@@ -340,7 +340,7 @@ const char* const boardPolicy = "default-src 'self'; script-src 'self'; style-sr
                                 "object-src 'none'; base-uri 'none'; form-action 'self'; frame-ancestors 'none'";
 
 const char* const playPolicy = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'; "
-                               "img-src 'self' blob: data:; media-src 'self' blob: data:; "
+                               "img-src 'self' blob:; media-src 'self' blob: data:; "
                                "object-src 'none'; base-uri 'none'; form-action 'self'; frame-ancestors 'none'";
 
 std::optional<Response> boardFile(const std::string& path)

@@ -85,7 +85,8 @@ std::optional<Response> boardFile(const std::string& path);
 extern const char* const boardPolicy;
 
 // The same for the browser build under /play/, which also compiles its
-// WebAssembly and makes pictures and sounds of its media in memory.
+// WebAssembly and makes pictures and sounds of its media in memory (blob:
+// and, for sounds, data: addresses).
 extern const char* const playPolicy;
 
 // The moment now in UTC, to the millisecond: "2026-12-16T13:28:06.123Z".

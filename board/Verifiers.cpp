@@ -122,7 +122,7 @@ Launch launchOf(const std::vector<std::string>& command, const VerifierLimits& l
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
     // A verifier ends with the board that started it.
-    (void)0;
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != launch.board)
         _exit(unstartedStatus);
     // The pipes become 0 and 1 by way of descriptors above 2, so that neither
