@@ -47,7 +47,8 @@ const int unstartedStatus = 127;
 struct Limit {
     int resource;
     rlim_t value;
-    // Beyond the value, up to this, a signal warns first (SIGXCPU before SIGKILL).
+    // The hard limit: the same but for the CPU time, where SIGXCPU at the
+    // value warns a second before SIGKILL at this.
     rlim_t hard;
 };
 
@@ -121,7 +122,8 @@ Launch launchOf(const std::vector<std::string>& command, const VerifierLimits& l
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
-    // A verifier ends with the board that started it.
+    // A verifier ends with the board that started it (with the thread that
+    // forked it, to be exact: a worker, which lives as long as the board).
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != launch.board)
         _exit(unstartedStatus);
