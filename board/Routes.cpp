@@ -367,8 +367,7 @@ std::optional<Response> boardFile(const std::string& path)
 
 Response health(Store& store)
 {
-    // A run that is never given: a query the database answers at once, where it answers at all.
-    store.run(0);
+    store.ping();
     return jsonResponse(200, {{"ok", true}, {"board", "zozeroz-board"}, {"version", ZOZEROZ_VERSION}});
 }
 

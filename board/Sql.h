@@ -31,6 +31,7 @@ extern const char* const allTable;
 extern const char* const dailyTable;
 extern const char* const rank;
 extern const char* const allIds;
+extern const char* const ping;
 extern const char* const setListed;
 
 }

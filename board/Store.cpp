@@ -116,6 +116,8 @@ public:
         return rows[0][0];
     }
 
+    void ping() override { query(sql::ping, {}); }
+
     std::vector<long long> ids() override
     {
         std::vector<long long> all;

@@ -79,6 +79,10 @@ public:
     virtual std::optional<StoredRun> run(long long id) = 0;
     virtual std::optional<std::string> replay(long long id) = 0;
 
+    // Asks the database the most trivial of questions; throws StoreError
+    // where it does not answer.
+    virtual void ping() = 0;
+
     // Every run's id, listed or not, in the order they came.
     virtual std::vector<long long> ids() = 0;
 

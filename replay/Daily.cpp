@@ -49,7 +49,9 @@ bool isDay(const std::string& text)
 
 bool isMoment(const std::string& text)
 {
-    return shaped(text, "9999-99-99T99:99:99Z");
+    // A leap second's 60 is a moment too.
+    return shaped(text, "9999-99-99T99:99:99Z") && isDay(text.substr(0, 10)) && std::stoi(text.substr(11, 2)) < 24 &&
+           std::stoi(text.substr(14, 2)) < 60 && std::stoi(text.substr(17, 2)) <= 60;
 }
 
 unsigned dailySeed(const std::string& day)

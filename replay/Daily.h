@@ -17,7 +17,8 @@ std::string utcMoment(std::time_t when);
 // from 1 to 12, a day within its month, 29 February in leap years alone.
 bool isDay(const std::string& text);
 
-// Text written as utcMoment writes a moment ("YYYY-MM-DDTHH:MM:SSZ").
+// A moment written as utcMoment writes one ("YYYY-MM-DDTHH:MM:SSZ"): a day of
+// the calendar and a time of that day.
 bool isMoment(const std::string& text);
 
 // The seed of a day written "YYYY-MM-DD": its digits as one number.

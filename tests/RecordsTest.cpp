@@ -295,7 +295,7 @@ TEST(Daily, TheSeedIsTheDaysDateInUtcAsANumber)
     EXPECT_EQ("2026-12-16T23:59:59Z", utcMoment(1797465599));
 }
 
-TEST(Daily, ADayIsADayOfTheCalendar)
+TEST(Daily, ADayIsADayOfTheCalendarAndAMomentATimeOfIt)
 {
     struct Case {
         const char* text;
@@ -310,6 +310,12 @@ TEST(Daily, ADayIsADayOfTheCalendar)
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.day, isDay(c.text)) << c.text;
+    const Case moments[] = {
+        {"2026-12-16T13:28:06Z", true},  {"2026-12-31T23:59:60Z", true},  {"2026-13-45T10:00:00Z", false},
+        {"2026-12-16T24:00:00Z", false}, {"2026-12-16T13:60:00Z", false}, {"2026-12-16 13:28:06Z", false},
+    };
+    for (const Case& c : moments)
+        EXPECT_EQ(c.day, isMoment(c.text)) << c.text;
 }
 
 // The daily run as a player starts it: the day's seed, the day in its replay.

@@ -278,7 +278,8 @@ test('--reverify takes off the table a run that no longer verifies, keeps its re
 });
 
 test('200 idle connections do not keep an upload waiting, and a client that trickles is cut off', async () => {
-  const board = await startBoard(['--db', join(folder, 'load.sqlite')]);
+  // All from 127.0.0.1, which may hold them all: none is turned away for being one address's too many.
+  const board = await startBoard(['--db', join(folder, 'load.sqlite'), '--connections-per-address', '1000']);
   const { port } = new URL(board.url);
   const idle = [];
   try {

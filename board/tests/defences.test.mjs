@@ -122,8 +122,15 @@ test('one address holds no more than its share of the connections, and another i
     await sleep(1000);
     assert.equal(held.filter((socket) => !socket.destroyed && !socket.readableEnded).length, 6,
                  'the share held, every connection past it closed at once');
-    const beyond = await exchange(shared, request('GET', '/health'), { from: '127.0.0.2' });
-    assert.equal(beyond.length, 0, 'one more from that address is closed unanswered');
+    const beyond = await connection(shared, { from: '127.0.0.2' });
+    const answered = await new Promise((done) => {
+      let bytes = 0;
+      beyond.on('data', (chunk) => { bytes += chunk.length; });
+      beyond.on('error', () => {});
+      beyond.on('close', () => done(bytes));
+      beyond.write(request('GET', '/health'));
+    });
+    assert.equal(answered, 0, 'one more from that address is closed unanswered');
     const [answer] = await ask(shared, request('GET', '/health'), '127.0.0.1');
     assert.equal(answer?.status, 200, 'another address is answered while the slots it could have taken are held');
   } finally {

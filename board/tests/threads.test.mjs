@@ -30,10 +30,7 @@ async function dropped(board, text) {
 }
 
 test('under ThreadSanitizer, a load of uploads, queries and dropped connections raises no report', async (t) => {
-  if (!existsSync(verifier)) {
-    t.skip(`no verifier in the plain build (${verifier}): make dev-build`);
-    return;
-  }
+  assert.ok(existsSync(verifier), `the plain build's verifier (${verifier}): make dev-build`);
   assert.match(process.env.TSAN_OPTIONS || '', /halt_on_error=1/, 'a report must end the board');
   const replays = Object.values(playerReplays(2));
   const board = await startBoard(['--db', join(folder, 'threads.sqlite'), '--verifier', verifier, '--verifiers', '2',
