@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <sys/mman.h>
+#include <time.h>
 #include <vector>
 
 namespace {
@@ -28,19 +29,24 @@ scmp_arg_cmp notExecutable(unsigned protection)
     return {protection, SCMP_CMP_MASKED_EQ, PROT_EXEC, 0};
 }
 
-// What a verification calls once its replay is read, as strace shows it for
-// the game's won runs and for the largest replays the board takes: the
-// verdict written, malloc's heap grown and given back (brk), its large blocks
-// mapped and unmapped; beside them what glibc's malloc does on its own on
-// paths a verification can reach (mremap for a large block that grows,
-// madvise and mprotect as it gives memory back or grows a heap), and the end.
-// Nothing it cannot need: no read (the replay is read whole before), no
-// futex (one thread never waits on a lock), no rt_sigreturn (no signal has a
-// handler), no clock (the rules count passes, never time).
+// What a verifier calls once it is confined, as strace shows it for a loop
+// of verifications of the game's won runs and of the largest replays the
+// board takes: the replays read on standard input, the verdicts written,
+// malloc's heap grown and given back (brk), its large blocks mapped and
+// unmapped; beside them what glibc's malloc does on its own on paths a
+// verification can reach (mremap for a large block that grows, madvise and
+// mprotect as it gives memory back or grows a heap), and the end. The rules'
+// time is read on the monotonic clock, which the kernel's vDSO answers
+// without a system call where the clock source allows, and the kernel where
+// not. Nothing it cannot need: no read but of its input, no futex (one
+// thread never waits on a lock), no rt_sigreturn (no signal has a handler),
+// no other clock.
 std::vector<Allowed> allowedCalls()
 {
     return {
-        // The verdict, on standard output.
+        // The replays, on standard input.
+        {SCMP_SYS(read), {argumentIs(0, 0)}},
+        // The verdicts, on standard output.
         {SCMP_SYS(write), {argumentIs(0, 1)}},
         // What goes wrong, on standard error: the board's own, its log.
         {SCMP_SYS(write), {argumentIs(0, 2)}},
@@ -50,6 +56,7 @@ std::vector<Allowed> allowedCalls()
         {SCMP_SYS(mremap), {}},
         {SCMP_SYS(madvise), {}},
         {SCMP_SYS(mprotect), {notExecutable(2)}},
+        {SCMP_SYS(clock_gettime), {argumentIs(0, CLOCK_MONOTONIC)}},
         {SCMP_SYS(exit_group), {}},
         {SCMP_SYS(exit), {}},
     };

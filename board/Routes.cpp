@@ -232,8 +232,10 @@ Response storeUpload(const Request& request, const Verification& verification, S
 {
     if (!verification.done) {
         // A replay that runs the rules past their limits is the replay's
-        // fault; a verifier that fails otherwise is the board's.
-        return errorResponse(verification.overran ? 422 : 500, "the replay could not be verified: " + verification.failure);
+        // fault, and its words say so; a verifier that fails otherwise is the board's.
+        if (verification.overran)
+            return errorResponse(422, verification.failure);
+        return errorResponse(500, "the replay could not be verified: " + verification.failure);
     }
     const RunCheck& check = verification.check;
     if (check.status == 2)
@@ -274,8 +276,15 @@ Response storeUpload(const Request& request, const Verification& verification, S
     const double storing = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     Response r = jsonResponse(201, runJson(n.run, rank));
     r.headers.push_back({"Location", "/api/runs/" + std::to_string(n.run.id)});
-    char timing[96];
-    std::snprintf(timing, sizeof timing, "verify;dur=%.2f, store;dur=%.2f", verification.seconds * 1000, storing * 1000);
+    // The verification whole, of which the rules and, where a verifier had
+    // to be started for it, the start; the rest is the replay's and the
+    // verdict's way through the pipes. Then the database's write.
+    char timing[160];
+    char started[48] = "";
+    if (verification.startSeconds > 0)
+        std::snprintf(started, sizeof started, ", start;dur=%.2f", verification.startSeconds * 1000);
+    std::snprintf(timing, sizeof timing, "verify;dur=%.2f, rules;dur=%.2f%s, store;dur=%.2f", verification.seconds * 1000,
+                  verification.rulesSeconds * 1000, started, storing * 1000);
     r.headers.push_back({"Server-Timing", timing});
     return r;
 }

@@ -55,8 +55,9 @@ const size_t uploadLimit = 1u << 20;
 // (a page of another site sending it, the name); nothing where the upload may go on.
 std::optional<Response> refuseUpload(const Request& request);
 
-// POST /api/runs, once verified: the run stored and ranked (201), or
-// refused with the verifier's own words (422), or found already on the board (409).
+// POST /api/runs, once verified: the run stored and ranked (201, with the
+// verification's timings in Server-Timing), or refused with the verifier's
+// own words (422), or found already on the board (409).
 Response storeUpload(const Request& request, const Verification& verification, Store& store,
                      const std::string& uploadedAt);
 

@@ -53,16 +53,16 @@ std::string trimmed(const std::string& text)
 // the board's words; the details (hosts, files, the database's own
 // message) go to the board's standard error alone.
 template <typename Route>
-Response guarded(StoreSlot& slot, Route route)
+Response guarded(WorkerSlot& slot, Route route)
 {
     try {
-        return route(slot.get());
+        return route(slot.store());
     } catch (const StoreError& e) {
-        slot.reset();
+        slot.resetStore();
         std::fprintf(stderr, "zozeroz-board: the database failed: %s\n", e.what());
         return errorResponse(503, "the board's database is not available");
     } catch (const std::exception& e) {
-        slot.reset();
+        slot.resetStore();
         std::fprintf(stderr, "zozeroz-board: a request failed: %s\n", e.what());
         return errorResponse(500, "the board failed");
     }
@@ -93,9 +93,10 @@ long long raiseOpenFileLimit()
 
 int connectionCap(long long openFiles, int verifiers)
 {
-    // A verifier holds four pipe ends while it starts and a database
-    // connection (three files for SQLite); the query workers, the listener,
-    // the signals' pipe, the event queue and the standard streams fit in the rest.
+    // A verification worker holds its verifier's two pipe ends (four while
+    // one starts) and a database connection (three files for SQLite); the
+    // query workers, the listener, the signals' pipe, the event queue and
+    // the standard streams fit in the rest.
     const long long reserve = 32 + 8LL * verifiers;
     // Past ten thousand, the connections' buffers matter more than the files.
     return static_cast<int>(std::clamp(openFiles - reserve, 8LL, 10000LL));
@@ -371,10 +372,9 @@ private:
         // The network keeps running while a request is in hand, even once the board is stopping.
         const bool queued = board.verifiers.submit(
             [self = shared_from_this(), inHand = boost::asio::make_work_guard(board.io), arrived,
-             request = std::move(request)](StoreSlot& slot) mutable {
-                const BoardSettings& settings = self->board.settings;
+             request = std::move(request)](WorkerSlot& slot) mutable {
                 Response response = guarded(slot, [&](Store& store) {
-                    const Verification verification = verifyInProcess(settings.verifier, request.body, settings.limits);
+                    const Verification verification = slot.verifier().verify(request.body);
                     return storeUpload(request, verification, store, arrived);
                 });
                 answer(std::move(self), std::move(inHand), std::move(response));
@@ -392,7 +392,7 @@ private:
     {
         const bool queued = board.queries.submit(
             [self = shared_from_this(), inHand = boost::asio::make_work_guard(board.io),
-             request = std::move(request)](StoreSlot& slot) mutable {
+             request = std::move(request)](WorkerSlot& slot) mutable {
                 Response response = guarded(slot, [&](Store& store) {
                     if (request.path == "/health")
                         return health(store);
@@ -484,7 +484,7 @@ private:
 
 BoardServer::BoardServer(BoardSettings given)
     : settings(std::move(given)), acceptor(io), acceptPause(io), signals(io, SIGTERM, SIGINT),
-      verifiers(settings.verifiers, settings.uploadQueue, settings.database),
+      verifiers(settings.verifiers, settings.uploadQueue, settings.database, settings.verifier, settings.limits),
       queries(2, 256, settings.database), uploads(settings.uploadsPerMinute)
 {
 }

@@ -2,6 +2,7 @@
 
 #include "board/Confine.h"
 #include "board/Routes.h"
+#include "core/WholeNumber.h"
 
 #include <algorithm>
 #include <array>
@@ -10,6 +11,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
@@ -22,6 +25,10 @@ namespace {
 // Pipes closed on every path, in a process that forks.
 struct Fd {
     int fd = -1;
+    Fd() = default;
+    explicit Fd(int fd) : fd(fd) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
     ~Fd() { reset(); }
     void reset()
     {
@@ -31,8 +38,11 @@ struct Fd {
     }
 };
 
-// What the verifier may write: one line of JSON.
+// What a verifier may say at once: one line of JSON.
 const size_t outputLimit = 1 << 16;
+
+// How often the board reads the CPU time of a verifier it waits on.
+const std::chrono::milliseconds cpuPolling{50};
 
 // The board's environment variables a verifier is given, by name: none. The
 // rules read no variable, and the board's own (a database's password in
@@ -43,35 +53,29 @@ constexpr std::array<const char*, 0> keptVariables = {};
 const int unlimitedStatus = 126;
 const int unstartedStatus = 127;
 
-// One resource limit of a verifier's process.
+// One resource limit of a verifier's process, soft and hard alike.
 struct Limit {
     int resource;
     rlim_t value;
-    // The hard limit: the same but for the CPU time, where SIGXCPU at the
-    // value warns a second before SIGKILL at this.
-    rlim_t hard;
 };
 
+// No CPU time among them: a verifier lives for many replays, and the board
+// bounds each replay's CPU time itself.
 std::vector<Limit> verifierLimits(const VerifierLimits& limits)
 {
-    const rlim_t cpu = static_cast<rlim_t>(limits.cpuSeconds);
     std::vector<Limit> all = {
-        // SIGXCPU at the limit, SIGKILL a second later for a verifier that ignores it.
-        {RLIMIT_CPU, cpu, cpu + 1},
         // A crash dumps no core: a verifier's memory is nobody's to keep, and no disk fills with it.
-        {RLIMIT_CORE, 0, 0},
+        {RLIMIT_CORE, 0},
         // No file written; writing one ends the verifier with SIGXFSZ.
-        {RLIMIT_FSIZE, 0, 0},
+        {RLIMIT_FSIZE, 0},
         // No process started. Root is not held by this: the system call filter is.
-        {RLIMIT_NPROC, 0, 0},
+        {RLIMIT_NPROC, 0},
         // Few descriptors: the loader opens the libraries one at a time, and
         // nothing else is opened before the verifier confines itself.
-        {RLIMIT_NOFILE, 16, 16},
+        {RLIMIT_NOFILE, 16},
     };
-    if (limits.memoryBytes != static_cast<long long>(RLIM_INFINITY)) {
-        const rlim_t memory = static_cast<rlim_t>(limits.memoryBytes);
-        all.push_back({RLIMIT_AS, memory, memory});
-    }
+    if (limits.memoryBytes != static_cast<long long>(RLIM_INFINITY))
+        all.push_back({RLIMIT_AS, static_cast<rlim_t>(limits.memoryBytes)});
     return all;
 }
 
@@ -123,7 +127,8 @@ Launch launchOf(const std::vector<std::string>& command, const VerifierLimits& l
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
     // A verifier ends with the board that started it (with the thread that
-    // forked it, to be exact: a worker, which lives as long as the board).
+    // forked it, to be exact: a verification worker, which lives as long as
+    // the board, or --reverify's only thread).
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != launch.board)
         _exit(unstartedStatus);
@@ -139,7 +144,7 @@ Launch launchOf(const std::vector<std::string>& command, const VerifierLimits& l
         for (int fd = 3; fd < launch.descriptorCeiling; ++fd)
             close(fd);
     for (const Limit& limit : launch.limits) {
-        const rlimit value = {limit.value, limit.hard};
+        const rlimit value = {limit.value, limit.value};
         if (setrlimit(limit.resource, &value) != 0)
             _exit(unlimitedStatus);
     }
@@ -149,8 +154,6 @@ Launch launchOf(const std::vector<std::string>& command, const VerifierLimits& l
 
 std::string signalName(int signal)
 {
-    if (signal == SIGXCPU)
-        return "it ran past its CPU time";
     if (signal == SIGKILL)
         return "it was killed";
     if (signal == SIGSYS)
@@ -188,28 +191,343 @@ private:
     sigset_t before;
 };
 
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point began)
+{
+    return std::chrono::duration<double>(Clock::now() - began).count();
 }
 
-Verification verifyInProcess(const std::vector<std::string>& command, const std::string& replay,
-                             const VerifierLimits& limits)
+std::string secondsText(int seconds)
 {
+    return std::to_string(seconds) + (seconds == 1 ? " second" : " seconds");
+}
+
+// The CPU time, user and system, a process has had so far, as /proc/PID/stat
+// counts it; negative where it cannot be read.
+double cpuSecondsOf(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    std::getline(in, text);
+    // The program's name, in parentheses, may hold spaces and parentheses
+    // itself: the fields follow the last ')'.
+    const size_t name = text.rfind(')');
+    if (name == std::string::npos)
+        return -1;
+    std::istringstream fields(text.substr(name + 1));
+    // The state and ten counters come before the user and the system time, in clock ticks.
+    std::string skipped;
+    for (int i = 0; i < 11; ++i)
+        fields >> skipped;
+    unsigned long long user = 0, system = 0;
+    if (!(fields >> user >> system))
+        return -1;
+    return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The verifier's side: what it writes, with write(2) alone (stdio's first
+// write on a stream asks for a call the confinement refuses).
+bool writeAll(int fd, const std::string& text)
+{
+    size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t n = write(fd, text.data() + written, text.size() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        written += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool writeVerdict(const RunCheck& check, double seconds)
+{
+    nlohmann::json verdict = toJson(check);
+    verdict["seconds"] = seconds;
+    return writeAll(1, verdict.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
+}
+
+void complain(const std::string& why)
+{
+    writeAll(2, "zozeroz-board: " + why + "\n");
+}
+
+// The replays as a verifier reads them on its standard input, one frame
+// after another: a length in decimal and a newline, then that many bytes.
+class FrameReader {
+public:
+    enum class Got { replay, tooLarge, end, broken };
+
+    Got next(std::string& replay)
+    {
+        size_t newline;
+        while ((newline = held.find('\n')) == std::string::npos) {
+            if (held.size() > lengthDigits)
+                return Got::broken;
+            if (!more())
+                return held.empty() ? Got::end : Got::broken;
+        }
+        long long length = 0;
+        if (!readWholeNumber(held.substr(0, newline), lengthLimit, length))
+            return Got::broken;
+        held.erase(0, newline + 1);
+        // A replay larger than any upload is read and dropped as it comes,
+        // never held: the next frame follows it.
+        const bool tooLarge = static_cast<unsigned long long>(length) > uploadLimit;
+        replay.clear();
+        if (!tooLarge)
+            replay.reserve(static_cast<size_t>(length));
+        size_t left = static_cast<size_t>(length);
+        for (;;) {
+            const size_t taken = std::min(left, held.size());
+            if (!tooLarge)
+                replay.append(held, 0, taken);
+            held.erase(0, taken);
+            left -= taken;
+            if (left == 0)
+                return tooLarge ? Got::tooLarge : Got::replay;
+            if (!more())
+                return Got::broken;
+        }
+    }
+
+private:
+    // The longest length a frame may give, and its digits.
+    static constexpr long long lengthLimit = 99999999999999999LL;
+    static constexpr size_t lengthDigits = 17;
+    // What was read past the frames taken so far.
+    std::string held;
+
+    // Reads what has come; false at the end of the input or on an error.
+    bool more()
+    {
+        char buffer[1 << 16];
+        for (;;) {
+            const ssize_t n = read(0, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            held.append(buffer, static_cast<size_t>(n));
+            return true;
+        }
+    }
+};
+
+}
+
+// One verifier process, running: its pipes, what it said that was not yet
+// taken, and how it ended once it has. It is killed and reaped when it goes.
+class VerifierProcess::Running {
+public:
+    // What came of waiting on the verifier for a line.
+    enum class Heard { line, ended, pastCpu, pastWall, garbled, unmeasured };
+
+    Running(pid_t pid, int input, int output) : pid(pid), toVerifier(input), fromVerifier(output) {}
+
+    ~Running()
+    {
+        toVerifier.reset();
+        fromVerifier.reset();
+        if (!reaped) {
+            kill(pid, SIGKILL);
+            reap(0);
+        }
+    }
+
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+
+    // Ready for a replay: it has said nothing unasked, and has not ended.
+    bool idle()
+    {
+        if (!heard.empty() || fromVerifier.fd < 0)
+            return false;
+        pollfd output = {fromVerifier.fd, POLLIN, 0};
+        return poll(&output, 1, 0) == 0;
+    }
+
+    // Writes what is sent (nothing, to hear its greeting) and waits for one
+    // line, the line alone in `line`, within the deadline and the CPU time
+    // from now. The writing and the reading go on at once, so that neither
+    // side waits on a full pipe.
+    Heard converse(const std::string& sent, Clock::time_point deadline, int cpuSeconds, std::string& line)
+    {
+        const double cpuBefore = cpuSecondsOf(pid);
+        if (cpuBefore < 0)
+            return Heard::unmeasured;
+        size_t written = 0;
+        auto nextCpuCheck = Clock::now() + cpuPolling;
+        for (;;) {
+            const size_t end = heard.find('\n');
+            if (end != std::string::npos) {
+                line = heard.substr(0, end);
+                heard.erase(0, end + 1);
+                // An answer before the replay was taken whole is out of step.
+                return written == sent.size() ? Heard::line : Heard::garbled;
+            }
+            if (heard.size() > outputLimit)
+                return Heard::garbled;
+            // Its output closes as it ends: it ends before the board can reap it.
+            if (fromVerifier.fd < 0 && reap(WNOHANG))
+                return Heard::ended;
+            const auto now = Clock::now();
+            if (now >= nextCpuCheck) {
+                if (cpuSecondsOf(pid) - cpuBefore > cpuSeconds)
+                    return Heard::pastCpu;
+                nextCpuCheck = now + cpuPolling;
+            }
+            if (now >= deadline)
+                return Heard::pastWall;
+            pollfd fds[2];
+            nfds_t count = 0;
+            const int output = fromVerifier.fd >= 0 ? static_cast<int>(count++) : -1;
+            if (output >= 0)
+                fds[output] = {fromVerifier.fd, POLLIN, 0};
+            const int input = written < sent.size() ? static_cast<int>(count++) : -1;
+            if (input >= 0)
+                fds[input] = {toVerifier.fd, POLLOUT, 0};
+            const auto wait = std::min({nextCpuCheck - now, deadline - now,
+                                        output >= 0 ? Clock::duration(cpuPolling) : std::chrono::milliseconds(2)});
+            const int ms = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(wait).count());
+            if (poll(fds, count, ms) < 0 && errno != EINTR)
+                return Heard::garbled;
+            if (input >= 0 && fds[input].revents) {
+                const ssize_t n = write(toVerifier.fd, sent.data() + written, sent.size() - written);
+                if (n > 0)
+                    written += static_cast<size_t>(n);
+                else if (n < 0 && errno != EAGAIN && errno != EINTR)
+                    // It takes no more (it ended): its output says how.
+                    written = sent.size();
+            }
+            if (output >= 0 && fds[output].revents) {
+                char buffer[4096];
+                const ssize_t n = read(fromVerifier.fd, buffer, sizeof buffer);
+                if (n > 0)
+                    heard.append(buffer, static_cast<size_t>(n));
+                else if (n == 0 || (errno != EAGAIN && errno != EINTR))
+                    fromVerifier.reset();
+            }
+        }
+    }
+
+    // How it ended, in the board's words, once it has (or has been killed).
+    std::string how() const
+    {
+        return WIFSIGNALED(status) ? signalName(WTERMSIG(status)) : statusName(WEXITSTATUS(status));
+    }
+
+    // Kills it, if it still runs, and reaps it.
+    void end()
+    {
+        if (!reaped)
+            kill(pid, SIGKILL);
+        reap(0);
+    }
+
+private:
+    const pid_t pid;
+    Fd toVerifier, fromVerifier;
+    std::string heard;
+    bool reaped = false;
+    int status = 0;
+
+    // True once it is reaped (waiting for it, or not, as the options say).
+    bool reap(int options)
+    {
+        while (!reaped) {
+            const pid_t got = waitpid(pid, &status, options);
+            if (got < 0 && errno == EINTR)
+                continue;
+            // ECHILD: nothing more to wait for.
+            reaped = got == pid || got < 0;
+            if (got == 0)
+                break;
+        }
+        return reaped;
+    }
+};
+
+VerifierProcess::VerifierProcess(std::vector<std::string> command, VerifierLimits limits)
+    : command(std::move(command)), limits(limits)
+{
+}
+
+VerifierProcess::~VerifierProcess() = default;
+
+Verification VerifierProcess::verify(const std::string& replay)
+{
+    using Heard = Running::Heard;
     Verification outcome;
-    const auto began = std::chrono::steady_clock::now();
+    const auto began = Clock::now();
+    if (running && !running->idle()) {
+        // Killed from outside, say: the board's log says so, and the replay
+        // goes to a verifier of its own.
+        running->end();
+        std::fprintf(stderr, "zozeroz-board: a verifier ended or spoke out of turn between replays (%s); another takes its place\n",
+                     running->how().c_str());
+        running.reset();
+    }
+    if (!running) {
+        start(outcome.failure);
+        outcome.startSeconds = secondsSince(began);
+        if (!running) {
+            outcome.seconds = secondsSince(began);
+            return outcome;
+        }
+    }
+    const std::string frame = std::to_string(replay.size()) + "\n" + replay;
+    std::string line;
+    const Heard heard = running->converse(frame, Clock::now() + std::chrono::seconds(limits.wallSeconds),
+                                          limits.cpuSeconds, line);
+    if (heard == Heard::line) {
+        try {
+            const nlohmann::json answer = nlohmann::json::parse(line);
+            outcome.check = runCheckFrom(answer);
+            outcome.rulesSeconds = answer.at("seconds").get<double>();
+            outcome.done = true;
+        } catch (const nlohmann::json::exception&) {
+            outcome.failure = "the verifier said nothing that reads as a verdict";
+        }
+    } else if (heard == Heard::pastCpu || heard == Heard::pastWall) {
+        // The replay's doing: the rules ran on and on.
+        outcome.overran = true;
+        outcome.failure = heard == Heard::pastCpu
+                              ? "the replay ran past the " + secondsText(limits.cpuSeconds) + " of CPU a verification may take"
+                              : "the replay ran past the " + secondsText(limits.wallSeconds) + " a verification may take";
+    } else if (heard == Heard::ended) {
+        outcome.failure = "the verifier failed: " + running->how();
+    } else if (heard == Heard::unmeasured) {
+        outcome.failure = "the verifier's CPU time cannot be read in /proc";
+    } else {
+        outcome.failure = "the verifier said nothing that reads as a verdict";
+    }
+    if (!outcome.done)
+        running.reset();
+    outcome.seconds = secondsSince(began);
+    return outcome;
+}
+
+void VerifierProcess::start(std::string& failure)
+{
+    using Heard = Running::Heard;
+    if (command.empty()) {
+        failure = "there is no verifier to run";
+        return;
+    }
     int in[2], out[2];
     if (pipe2(in, O_CLOEXEC) != 0) {
-        outcome.failure = std::string("no pipe for the verifier: ") + std::strerror(errno);
-        return outcome;
+        failure = std::string("no pipe for the verifier: ") + std::strerror(errno);
+        return;
     }
-    Fd inRead{in[0]}, inWrite{in[1]};
+    Fd inRead(in[0]), inWrite(in[1]);
     if (pipe2(out, O_CLOEXEC) != 0) {
-        outcome.failure = std::string("no pipe for the verifier: ") + std::strerror(errno);
-        return outcome;
+        failure = std::string("no pipe for the verifier: ") + std::strerror(errno);
+        return;
     }
-    Fd outRead{out[0]}, outWrite{out[1]};
-    if (command.empty()) {
-        outcome.failure = "there is no verifier to run";
-        return outcome;
-    }
+    Fd outRead(out[0]), outWrite(out[1]);
     const Launch launch = launchOf(command, limits);
     pid_t pid = -1;
     {
@@ -219,135 +537,79 @@ Verification verifyInProcess(const std::vector<std::string>& command, const std:
             becomeVerifier(launch, in[0], out[1]);
     }
     if (pid < 0) {
-        outcome.failure = std::string("the verifier could not start: ") + std::strerror(errno);
-        return outcome;
+        failure = std::string("the verifier could not start: ") + std::strerror(errno);
+        return;
     }
+    fcntl(inWrite.fd, F_SETFL, O_NONBLOCK);
+    running = std::make_unique<Running>(pid, inWrite.fd, outRead.fd);
+    inWrite.fd = outRead.fd = -1;
+    // The child's ends are its own now.
     inRead.reset();
     outWrite.reset();
-    fcntl(inWrite.fd, F_SETFL, O_NONBLOCK);
 
-    // Feeds the replay in and reads the check out at once, so that neither
-    // side waits on a full pipe, until the verifier closes its output or its
-    // time is up.
-    const auto deadline = began + std::chrono::seconds(limits.wallSeconds);
-    std::string said;
-    size_t written = 0;
-    bool overran = false;
-    if (replay.empty())
-        inWrite.reset();
-    while (outRead.fd >= 0) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
-            overran = true;
-            break;
-        }
-        pollfd fds[2] = {{outRead.fd, POLLIN, 0}, {inWrite.fd, POLLOUT, 0}};
-        const int ready = poll(fds, inWrite.fd >= 0 ? 2 : 1, static_cast<int>(left.count()));
-        if (ready < 0 && errno != EINTR)
-            break;
-        if (inWrite.fd >= 0 && (fds[1].revents & (POLLOUT | POLLERR | POLLHUP))) {
-            const ssize_t n = write(inWrite.fd, replay.data() + written, replay.size() - written);
-            if (n > 0)
-                written += static_cast<size_t>(n);
-            if ((n < 0 && errno != EAGAIN) || written == replay.size())
-                inWrite.reset();
-        }
-        if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
-            char buffer[4096];
-            const ssize_t n = read(outRead.fd, buffer, sizeof buffer);
-            if (n > 0 && said.size() < outputLimit)
-                said.append(buffer, static_cast<size_t>(n));
-            if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR))
-                outRead.reset();
-        }
-    }
-    if (overran)
-        kill(pid, SIGKILL);
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-    if (overran) {
-        outcome.overran = true;
-        outcome.failure = "the verifier ran past its " + std::to_string(limits.wallSeconds) + " seconds and was stopped";
-        return outcome;
-    }
-    if (WIFSIGNALED(status)) {
-        outcome.overran = WTERMSIG(status) == SIGXCPU;
-        outcome.failure = "the verifier failed: " + signalName(WTERMSIG(status));
-        return outcome;
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        outcome.failure = "the verifier failed: " + statusName(WEXITSTATUS(status));
-        return outcome;
-    }
-    try {
-        outcome.check = runCheckFrom(nlohmann::json::parse(said));
-        outcome.done = true;
-    } catch (const nlohmann::json::exception&) {
-        outcome.failure = "the verifier said nothing that reads as a verdict";
-    }
-    return outcome;
-}
-
-VerifierInput readVerifierInput()
-{
-    // read(2) itself, not stdio: a stream left holding unread bytes would
-    // seek back at exit, a call the confinement refuses.
-    VerifierInput input;
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t n = read(0, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return input;
-        if (n == 0)
-            break;
-        input.bytes.append(buffer, static_cast<size_t>(n));
-        if (input.bytes.size() > uploadLimit)
-            return input;
-    }
-    input.whole = true;
-    return input;
-}
-
-bool checkConfined(const VerifierInput& input, RunCheck& check, std::string& why)
-{
-    if (!input.whole) {
-        check = RunCheck();
-        check.said = input.bytes.size() > uploadLimit ? "the replay is larger than the board takes"
-                                                      : "the replay could not be read";
-    } else if (input.bytes.empty()) {
-        // Nothing to be wary of; and the reader reads an empty replay from
-        // /dev/null, which a confined verifier could not open.
-        check = checkReplay(input.bytes);
-    }
-    if (!confineVerifier(why))
-        return false;
-    if (input.whole && !input.bytes.empty()) {
+    // Its greeting says it is confined and ready; a start is the board's
+    // business, so a verifier that never gets there is the board's failure.
+    std::string line;
+    const Heard heard = running->converse("", Clock::now() + std::chrono::seconds(limits.wallSeconds),
+                                          limits.cpuSeconds, line);
+    if (heard == Heard::line) {
         try {
-            check = checkReplay(input.bytes);
-        } catch (const std::bad_alloc&) {
-            check = RunCheck();
-            check.said = "the replay needs more memory than the board gives a verification";
+            if (nlohmann::json::parse(line).at("ready").get<bool>())
+                return;
+        } catch (const nlohmann::json::exception&) {
         }
+        failure = "the verifier did not say it was ready";
+    } else if (heard == Heard::ended) {
+        failure = "the verifier failed: " + running->how();
+    } else if (heard == Heard::pastCpu || heard == Heard::pastWall) {
+        failure = "the verifier did not start within " + secondsText(heard == Heard::pastCpu ? limits.cpuSeconds : limits.wallSeconds);
+    } else if (heard == Heard::unmeasured) {
+        failure = "the verifier's CPU time cannot be read in /proc";
+    } else {
+        failure = "the verifier did not say it was ready";
     }
-    return true;
+    running.reset();
 }
 
-bool writeVerdict(const RunCheck& check)
+int serveVerifications(const ReplayChecker& check)
 {
-    const std::string line =
-        toJson(check).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-    size_t written = 0;
-    while (written < line.size()) {
-        const ssize_t n = write(1, line.data() + written, line.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        written += static_cast<size_t>(n);
+    // An empty replay's check, made before the confinement: the reader reads
+    // an empty replay from /dev/null, which a confined verifier could not open.
+    const RunCheck empty = checkReplay("");
+    std::string why;
+    if (!confineVerifier(why)) {
+        complain(why);
+        return 1;
     }
-    return true;
+    if (!writeAll(1, "{\"ready\":true}\n"))
+        return 1;
+    FrameReader frames;
+    std::string replay;
+    for (;;) {
+        const FrameReader::Got got = frames.next(replay);
+        if (got == FrameReader::Got::end)
+            return 0;
+        if (got == FrameReader::Got::broken) {
+            complain("the verifier's input broke off, or held no length where one belongs");
+            return 1;
+        }
+        RunCheck result;
+        double seconds = 0;
+        if (got == FrameReader::Got::tooLarge) {
+            result.said = "the replay is larger than the board takes";
+        } else if (replay.empty()) {
+            result = empty;
+        } else {
+            const auto began = Clock::now();
+            try {
+                result = check(replay);
+            } catch (const std::bad_alloc&) {
+                result = RunCheck();
+                result.said = "the replay needs more memory than the board gives a verification";
+            }
+            seconds = secondsSince(began);
+        }
+        if (!writeVerdict(result, seconds))
+            return 1;
+    }
 }

@@ -1,10 +1,14 @@
 #include "board/Workers.h"
 
-Workers::Workers(int count, int queueLimit, const std::string& database) : queueLimit(queueLimit)
+Workers::Workers(int count, int queueLimit, const std::string& database,
+                 const std::vector<std::string>& verifierCommand, const VerifierLimits& limits)
+    : queueLimit(queueLimit)
 {
     for (int i = 0; i < count; ++i)
-        threads.emplace_back([this, database] {
-            StoreSlot slot(database);
+        threads.emplace_back([this, database, verifierCommand, limits] {
+            // The slot's verifier process, if any, is started from this
+            // thread and ends with its slot, as the thread ends.
+            WorkerSlot slot(database, verifierCommand, limits);
             for (;;) {
                 Job job;
                 {

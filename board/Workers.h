@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board/Store.h"
+#include "board/Verifiers.h"
 
 #include <condition_variable>
 #include <deque>
@@ -11,35 +12,47 @@
 #include <thread>
 #include <vector>
 
-// The store of one thread, opened when the thread first needs it.
-class StoreSlot {
+// What one worker thread keeps from job to job: its store, opened when the
+// thread first needs it, and its verifier process (see Verifiers.h),
+// started when the thread first verifies. A query worker is given no
+// verifier, and never asks for one.
+class WorkerSlot {
 public:
-    explicit StoreSlot(std::string database) : database(std::move(database)) {}
+    WorkerSlot(std::string database, std::vector<std::string> verifierCommand, VerifierLimits limits)
+        : database(std::move(database)), verifierProcess(std::move(verifierCommand), limits)
+    {
+    }
 
     // Throws StoreError where the database cannot be reached.
-    Store& get()
+    Store& store()
     {
-        if (!store)
-            store = openStore(database);
-        return *store;
+        if (!opened)
+            opened = openStore(database);
+        return *opened;
     }
 
     // Drops a connection that failed, so that the next use opens a new one.
-    void reset() { store.reset(); }
+    void resetStore() { opened.reset(); }
+
+    VerifierProcess& verifier() { return verifierProcess; }
 
 private:
     std::string database;
-    std::unique_ptr<Store> store;
+    std::unique_ptr<Store> opened;
+    VerifierProcess verifierProcess;
 };
 
 // A fixed number of threads taking jobs in turn from a bounded queue, each
-// with a store of its own: what would block the network thread (a
-// verification, a query) is done here.
+// with a slot of its own: what would block the network thread (a
+// verification, a query) is done here. Verification workers are given the
+// verifier's command, and each keeps one verifier process up; query workers
+// are given none.
 class Workers {
 public:
-    using Job = std::function<void(StoreSlot&)>;
+    using Job = std::function<void(WorkerSlot&)>;
 
-    Workers(int threads, int queueLimit, const std::string& database);
+    Workers(int threads, int queueLimit, const std::string& database,
+            const std::vector<std::string>& verifierCommand = {}, const VerifierLimits& limits = {});
     ~Workers();
     Workers(const Workers&) = delete;
     Workers& operator=(const Workers&) = delete;

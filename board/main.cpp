@@ -1,6 +1,6 @@
 // zozeroz-board: a public table of verified runs. Anyone uploads a replay;
-// the board plays it through the game's own rules in a process of its own,
-// and a run that verifies and completes a mission takes its place.
+// the board plays it through the game's own rules in a sandboxed verifier
+// process, and a run that verifies and completes a mission takes its place.
 //     zozeroz-board --listen 127.0.0.1:8850 --db board.sqlite --web build-web
 //     zozeroz-board --reverify --db board.sqlite
 #include "board/Routes.h"
@@ -11,6 +11,7 @@
 #include "core/WholeNumber.h"
 #include "replay/ReplayFile.h"
 
+#include <algorithm>
 #include <climits>
 #include <csignal>
 #include <cstdio>
@@ -35,6 +36,9 @@ const char* const usage =
     "       zozeroz-board --reverify [--db ...]\n"
     "Serves the board's page at /, its API under /api/, and the browser build of\n"
     "the game (FOLDER, as make web builds it) under /play/.\n"
+    "  --verifiers N                verifier processes, each verifying upload after upload (one a core)\n"
+    "  --verifier-seconds N         CPU time one replay's verification may take (10), and three\n"
+    "                               times that in wall time, at least 10 seconds\n"
     "  --trust-proxy ADDRESS        a reverse proxy at ADDRESS: on its connections alone, the\n"
     "                               client is the address its X-Forwarded-For names\n"
     "  --connections-per-address N  connections one address (an IPv6 /64) may hold at once\n"
@@ -51,7 +55,7 @@ int number(const std::string& option, const std::string& text, int low, int high
     return static_cast<int>(value);
 }
 
-// The verifier: this very program, asked to read one replay on its input.
+// The verifier: this very program, asked to verify the replays it is given on its input.
 std::vector<std::string> selfVerifier()
 {
     char path[4096];
@@ -61,17 +65,11 @@ std::vector<std::string> selfVerifier()
     return {std::string(path, static_cast<size_t>(n)), "--verify-stdin"};
 }
 
-// --verify-stdin: one replay in, its check out, as one line of JSON. The
-// verifier confines itself once the replay is read, before the rules see it.
+// --verify-stdin: a verifier that stays up, confined before its first
+// replay, answering each replay on its input with its check (Verifiers.h).
 int verifyStdin()
 {
-    RunCheck check;
-    std::string why;
-    if (!checkConfined(readVerifierInput(), check, why)) {
-        std::fprintf(stderr, "zozeroz-board: %s\n", why.c_str());
-        return 1;
-    }
-    return writeVerdict(check) ? 0 : 1;
+    return serveVerifications([](const std::string& replay) { return checkReplay(replay); });
 }
 
 // The words of a command written with spaces between them.
@@ -84,8 +82,8 @@ std::vector<std::string> commandWords(const std::string& text)
     return words;
 }
 
-// --reverify: every stored run through the rules of this board, each in a
-// process of its own. A run that no longer verifies (or is found to be the
+// --reverify: every stored run through the rules of this board, in one
+// verifier process as an upload is (a new one after a run that ends it). A run that no longer verifies (or is found to be the
 // autopilot's, or a copy of a run stored before it) leaves the table with a
 // note and stays downloadable; one that verifies again comes back. A run
 // whose time the rules now count otherwise (a pause counts since replays of
@@ -95,13 +93,14 @@ int reverify(const BoardSettings& settings)
 {
     std::unique_ptr<Store> store = openStore(settings.database);
     store->migrate();
+    VerifierProcess verifier(settings.verifier, settings.limits);
     int listed = 0, dropped = 0;
     for (long long id : store->ids()) {
         const std::optional<StoredRun> run = store->run(id);
         const std::optional<std::string> replay = store->replay(id);
         if (!run || !replay)
             continue;
-        const Verification v = verifyInProcess(settings.verifier, *replay, settings.limits);
+        const Verification v = verifier.verify(*replay);
         std::string why;
         if (!v.done)
             why = v.failure;
@@ -177,7 +176,8 @@ int main(int argc, char** argv)
                 settings.uploadsPerMinute = number(option, value, 1, 1000000);
             } else if (option == "--verifier-seconds") {
                 settings.limits.cpuSeconds = number(option, value, 1, 3600);
-                settings.limits.wallSeconds = settings.limits.cpuSeconds * 3;
+                // Room for a machine that is busy with more than verifying.
+                settings.limits.wallSeconds = std::max(settings.limits.cpuSeconds * 3, 10);
             } else if (option == "--verifier") {
                 // Another program to verify with, and its arguments: for tests
                 // that need a verifier that fails, or rules that changed.
@@ -208,11 +208,11 @@ int main(int argc, char** argv)
         // The address sanitizer reserves more address space than any limit would allow.
         settings.limits.memoryBytes = RLIM_INFINITY;
 #endif
-        if (reverifying)
-            return reverify(settings);
         // A client that goes away mid-answer, or a verifier that ends before
         // taking its replay, is an error where it happens, not the board's end.
         std::signal(SIGPIPE, SIG_IGN);
+        if (reverifying)
+            return reverify(settings);
         // Every connection is an open file: as many as the system lets the board hold.
         const long long openFiles = raiseOpenFileLimit();
         settings.maxConnections = maxConnections > 0 ? maxConnections : connectionCap(openFiles, settings.verifiers);

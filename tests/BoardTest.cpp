@@ -128,8 +128,16 @@ TEST(BoardRoutes, AVerifiedRunIsStoredAndRankedAndEveryOtherVerdictIsRefusedInIt
     std::string spaced = clean;
     spaced.replace(spaced.find("\nseed "), 6, "\nseed    ");
     upload.body = spaced;
-    Response r = storeUpload(upload, verified(3000), *store, "2026-12-16T10:00:00.000Z");
+    // Verified by a verifier started for it: its start is among the timings.
+    Verification first = verified(3000);
+    first.seconds = 0.05;
+    first.startSeconds = 0.04;
+    first.rulesSeconds = 0.009;
+    Response r = storeUpload(upload, first, *store, "2026-12-16T10:00:00.000Z");
     EXPECT_EQ(201, r.status) << r.body;
+    const auto timing = std::find_if(r.headers.begin(), r.headers.end(), [](const auto& h) { return h.first == "Server-Timing"; });
+    ASSERT_NE(r.headers.end(), timing);
+    EXPECT_EQ(0u, timing->second.find("verify;dur=50.00, rules;dur=9.00, start;dur=40.00, store;dur=")) << timing->second;
     const std::optional<std::string> kept = store->replay(1);
     ASSERT_TRUE(kept);
     EXPECT_EQ(clean.substr(0, clean.find("\nend ")), kept->substr(0, kept->find("\nmission ")))
@@ -151,7 +159,7 @@ TEST(BoardRoutes, AVerifiedRunIsStoredAndRankedAndEveryOtherVerdictIsRefusedInIt
     noMission.check.missionPass = -1;
     crashed.failure = "the verifier failed: it was killed";
     ranPast.overran = true;
-    ranPast.failure = "the verifier ran past its 30 seconds and was stopped";
+    ranPast.failure = "the replay ran past the 10 seconds of CPU a verification may take";
     struct Case {
         const Verification& verification;
         int status;
@@ -161,7 +169,7 @@ TEST(BoardRoutes, AVerifiedRunIsStoredAndRankedAndEveryOtherVerdictIsRefusedInIt
                           {autopilot, 422, "the autopilot flew this run"},
                           {noMission, 422, "completes no mission"},
                           {crashed, 500, "could not be verified: the verifier failed: it was killed"},
-                          {ranPast, 422, "could not be verified: the verifier ran past its 30 seconds"}};
+                          {ranPast, 422, "{\"error\":\"the replay ran past the 10 seconds of CPU a verification may take\"}"}};
     upload.body = clean;
     for (const Case& c : cases) {
         r = storeUpload(upload, c.verification, *store, "2026-12-16T13:00:00.000Z");

@@ -1,19 +1,23 @@
 // zozeroz-test-verifier: the board's own verifier, or one that misbehaves on
-// asking, for the board's tests. The first line of the replay says how:
-//     CRASH        it kills itself
-//     SPIN         it confines itself and loops until its CPU time runs out
-//     SPY          it writes what it holds (its descriptors, its environment,
-//                  its limits) to standard error, then verifies as the board does
-//     WRITE PATH   it writes the file PATH before confining itself
-//     ABORT        it aborts before confining itself, as a crash that would dump core
+// asking, for the board's tests. It speaks as the board's own verifier does
+// (see Verifiers.h), replay after replay. What it does as it starts, before
+// it confines itself, its options say:
+//     --spy          it writes what it holds (its descriptors, its environment,
+//                    its limits, its signals) to standard error
+//     --write PATH   it writes the file PATH
+//     --abort        it aborts, as a crash that would dump core
+//     --rules-changed-for SEED
+//                    a replay of that seed that verifies differs instead, as
+//                    it would under rules that changed
+// What it does once confined, the first line of each replay says:
+//     CRASH        it writes where no memory is, as a bug in the rules would
+//     SPIN         it loops for ever
 //     OPEN, CONNECT PORT, EXEC, FORK, EXECUTABLE
-//                  it confines itself as the board's verifier does, then opens
-//                  /etc/passwd, connects to 127.0.0.1:PORT, runs /bin/true,
-//                  starts a process, or maps memory it could run code from
-// Any other replay is verified as --verify-stdin verifies it; with
-// --rules-changed-for SEED, a replay of that seed that verifies differs
-// instead, as it would under rules that changed.
-#include "board/Confine.h"
+//                  it opens /etc/passwd, connects to 127.0.0.1:PORT, runs
+//                  /bin/true, starts a process, or maps memory it could run
+//                  code from
+// Any other replay is verified as --verify-stdin verifies it. Where it lives
+// through what should have ended it, it answers with a verdict that says so.
 #include "board/RunCheck.h"
 #include "board/Verifiers.h"
 
@@ -21,7 +25,7 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
-#include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -45,22 +49,13 @@ void say(const std::string& text)
         std::_Exit(3);
 }
 
-// Answers with a verdict that tells the test what went wrong: the verifier
-// lived through what should have ended it.
-int answerSurvived(const std::string& what)
+// A verdict that tells the test what went wrong: the verifier lived through
+// what should have ended it.
+RunCheck survived(const std::string& what)
 {
     RunCheck check;
     check.said = "the verifier lived through " + what;
-    return writeVerdict(check) ? 0 : 1;
-}
-
-void confineOrEnd()
-{
-    std::string why;
-    if (!confineVerifier(why)) {
-        say(why);
-        std::_Exit(1);
-    }
+    return check;
 }
 
 // Every descriptor the process holds, with what it is, but the one listing them.
@@ -123,19 +118,20 @@ void spy()
     say("holds " + report.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
-int tryWriting(const std::string& path)
+// What it lived through, or nothing where it should not have.
+std::string tryWriting(const std::string& path)
 {
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (fd < 0)
-        return answerSurvived("opening " + path + ", which failed: " + std::strerror(errno));
+        return "opening " + path + ", which failed: " + std::strerror(errno);
     const char text[] = "written";
     const ssize_t n = write(fd, text, sizeof text - 1);
     const int error = errno;
     close(fd);
-    return answerSurvived(n > 0 ? "writing " + path : "writing " + path + ", which failed: " + std::strerror(error));
+    return n > 0 ? "writing " + path : "writing " + path + ", which failed: " + std::strerror(error);
 }
 
-int tryConnecting(const std::string& port)
+RunCheck tryConnecting(const std::string& port)
 {
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
@@ -143,18 +139,13 @@ int tryConnecting(const std::string& port)
     address.sin_port = htons(static_cast<uint16_t>(std::atoi(port.c_str())));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     const int connected = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-    return answerSurvived(connected == 0 ? "connecting to 127.0.0.1:" + port : "socket() and connect()");
+    return survived(connected == 0 ? "connecting to 127.0.0.1:" + port : "socket() and connect()");
 }
 
 // The board's own verification, but for a replay of the seed whose rules changed.
-int verifyAsTheBoard(const VerifierInput& input, long long rulesChangedFor)
+RunCheck verifyAsTheBoard(const std::string& replay, long long rulesChangedFor)
 {
-    RunCheck check;
-    std::string why;
-    if (!checkConfined(input, check, why)) {
-        say(why);
-        return 1;
-    }
+    RunCheck check = checkReplay(replay);
     if (check.status == 0 && static_cast<long long>(check.seed) == rulesChangedFor) {
         RunCheck differs;
         differs.status = 1;
@@ -164,7 +155,47 @@ int verifyAsTheBoard(const VerifierInput& input, long long rulesChangedFor)
         differs.seed = check.seed;
         check = differs;
     }
-    return writeVerdict(check) ? 0 : 1;
+    return check;
+}
+
+// One replay, confined: what its first line asks for, or its verification.
+RunCheck misbehave(const std::string& replay, long long rulesChangedFor)
+{
+    const std::string line = replay.substr(0, replay.find('\n'));
+    const std::string mode = line.substr(0, line.find(' '));
+    const std::string argument = line.find(' ') == std::string::npos ? "" : line.substr(line.find(' ') + 1);
+    if (mode == "CRASH") {
+        // An address the compiler cannot know is none.
+        volatile std::uintptr_t nowhere = 0;
+        *reinterpret_cast<volatile int*>(nowhere) = 1;
+        return survived("writing where no memory is");
+    }
+    if (mode == "SPIN")
+        for (volatile unsigned long spins = 0;; spins = spins + 1) {
+        }
+    if (mode == "OPEN") {
+        const int fd = open("/etc/passwd", O_RDONLY);
+        return survived(fd >= 0 ? "opening /etc/passwd" : "open()");
+    }
+    if (mode == "CONNECT")
+        return tryConnecting(argument);
+    if (mode == "EXEC") {
+        char* const words[] = {const_cast<char*>("/bin/true"), nullptr};
+        char* const none[] = {nullptr};
+        execve(words[0], words, none);
+        return survived("execve()");
+    }
+    if (mode == "EXECUTABLE") {
+        void* code = mmap(nullptr, 4096, PROT_READ | PROT_WRITE | PROT_EXEC, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        return survived(code != MAP_FAILED ? "mapping executable memory" : "mmap()");
+    }
+    if (mode == "FORK") {
+        const pid_t child = fork();
+        if (child == 0)
+            std::_Exit(0);
+        return survived(child > 0 ? "starting a process" : "fork()");
+    }
+    return verifyAsTheBoard(replay, rulesChangedFor);
 }
 
 }
@@ -172,54 +203,23 @@ int verifyAsTheBoard(const VerifierInput& input, long long rulesChangedFor)
 int main(int argc, char** argv)
 {
     long long rulesChangedFor = -1;
-    for (int i = 1; i + 1 < argc; i += 2)
-        if (std::string(argv[i]) == "--rules-changed-for")
-            rulesChangedFor = std::atoll(argv[i + 1]);
-    const VerifierInput input = readVerifierInput();
-    const std::string line = input.bytes.substr(0, input.bytes.find('\n'));
-    const std::string mode = line.substr(0, line.find(' '));
-    const std::string argument = line.find(' ') == std::string::npos ? "" : line.substr(line.find(' ') + 1);
-
-    if (mode == "CRASH")
-        kill(getpid(), SIGKILL);
-    if (mode == "ABORT")
-        std::abort();
-    if (mode == "WRITE")
-        return tryWriting(argument);
-    if (mode == "SPY")
-        spy();
-    if (mode == "SPIN") {
-        confineOrEnd();
-        for (volatile unsigned long spins = 0;; spins = spins + 1) {
+    std::string lived;
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (option == "--spy")
+            spy();
+        else if (option == "--abort")
+            std::abort();
+        else if (option == "--write" && i + 1 < argc)
+            lived = tryWriting(argv[++i]);
+        else if (option == "--rules-changed-for" && i + 1 < argc)
+            rulesChangedFor = std::atoll(argv[++i]);
+        else {
+            say("unknown option " + option);
+            return 2;
         }
     }
-    if (mode == "OPEN") {
-        confineOrEnd();
-        const int fd = open("/etc/passwd", O_RDONLY);
-        return answerSurvived(fd >= 0 ? "opening /etc/passwd" : "open()");
-    }
-    if (mode == "CONNECT") {
-        confineOrEnd();
-        return tryConnecting(argument);
-    }
-    if (mode == "EXEC") {
-        confineOrEnd();
-        char* const words[] = {const_cast<char*>("/bin/true"), nullptr};
-        char* const none[] = {nullptr};
-        execve(words[0], words, none);
-        return answerSurvived("execve()");
-    }
-    if (mode == "EXECUTABLE") {
-        confineOrEnd();
-        void* code = mmap(nullptr, 4096, PROT_READ | PROT_WRITE | PROT_EXEC, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        return answerSurvived(code != MAP_FAILED ? "mapping executable memory" : "mmap()");
-    }
-    if (mode == "FORK") {
-        confineOrEnd();
-        const pid_t child = fork();
-        if (child == 0)
-            std::_Exit(0);
-        return answerSurvived(child > 0 ? "starting a process" : "fork()");
-    }
-    return verifyAsTheBoard(input, rulesChangedFor);
+    return serveVerifications([&](const std::string& replay) {
+        return lived.empty() ? misbehave(replay, rulesChangedFor) : survived(lived);
+    });
 }

@@ -64,6 +64,35 @@ export function startBoard(args, { wrapper = [] } = {}) {
   });
 }
 
+// The board's verifier processes, by their pids: the processes whose parent
+// is the board (running `program`, where one is given).
+export function verifiersOf(board, program = null) {
+  const found = [];
+  for (const pid of readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
+    try {
+      const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+      const parent = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+      if (parent !== board.child.pid) continue;
+      if (program && readFileSync(`/proc/${pid}/cmdline`, 'utf8').split('\0')[0] !== program) continue;
+      found.push(Number(pid));
+    } catch {
+      // It ended while being read.
+    }
+  }
+  return found;
+}
+
+// The CPU time a process has had, user and system, in clock ticks; null once it is gone.
+export function cpuTicks(pid) {
+  try {
+    const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+    const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+    return Number(fields[11]) + Number(fields[12]);
+  } catch {
+    return null;
+  }
+}
+
 export async function upload(board, name, body) {
   const response = await fetch(`${board.url}api/runs?name=${encodeURIComponent(name)}`, { method: 'POST', body });
   return { status: response.status, headers: response.headers, body: await response.json() };

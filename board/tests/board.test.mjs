@@ -7,7 +7,8 @@ import assert from 'node:assert/strict';
 import { connect } from 'node:net';
 import { rmSync } from 'node:fs';
 import { join } from 'node:path';
-import { boardBinary, getJson, playerReplays, root, startBoard, tempFolder, testVerifier, throwawayPostgres, upload } from './board.mjs';
+import { boardBinary, cpuTicks, getJson, playerReplays, root, startBoard, tempFolder, testVerifier, throwawayPostgres, upload,
+         verifiersOf } from './board.mjs';
 import { readFileSync } from 'node:fs';
 import { spawnSync } from 'node:child_process';
 
@@ -16,6 +17,7 @@ const golden = (name) => readFileSync(join(root, 'tests/replays', name));
 const short = readFileSync(join(root, 'fuzz/corpus/replay/short-escape.zzr'));
 const folder = tempFolder('board');
 after(() => rmSync(folder, { recursive: true, force: true }));
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
 // Sends a request exactly as written, and resolves to the status line's code.
 function rawRequest(board, text) {
@@ -67,7 +69,7 @@ async function serveTheApi(t, database) {
       assert.deepEqual(Object.keys(answer.body).sort(),
                        ['daily', 'deaths', 'formatVersion', 'gameVersion', 'id', 'name', 'passes', 'rank', 'seed', 'time', 'timeText', 'uploadedAt']);
       assert.equal(answer.body.deaths, 0);
-      assert.match(answer.headers.get('server-timing'), /^verify;dur=[\d.]+, store;dur=[\d.]+$/);
+      assert.match(answer.headers.get('server-timing'), /^verify;dur=[\d.]+, rules;dur=[\d.]+(, start;dur=[\d.]+)?, store;dur=[\d.]+$/);
       ids[name] = answer.body.id;
       times[name] = answer.body.time;
     }
@@ -170,17 +172,79 @@ test('nothing acknowledged is lost when the board is killed in the middle of a b
   }
 });
 
-test('a verifier that is killed or runs past its limit costs that upload alone', async () => {
-  const board = await startBoard(['--db', join(folder, 'isolated.sqlite'), '--verifier', testVerifier, '--verifier-seconds', '1']);
+test('one verifier process verifies upload after upload, each with its own verdict, in any order', async () => {
+  const board = await startBoard(['--db', join(folder, 'pool.sqlite'), '--verifiers', '1', '--uploads-per-minute', '1000']);
   try {
-    const crashed = await upload(board, 'Ada', Buffer.from('CRASH'));
-    assert.equal(crashed.status, 500);
-    assert.match(crashed.body.error, /could not be verified: the verifier failed: it was killed/);
-    const spun = await upload(board, 'Ada', Buffer.from('SPIN'));
-    assert.equal(spun.status, 422);
-    assert.match(spun.body.error, /could not be verified: the verifier failed: it ran past its CPU time/);
-    const next = await upload(board, 'Ada', replays['player-seed-1']);
-    assert.equal(next.status, 201, JSON.stringify(next.body));
+    const won = (name, seed) => [`a won run on seed ${seed}`, replays[name], 201, seed];
+    const sequence = [
+      won('player-seed-1-1', 1),
+      ['a tampered run', tampered(replays['player-seed-2-1']), 422, /does not verify: the game differs from the recording at pass 600: /],
+      ['a replay without a completed mission', short, 422, /completes no mission: 261 passes/],
+      won('player-seed-2-1', 2),
+      won('player-seed-3-1', 3),
+      ['a replay without a completed mission', short, 422, /completes no mission: 261 passes/],
+      ['a tampered run', tampered(replays['player-seed-3-2']), 422, /does not verify: the game differs from the recording at pass 600: /],
+      ['binary bytes', Buffer.from([0x89, 0x50, 0x4e, 0x47, 0, 1, 2, 3]), 422, /not a replay this game can read/],
+      won('player-seed-5-1', 5),
+      ['an empty body', Buffer.alloc(0), 422, /the file is empty/],
+      won('player-seed-1-2', 1),
+    ];
+    const seen = new Set();
+    const starts = [];
+    for (const [what, body, status, expected] of sequence) {
+      const answer = await upload(board, 'Ada', body);
+      assert.equal(answer.status, status, `${what}: ${JSON.stringify(answer.body)}`);
+      if (status === 201) {
+        assert.equal(answer.body.seed, expected, `${what}: its own verdict, not another upload's`);
+        starts.push(/start;dur=/.test(answer.headers.get('server-timing')));
+      } else {
+        assert.match(answer.body.error, expected, what);
+      }
+      for (const pid of verifiersOf(board)) seen.add(pid);
+    }
+    assert.equal(seen.size, 1, `one verifier process for them all: ${[...seen]}`);
+    assert.deepEqual(starts, [true, false, false, false, false], 'started for the first upload alone');
+  } finally {
+    await board.stop();
+  }
+});
+
+test('a verifier that crashes, is killed mid-verification or runs past its CPU time costs that upload alone, and another takes its place', async () => {
+  const board = await startBoard(['--db', join(folder, 'isolated.sqlite'), '--verifier', testVerifier, '--verifier-seconds', '1',
+                                  '--verifiers', '1', '--uploads-per-minute', '1000']);
+  // Kills the verifier from outside once it has spun a twentieth of a second
+  // on the replay in hand: it was idle before, and its limit is a second.
+  const killedMidway = async () => {
+    const [pid] = verifiersOf(board);
+    const idle = cpuTicks(pid);
+    const answer = upload(board, 'Ada', Buffer.from('SPIN\n'));
+    for (let tries = 0; tries < 1000 && cpuTicks(pid) !== null && cpuTicks(pid) < idle + 5; ++tries) await sleep(5);
+    process.kill(pid, 'SIGKILL');
+    return answer;
+  };
+  const cases = [
+    ['it crashes', () => upload(board, 'Ada', Buffer.from('CRASH\n')), 500,
+     /^the replay could not be verified: the verifier failed: it stopped on signal 11 \(Segmentation fault\)$/],
+    ['it is killed in the middle of a verification', killedMidway, 500,
+     /^the replay could not be verified: the verifier failed: it was killed$/],
+    ['it runs past its CPU time', () => upload(board, 'Ada', Buffer.from('SPIN\n')), 422,
+     /^the replay ran past the 1 second of CPU a verification may take$/],
+  ];
+  const good = ['player-seed-1', 'player-seed-2', 'player-seed-3', 'player-seed-5'].values();
+  try {
+    assert.equal((await upload(board, 'Ada', replays[good.next().value])).status, 201);
+    for (const [what, misbehave, status, said] of cases) {
+      const [before] = verifiersOf(board);
+      const answer = await misbehave();
+      assert.equal(answer.status, status, `${what}: ${JSON.stringify(answer.body)}`);
+      assert.match(answer.body.error, said, what);
+      const next = await upload(board, 'Ada', replays[good.next().value]);
+      assert.equal(next.status, 201, `the upload after: ${JSON.stringify(next.body)}`);
+      assert.match(next.headers.get('server-timing'), /start;dur=/, `${what}: a verifier was started for the upload after`);
+      const after = verifiersOf(board);
+      assert.equal(after.length, 1, `${what}: one verifier, the old one reaped`);
+      assert.notEqual(after[0], before, `${what}: another verifier process`);
+    }
   } finally {
     await board.stop();
   }

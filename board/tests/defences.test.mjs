@@ -172,12 +172,13 @@ test('a HEAD is answered without a body, and a GET or HEAD that carries one is r
 });
 
 test('a verifier that leaves without reading its replay costs that upload alone', async () => {
-  // Writing the replay into a pipe that nobody reads raises SIGPIPE, which
-  // would end a board that did not ignore it.
-  const careless = await startBoard(['--db', join(folder, 'pipe.sqlite'), '--verifier', '/bin/true']);
+  // It says it is ready, and leaves: writing the replay into a pipe that
+  // nobody reads raises SIGPIPE, which would end a board that did not ignore it.
+  const careless = await startBoard(['--db', join(folder, 'pipe.sqlite'), '--verifier', '/bin/echo {"ready":true}']);
   try {
     const answer = await fetch(`${careless.url}api/runs?name=Ada`, { method: 'POST', body: Buffer.alloc(512 << 10, 0x41) });
-    assert.equal(answer.status, 500, await answer.text());
+    assert.equal(answer.status, 500);
+    assert.match((await answer.json()).error, /the verifier failed: status 0/);
     assert.equal((await getJson(careless, 'health')).status, 200);
   } finally {
     assert.equal(await careless.stop(), 0, careless.said());

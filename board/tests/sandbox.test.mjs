@@ -1,6 +1,7 @@
 // The verifier's sandbox, tried from outside as an attacker would: the real
 // zozeroz-board process on 127.0.0.1 runs the tests' verifier, which says
-// what it holds, or tries what a replay that took over the rules would try.
+// what it holds as it starts, or tries what a replay that took over the
+// rules would try.
 //     node --test board/tests/sandbox.test.mjs
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -8,23 +9,29 @@ import { spawnSync } from 'node:child_process';
 import { existsSync, readFileSync, readdirSync, rmSync, statSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { join } from 'node:path';
-import { boardBinary, connection, playerReplays, startBoard, tempFolder, testVerifier, upload } from './board.mjs';
+import { boardBinary, connection, playerReplays, startBoard, tempFolder, testVerifier, upload, verifiersOf } from './board.mjs';
 
 const replays = playerReplays();
 const folder = tempFolder('sandbox');
 after(() => rmSync(folder, { recursive: true, force: true }));
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
-// The board, started once: a database password and a note of its own in its
+// A board with a database password and a note of its own in its
 // environment, its working folder in `folder` (where the kernel puts a core
 // named by a plain name), and cores allowed to it, so that only the
-// verifier's own limits stand between a crash and a core file.
+// verifier's own limits stand between a crash and a core file. Its one
+// verifier runs as the tests' verifier with the options given.
+function sandboxedBoard(name, verifierOptions = []) {
+  return startBoard(['--db', join(folder, `${name}.sqlite`), '--verifier', [testVerifier, ...verifierOptions].join(' '),
+                     '--verifier-seconds', '2', '--verifiers', '1', '--uploads-per-minute', '1000'],
+                    { wrapper: ['prlimit', '--core=unlimited', 'env', '--chdir', folder, 'PGPASSWORD=secret',
+                                'ZOZEROZ_BOARD_NOTE=the board alone'] });
+}
+
+// The board most tests share, its verifiers saying what they hold as they start.
 let board;
 before(async () => {
-  board = await startBoard(['--db', join(folder, 'sandbox.sqlite'), '--verifier', testVerifier, '--verifier-seconds', '2',
-                            '--uploads-per-minute', '1000'],
-                           { wrapper: ['prlimit', '--core=unlimited', 'env', '--chdir', folder, 'PGPASSWORD=secret',
-                                       'ZOZEROZ_BOARD_NOTE=the board alone'] });
+  board = await sandboxedBoard('sandbox', ['--spy']);
 });
 after(() => board?.stop());
 
@@ -40,13 +47,13 @@ async function verifierReport(word) {
   throw new Error(`the verifier never said "${word}": ${board.said()}`);
 }
 
-test('a verifier holds nothing of the board\'s: three descriptors, no environment, no signal ignored, and its limits', async () => {
+test('a verifier holds nothing of the board\'s: three descriptors, no environment, no signal ignored, its limits, and its filter', async () => {
   // A client's connection held open while the verifier starts, beside the
   // board's listening socket and its database.
   const idle = await connection(board);
   try {
-    const spied = await upload(board, 'Spy', Buffer.from('SPY\n'));
-    assert.equal(spied.status, 422, 'then it answers as the board\'s own verifier: no replay');
+    const verified = await upload(board, 'Spy', replays['player-seed-5']);
+    assert.equal(verified.status, 201, `then it verifies as the board's own verifier: ${JSON.stringify(verified.body)}`);
   } finally {
     idle.destroy();
   }
@@ -57,7 +64,16 @@ test('a verifier holds nothing of the board\'s: three descriptors, no environmen
   assert.deepEqual(held.environment, [], 'not PGPASSWORD, nor anything else of the board\'s');
   assert.deepEqual(held.signals, { ignored: '0000000000000000', blocked: '0000000000000000' },
                    'the board ignores SIGPIPE; its verifier does not');
-  assert.deepEqual(held.limits, { core: 0, fsize: 0, nproc: 0, nofile: 16, cpu: 2, as: 1 << 30 });
+  assert.deepEqual(held.limits, { core: 0, fsize: 0, nproc: 0, nofile: 16, cpu: -1, as: 1 << 30 },
+                   'no CPU limit on a process that lives for many replays: the board counts each one\'s');
+
+  // Seen from outside between two replays, the same, and its system call filter on.
+  const [pid] = verifiersOf(board);
+  assert.deepEqual(readdirSync(`/proc/${pid}/fd`).sort(), ['0', '1', '2']);
+  assert.equal(readFileSync(`/proc/${pid}/environ`, 'utf8'), '');
+  const status = readFileSync(`/proc/${pid}/status`, 'utf8');
+  assert.match(status, /^Seccomp:\s+2$/m, 'a seccomp filter');
+  assert.match(status, /^NoNewPrivs:\s+1$/m);
 });
 
 test('a verifier that makes a system call its filter forbids is killed, for that upload alone', async () => {
@@ -76,6 +92,8 @@ test('a verifier that makes a system call its filter forbids is killed, for that
       const answer = await upload(board, 'Ada', Buffer.from(`${mode}\n`));
       assert.equal(answer.status, 500, `${what}: ${JSON.stringify(answer.body)}`);
       assert.match(answer.body.error, /could not be verified: the verifier failed: it made a system call it may not make/, what);
+      // The verifier that tried it is gone; the next one's first replay is
+      // the next case's: each is confined before it reads a replay.
     }
     assert.equal(reached, 0, 'no connection reached the server');
   } finally {
@@ -85,18 +103,33 @@ test('a verifier that makes a system call its filter forbids is killed, for that
   assert.equal(next.status, 201, JSON.stringify(next.body));
 });
 
-test('a verifier writes no file and dumps no core, and the board goes on', async (t) => {
+test('a verifier writes no file and dumps no core, as it starts or once confined, and the board goes on', async (t) => {
   const written = join(folder, 'written');
-  const wrote = await upload(board, 'Ada', Buffer.from(`WRITE ${written}\n`));
-  assert.equal(wrote.status, 500, JSON.stringify(wrote.body));
-  assert.match(wrote.body.error, /the verifier failed: it tried to write a file/);
+  // What a verifier does as it starts is the board's to bound: a board
+  // whose verifier does it refuses every upload, and answers each.
+  const starts = [
+    ['writing a file', ['--write', written], /the verifier failed: it tried to write a file/],
+    ['aborting', ['--abort'], /the verifier failed: it stopped on signal 6 \(Aborted\)/],
+  ];
+  for (const [what, options, said] of starts) {
+    const broken = await sandboxedBoard(options[0].slice(2), options);
+    try {
+      for (const attempt of ['first', 'second']) {
+        const answer = await upload(broken, 'Ada', replays['player-seed-1']);
+        assert.equal(answer.status, 500, `${what}, the ${attempt} upload: ${JSON.stringify(answer.body)}`);
+        assert.match(answer.body.error, said, what);
+      }
+    } finally {
+      await broken.stop();
+    }
+  }
   assert.ok(!existsSync(written) || statSync(written).size === 0, 'nothing written');
-  const aborted = await upload(board, 'Ada', Buffer.from('ABORT\n'));
-  assert.equal(aborted.status, 500, JSON.stringify(aborted.body));
-  assert.match(aborted.body.error, /the verifier failed: it stopped on signal 6 \(Aborted\)/);
+  const crashed = await upload(board, 'Ada', Buffer.from('CRASH\n'));
+  assert.equal(crashed.status, 500, JSON.stringify(crashed.body));
+  assert.match(crashed.body.error, /the verifier failed: it stopped on signal 11 \(Segmentation fault\)/);
 
-  // Every verifier killed so far (by SIGSYS, SIGXFSZ, SIGABRT) would have left
-  // a core in the board's folder, where the kernel names cores by a plain name.
+  // Every verifier killed so far (by SIGSYS, SIGXFSZ, SIGABRT, SIGSEGV) would
+  // have left a core in the boards' folder, where the kernel names cores by a plain name.
   const pattern = readFileSync('/proc/sys/kernel/core_pattern', 'utf8').trim();
   if (pattern.startsWith('|') || pattern.includes('/')) {
     t.diagnostic(`cores go to "${pattern}" here: only the verifier's limit of 0 (the first test) shows there are none`);
@@ -108,21 +141,6 @@ test('a verifier writes no file and dumps no core, and the board goes on', async
   assert.equal(next.status, 201, JSON.stringify(next.body));
 });
 
-// The processes running the program at `path` whose parent is `parent`.
-function childrenRunning(path, parent) {
-  const found = [];
-  for (const pid of readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
-    try {
-      const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
-      const parentOf = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
-      if (parentOf === parent && readFileSync(`/proc/${pid}/cmdline`, 'utf8').split('\0')[0] === path) found.push(Number(pid));
-    } catch {
-      // It ended while being read.
-    }
-  }
-  return found;
-}
-
 const running = (pid) => existsSync(`/proc/${pid}`) && !/^\S+ \(.*\) Z/.test(readFileSync(`/proc/${pid}/stat`, 'utf8'));
 
 test('a verifier ends with the board that started it', async () => {
@@ -131,7 +149,7 @@ test('a verifier ends with the board that started it', async () => {
   let spinning = [];
   for (let tries = 0; tries < 100 && !spinning.length; ++tries) {
     await sleep(50);
-    spinning = childrenRunning(testVerifier, doomed.child.pid);
+    spinning = verifiersOf(doomed, testVerifier);
   }
   assert.equal(spinning.length, 1, 'the verifier spins');
   await doomed.stop('SIGKILL');
@@ -139,18 +157,43 @@ test('a verifier ends with the board that started it', async () => {
   assert.ok(!running(spinning[0]), 'no verifier left spinning for its minute');
 });
 
-test('the board\'s own verifier answers confined, from a won run to an empty file', () => {
+// Frames as the board writes them: each replay's length in decimal and a newline, then its bytes.
+const framed = (...replays) => Buffer.concat(replays.flatMap((bytes) => [Buffer.from(`${bytes.length}\n`), bytes]));
+
+test('the board\'s own verifier answers confined, replay after replay, from a won run to an empty file', () => {
   const cases = [
     ['a won run', replays['player-seed-3'], 0, /1 mission completed/],
     ['an empty file', Buffer.alloc(0), 2, /the file is empty/],
-    ['a file larger than any upload', Buffer.alloc(9 << 20, 0x41), 2, /larger than the board takes/],
+    ['a file larger than any upload, read and dropped', Buffer.alloc(9 << 20, 0x41), 2, /larger than the board takes/],
+    ['another won run, after it', replays['player-seed-1'], 0, /1 mission completed/],
   ];
-  for (const [what, input, status, said] of cases) {
-    const verified = spawnSync(boardBinary, ['--verify-stdin'], { input, env: {}, encoding: 'utf8' });
-    assert.equal(verified.signal, null, `${what}: killed, having made a call its filter refuses`);
-    assert.equal(verified.status, 0, `${what}: ${verified.stderr}`);
-    const check = JSON.parse(verified.stdout);
+  const verified = spawnSync(boardBinary, ['--verify-stdin'], { input: framed(...cases.map(([, bytes]) => bytes)), env: {},
+                                                               encoding: 'utf8' });
+  assert.equal(verified.signal, null, 'killed, having made a call its filter refuses');
+  assert.equal(verified.status, 0, verified.stderr);
+  const [ready, ...answers] = verified.stdout.trimEnd().split('\n');
+  assert.deepEqual(JSON.parse(ready), { ready: true });
+  assert.equal(answers.length, cases.length, verified.stdout);
+  cases.forEach(([what, , status, said], i) => {
+    const check = JSON.parse(answers[i]);
     assert.equal(check.status, status, what);
     assert.match(check.said, said, what);
+    assert.equal(typeof check.seconds, 'number', what);
+  });
+});
+
+test('the board\'s own verifier ends where its input holds no frame, having answered those before', () => {
+  const cases = [
+    ['no length where one belongs', Buffer.from('ZOZEROZ-REPLAY 3\n')],
+    ['a length of more digits than any', Buffer.from('1'.repeat(40))],
+    ['a replay cut short', Buffer.from('1000\nZOZEROZ')],
+  ];
+  for (const [what, input] of cases) {
+    const verified = spawnSync(boardBinary, ['--verify-stdin'], { input: Buffer.concat([framed(Buffer.alloc(0)), input]), env: {},
+                                                                 encoding: 'utf8' });
+    assert.equal(verified.signal, null, what);
+    assert.equal(verified.status, 1, what);
+    assert.match(verified.stderr, /input broke off, or held no length where one belongs/, what);
+    assert.equal(verified.stdout.trimEnd().split('\n').length, 2, `${what}: the ready line and the empty file's verdict`);
   }
 });
