@@ -6,8 +6,8 @@
 
 // What an uploaded replay proves, found by the game's own rules the way
 // --verify finds it: these keys, on this seed, complete the mission in this
-// time. A check runs in a process of its own (see Verifiers.h), so a replay
-// that crashes or overruns the rules costs that process only.
+// time. A check runs in a verifier process (see Verifiers.h), so a replay
+// that crashes or overruns the rules costs that process only, and its upload.
 struct RunCheck {
     // 0: it plays out as recorded; 1: it differs; 2: it is no replay this game reads.
     int status = 2;

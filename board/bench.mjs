@@ -1,6 +1,9 @@
 // make bench-board: the board under load, on SQLite and on a throwaway
 // PostgreSQL cluster, all on 127.0.0.1.
 //   - uploads verified a second with one verifier and with one a core;
+//   - a won mission's verification one upload at a time, and its parts: the
+//     rules, a verifier's start, and the rest (the replay and the verdict
+//     through the pipes), as the board's Server-Timing says them;
 //   - upload latency (p50, p99) at 8 clients over 2,000 uploads;
 //   - the ranked table's query over 1,000,000 stored runs;
 //   - the share of an upload's time that is the database's write.
@@ -13,8 +16,9 @@ import { playerReplays, startBoard, tempFolder, throwawayPostgres } from './test
 
 const uploads = Number(process.argv[2] || 2000);
 const sample = 60;
-// Every upload of a database is a replay it has not seen: two throughput samples, then the latency run.
-const needed = 2 * sample + uploads;
+// Every upload of a database is a replay it has not seen: two throughput
+// samples, the uploads one at a time, then the latency run.
+const needed = 3 * sample + uploads;
 const replays = Object.values(playerReplays(Math.ceil(needed / 4)));
 if (replays.length < needed) throw new Error(`makereplays made ${replays.length} replays, not ${needed}`);
 const folder = tempFolder('bench-board');
@@ -24,7 +28,7 @@ const timing = (header, name) => Number(new RegExp(`${name};dur=([\\d.]+)`).exec
 
 // Uploads each replay once, `clients` at a time; the latencies and the board's own timings.
 async function uploadAll(board, bodies, clients) {
-  const latencies = [], verify = [], store = [];
+  const latencies = [], verify = [], store = [], rules = [], start = [];
   let next = 0, failed = 0;
   const began = performance.now();
   await Promise.all(Array.from({ length: clients }, async () => {
@@ -35,13 +39,16 @@ async function uploadAll(board, bodies, clients) {
       await response.arrayBuffer();
       latencies.push(performance.now() - sent);
       if (response.status !== 201) { failed += 1; continue; }
-      verify.push(timing(response.headers.get('server-timing'), 'verify'));
-      store.push(timing(response.headers.get('server-timing'), 'store'));
+      const timings = response.headers.get('server-timing');
+      verify.push(timing(timings, 'verify'));
+      store.push(timing(timings, 'store'));
+      rules.push(timing(timings, 'rules'));
+      start.push(timing(timings, 'start'));
     }
   }));
   const seconds = (performance.now() - began) / 1000;
   latencies.sort((a, b) => a - b);
-  return { seconds, failed, latencies, verify, store };
+  return { seconds, failed, latencies, verify, store, rules, start };
 }
 
 const sum = (values) => values.reduce((a, b) => a + b, 0);
@@ -93,12 +100,33 @@ const syntheticSql = (dialect) => {
          `'2026-01-01T00:00:00.000Z', 'synthetic-' || i, ${blob} FROM (${series}) AS s`;
 };
 
+// A won mission's verification with nothing else going on: one verifier, one
+// upload at a time, the first one starting the verifier. A board that says
+// no more than the whole of each verification has its parts shown as unknown.
+async function oneAtATime(database, first) {
+  const board = await startBoard(['--db', database, '--verifiers', '1', '--uploads-per-minute', '1000000']);
+  const result = await uploadAll(board, replays.slice(first, first + sample), 1);
+  await board.stop();
+  if (result.failed) throw new Error(`${result.failed} of ${sample} uploads were refused`);
+  const started = result.start.filter((ms) => ms > 0);
+  const spread = (times) => {
+    const sorted = [...times].sort((a, b) => a - b);
+    return `best ${sorted[0].toFixed(1)} ms, median ${percentile(sorted, 0.5).toFixed(1)} ms`;
+  };
+  if (!result.rules.some((ms) => ms > 0)) return `verify ${spread(result.verify)} (its parts not reported)`;
+  const rest = result.verify.map((ms, i) => ms - result.rules[i] - result.start[i]);
+  return `verify ${spread(result.verify)}; of it the rules ${spread(result.rules)}, the pipes and the rest ${spread(rest)}, ` +
+         `a verifier's start ${started.map((ms) => ms.toFixed(1)).join(', ') || 'none'} ms ` +
+         `(${started.length} of ${result.verify.length} uploads)`;
+}
+
 async function measure(name, database, fill) {
   const one = await throughput(database, 1, 0);
   const all = await throughput(database, cpus().length, sample);
   console.log(`${name}: ${one.toFixed(1)} uploads verified a second with one verifier, ${all.toFixed(1)} with ${cpus().length} (one a core)`);
+  console.log(`${name}: a won mission, one upload at a time: ${await oneAtATime(database, 2 * sample)}`);
   const board = await startBoard(['--db', database, '--uploads-per-minute', '1000000']);
-  const result = await uploadAll(board, replays.slice(2 * sample, 2 * sample + uploads), 8);
+  const result = await uploadAll(board, replays.slice(3 * sample, 3 * sample + uploads), 8);
   await board.stop();
   const l = result.latencies;
   console.log(`${name}: ${l.length} uploads at 8 clients in ${result.seconds.toFixed(1)} s, ${result.failed} refused; ` +
