@@ -209,7 +209,7 @@ test('one verifier process verifies upload after upload, each with its own verdi
   }
 });
 
-test('a verifier that crashes, is killed mid-verification or runs past its CPU time costs that upload alone, and another takes its place', async () => {
+test('a verifier that crashes, is killed mid-verification or runs past its CPU time costs that upload alone, and another takes its place; one killed between uploads costs none', async () => {
   const board = await startBoard(['--db', join(folder, 'isolated.sqlite'), '--verifier', testVerifier, '--verifier-seconds', '1',
                                   '--verifiers', '1', '--uploads-per-minute', '1000']);
   // Kills the verifier from outside once it has spun a twentieth of a second
@@ -230,7 +230,7 @@ test('a verifier that crashes, is killed mid-verification or runs past its CPU t
     ['it runs past its CPU time', () => upload(board, 'Ada', Buffer.from('SPIN\n')), 422,
      /^the replay ran past the 1 second of CPU a verification may take$/],
   ];
-  const good = ['player-seed-1', 'player-seed-2', 'player-seed-3', 'player-seed-5'].values();
+  const good = ['player-seed-1', 'player-seed-2', 'player-seed-3', 'player-seed-5', 'paused-seed-1'].values();
   try {
     assert.equal((await upload(board, 'Ada', replays[good.next().value])).status, 201);
     for (const [what, misbehave, status, said] of cases) {
@@ -245,6 +245,16 @@ test('a verifier that crashes, is killed mid-verification or runs past its CPU t
       assert.equal(after.length, 1, `${what}: one verifier, the old one reaped`);
       assert.notEqual(after[0], before, `${what}: another verifier process`);
     }
+
+    // One killed between two uploads is found ended before the next is handed
+    // over: that upload gets a new verifier and never knows.
+    const [idle] = verifiersOf(board);
+    process.kill(idle, 'SIGKILL');
+    for (let tries = 0; tries < 200 && !/^\S+ \(.*\) Z/.test(readFileSync(`/proc/${idle}/stat`, 'utf8')); ++tries) await sleep(10);
+    const next = await upload(board, 'Ada', replays[good.next().value]);
+    assert.equal(next.status, 201, JSON.stringify(next.body));
+    assert.match(next.headers.get('server-timing'), /start;dur=/);
+    assert.match(board.said(), /a verifier ended or spoke out of turn between replays \(it was killed\); another takes its place/);
   } finally {
     await board.stop();
   }
