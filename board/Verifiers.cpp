@@ -17,6 +17,7 @@
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -114,15 +115,25 @@ Launch launchOf(const std::vector<std::string>& command, const VerifierLimits& l
     return launch;
 }
 
+// A signal's disposition as the kernel takes it.
+struct KernelSignalAction {
+    void (*handler)(int);
+    unsigned long flags;
+    void (*restorer)();
+    unsigned long mask;
+};
+
 // The child's side of the fork, up to the verifier's own code: it never returns.
 [[noreturn]] void becomeVerifier(const Launch& launch, int input, int output)
 {
     // No signal ignored or handled as the board handles it (an ignored
     // SIGPIPE would outlive the exec), then none blocked.
-    struct sigaction byDefault = {};
-    byDefault.sa_handler = SIG_DFL;
+    // The system call itself: glibc's sigaction refuses the two signals it
+    // keeps for its own threads, which a board started by a process that
+    // ignores them would hand on ignored all the same.
+    const KernelSignalAction byDefault = {SIG_DFL, 0, nullptr, 0};
     for (int signal = 1; signal < NSIG; ++signal)
-        sigaction(signal, &byDefault, nullptr);
+        syscall(SYS_rt_sigaction, signal, &byDefault, nullptr, sizeof byDefault.mask);
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
