@@ -27,11 +27,8 @@ namespace {
 // are tested but do not end the mission.
 Game fullHouse()
 {
-    srand(42);
-    Game game;
-    started = true;
-    paused = false;
-    missionComplete = false;
+    Game game(42);
+    game.started = true;
     Player& p = game.player;
     p.speed = 1.5;
     p.hurt = true;
@@ -43,15 +40,15 @@ Game fullHouse()
     p.collecting = 5;
     for (int i = 0; i < ballSlots; ++i)
         game.ball[i].placeAt(60 + 50 * i, 700 - 30 * (i % 5));
-    game.missileshot.spawn();
+    game.missileshot.spawn(game.chance);
     game.missileshot.y = 388;
     game.missileshot.missileFlying = true;
     game.missileshot.missile[0] = 100;
     game.missileshot.missile[1] = 100;
-    game.dball.spawn();
+    game.dball.spawn(game.chance);
     game.dball.x = 700;
     game.dball.y = 200;
-    game.destroyer.spawn();
+    game.destroyer.spawn(game.chance);
     game.destroyer.x = 150;
     game.destroyer.y = 300;
     for (int i = 0; i < particleSlots; ++i)
@@ -105,7 +102,7 @@ void PlayfieldDrawFullHouse(benchmark::State& state)
 
 void TitleDraw(benchmark::State& state)
 {
-    Game game;
+    Game game(1);
     game.colorPulse = 90;
     for (auto _ : state)
         drawTitleScreen(game);
@@ -157,9 +154,7 @@ void VerifyLargestUpload(benchmark::State& state)
 {
     static Replay replay;
     if (replay.end.passes == 0) {
-        srand(9);
-        Game game;
-        started = paused = missionComplete = false;
+        Game game(9);
         giveFirstRock(game);
         Recorder recorder;
         recorder.begin(9);
@@ -176,7 +171,6 @@ void VerifyLargestUpload(benchmark::State& state)
         runUndrawnPass(game, quit);
         recorder.afterPass(game, pass, quit);
         recorder.finish(RunEnding::Escape);
-        started = paused = missionComplete = false;
         std::string error;
         if (!readReplay(recorder.text(), replay, error)) {
             state.SkipWithError(error.c_str());

@@ -28,8 +28,7 @@ struct Verification {
 // Runs a verification process on the given replay's bytes, within the limits:
 // the command is a verifier (the board itself, with --verify-stdin), which
 // reads the replay on its standard input and writes its check as one line of
-// JSON. The rules keep process-wide state (the state flags, C's rand()), so
-// every replay gets a process of its own, and the process bounds it. It
+// JSON. Every replay gets a process of its own, and the process bounds it. It
 // starts holding nothing of the board's: no descriptor but its input, its
 // output and the board's standard error, no environment, no signal ignored,
 // and limits that leave it no core dump, no file written, no process started

@@ -39,9 +39,7 @@ struct Press {
 std::string recordedRun(unsigned seed, int passes, std::vector<Press> presses = {})
 {
     presses.push_back({passes - 1, Action::quit});
-    srand(seed);
-    Game game;
-    started = paused = missionComplete = false;
+    Game game(seed);
     giveFirstRock(game);
     Recorder recorder;
     recorder.begin(seed);
@@ -55,7 +53,6 @@ std::string recordedRun(unsigned seed, int passes, std::vector<Press> presses = 
         recorder.afterPass(game, pass, input);
     }
     recorder.finish(RunEnding::Escape);
-    started = paused = missionComplete = false;
     return recorder.text();
 }
 
@@ -66,7 +63,6 @@ int verifyText(const std::string& text, std::string& verdict)
     const bool read = readReplay(in, replay, verdict);
     std::fclose(in);
     const int status = read ? verifyReplay(replay, verdict) : 2;
-    started = paused = missionComplete = false;
     return status;
 }
 
@@ -105,11 +101,8 @@ struct KeptRun {
     Recorder recorder;
     RunFile* runFile = nullptr;
 
-    KeptRun(const std::string& folder, unsigned seed, bool beginMission, bool completeMission)
+    KeptRun(const std::string& folder, unsigned seed, bool beginMission, bool completeMission) : game(seed)
     {
-        srand(seed);
-        started = paused = missionComplete = false;
-        game = Game();
         giveFirstRock(game);
         recorder.begin(seed);
         recorder.writeTo(folder + "/run-20261216-120000.zzr");
@@ -123,7 +116,6 @@ struct KeptRun {
             recorder.afterPass(game, pass, input);
         }
         recorder.finish(RunEnding::Escape);
-        started = paused = missionComplete = false;
     }
 };
 
@@ -195,9 +187,7 @@ TEST(Replay, AnUnmakeableReplayFolderOnlyWarns)
 // an earlier mission that was lost.
 TEST(Replay, AMissionsTimeCountsItsPausesButNotTheMissionsLostBeforeIt)
 {
-    srand(12);
-    started = paused = missionComplete = false;
-    Game game;
+    Game game(12);
     giveFirstRock(game);
     Recorder recorder;
     recorder.begin(12);
@@ -213,7 +203,7 @@ TEST(Replay, AMissionsTimeCountsItsPausesButNotTheMissionsLostBeforeIt)
     run(300, enter);
     game.player.takeDamage(1000);
     run(deathWait + 60);
-    ASSERT_FALSE(started) << "the first ship is lost and the game is back on the title";
+    ASSERT_FALSE(game.started) << "the first ship is lost and the game is back on the title";
     run(40);
     const int begun = pass;
     run(500, enter);
@@ -222,7 +212,7 @@ TEST(Replay, AMissionsTimeCountsItsPausesButNotTheMissionsLostBeforeIt)
     game.player.collected = fullCharge;
     run(1);
     const int completed = pass - 1;
-    ASSERT_TRUE(missionComplete);
+    ASSERT_TRUE(game.missionComplete);
     run(300);
     EXPECT_EQ(1, recorder.tally.deaths);
     EXPECT_EQ(2, recorder.tally.missionsBegun);
@@ -236,7 +226,6 @@ TEST(Replay, AMissionsTimeCountsItsPausesButNotTheMissionsLostBeforeIt)
     EXPECT_NE(std::string::npos, recorder.text().find("\nmission " + std::to_string(completed) + " " +
                                                          std::to_string(recorder.tally.mission.time) + "\n"));
     EXPECT_NE(std::string::npos, recorder.text().find("\nend " + std::to_string(pass) + " escape 1 1 "));
-    started = paused = missionComplete = false;
 
     // A real mission, flown by the autopilot from the title: its time is the
     // passes it flew, and the replay verifies with it.
@@ -252,14 +241,12 @@ TEST(Replay, APauseInsertedIntoAWonMissionCostsItsPassesInTheMissionsTime)
 {
     const int pause = 4200;
     auto play = [&](const std::vector<PassInput>& inputs, std::vector<PassInput>* taken) {
-        srand(4);
-        started = paused = missionComplete = false;
-        Game game;
+        Game game(4);
         giveFirstRock(game);
         Recorder recorder;
         recorder.begin(4);
         Autopilot pilot;
-        for (int pass = 0; !missionComplete || pass % 600 != 0; ++pass) {
+        for (int pass = 0; !game.missionComplete || pass % 600 != 0; ++pass) {
             const PassInput input = taken ? pilot.play(game) : inputs[pass];
             if (taken)
                 taken->push_back(input);
@@ -270,7 +257,6 @@ TEST(Replay, APauseInsertedIntoAWonMissionCostsItsPassesInTheMissionsTime)
         runUndrawnPass(game, quit);
         recorder.afterPass(game, game.frameCount - 1, quit);
         recorder.finish(RunEnding::Escape);
-        started = paused = missionComplete = false;
         return std::make_pair(recorder.text(), recorder.tally.mission);
     };
     std::vector<PassInput> flown;
@@ -311,7 +297,6 @@ TEST(Replay, ARunIsKnownByWhatItPlaysWhateverItsBytesAndIsWrittenAnewAsTheGameWr
     auto play = [](const std::string& text) {
         Played p;
         p.status = readReplay(text, p.replay, p.verdict) ? verifyReplay(p.replay, p.verdict, &p.tally, &p.digest) : 2;
-        started = paused = missionComplete = false;
         return p;
     };
     const std::string won = wonRun(7, RunFacts());
@@ -364,7 +349,6 @@ TEST(Replay, TheAutopilotsOwnRunIsKnownWithOrWithoutItsPilotLine)
         EXPECT_TRUE(readReplay(text, replay, verdict)) << verdict;
         EXPECT_EQ(0, verifyReplay(replay, verdict, nullptr, &digest)) << verdict;
         const bool byAutopilot = flownByAutopilot(replay, digest);
-        started = paused = missionComplete = false;
         return byAutopilot;
     };
     const std::string demo = readWhole(std::string(sourceRoot) + "/tests/replays/won-seed-4.zzr");
@@ -383,9 +367,7 @@ TEST(Replay, ARunStoppedInTheMiddleKeepsItsReplayToTheLastSecondAndAMissionCompl
     TempDir dir;
     const std::string path = dir.path() + "/run-20261216-120000.zzr";
     {
-        srand(21);
-        started = paused = missionComplete = false;
-        Game game;
+        Game game(21);
         giveFirstRock(game);
         Recorder recorder;
         recorder.begin(21);
@@ -404,7 +386,6 @@ TEST(Replay, ARunStoppedInTheMiddleKeepsItsReplayToTheLastSecondAndAMissionCompl
         // Killed here: no end line, and the pass under way written in part.
         std::ofstream(path, std::ios::binary | std::ios::app) << readWhole(path).substr(flushed.size()) << "985 down le";
     }
-    started = paused = missionComplete = false;
     std::string verdict;
     EXPECT_EQ(0, verifyText(readWhole(path), verdict)) << verdict;
     EXPECT_EQ(0u, verdict.find("cut short after 9")) << verdict;
