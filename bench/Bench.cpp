@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -219,7 +220,8 @@ const std::string& recordsFolder()
     return folder;
 }
 
-// --records on 500 replays: the first time, every file verified; then with the index.
+// --records on 500 replays: the first time, every file verified; then with
+// the index. Timed by the clock on the wall, as it verifies on every core.
 void RecordsOf500Replays(benchmark::State& state)
 {
     const bool indexed = state.range(0) == 1;
@@ -252,9 +254,13 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
-                cpuNs[run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args)] =
-                    run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e9;
+            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median") {
+                const std::string name =
+                    run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
+                const double toNs = 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+                cpuNs[name] = run.GetAdjustedCPUTime() * toNs;
+                realNs[name] = run.GetAdjustedRealTime() * toNs;
+            }
         ConsoleReporter::ReportRuns(runs);
     }
 
@@ -278,9 +284,10 @@ public:
         if (verifyNs > 0)
             std::printf("verify, a won mission of %d passes: %.1f ms, %.2f million passes a second\n", passesVerified,
                         verifyNs / 1e6, passesVerified / verifyNs * 1e3);
-        if (cpuNs["RecordsOf500Replays/0"] > 0)
-            std::printf("--records on 500 replays: %.0f ms the first time, %.1f ms with its index\n",
-                        cpuNs["RecordsOf500Replays/0"] / 1e6, cpuNs["RecordsOf500Replays/1"] / 1e6);
+        if (realNs["RecordsOf500Replays/0"] > 0)
+            std::printf("--records on 500 replays, %u cores: %.0f ms the first time, %.1f ms with its index\n",
+                        std::thread::hardware_concurrency(), realNs["RecordsOf500Replays/0"] / 1e6,
+                        realNs["RecordsOf500Replays/1"] / 1e6);
         for (const char* name : {"won-seed-4", "won-seed-7", "won-seed-10", "deaths-and-pauses"}) {
             Replay replay;
             std::string error;
@@ -293,6 +300,7 @@ public:
 
 private:
     std::map<std::string, double> cpuNs;
+    std::map<std::string, double> realNs;
 };
 
 }
@@ -304,7 +312,7 @@ BENCHMARK(PresentScaled)->Args({700, 700, 0})->Args({1680, 1680, 0})->Args({1920
 BENCHMARK(VerifyWonMission)->Unit(benchmark::kMillisecond);
 BENCHMARK(VerifyLargestUpload)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(Floor);
-BENCHMARK(RecordsOf500Replays)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(RecordsOf500Replays)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {

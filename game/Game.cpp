@@ -2,6 +2,7 @@
 
 #include "core/Constants.h"
 #include "core/Media.h"
+#include "core/Unheard.h"
 #include "game/Screens.h"
 
 namespace {
@@ -50,6 +51,7 @@ bool runPass(Game& game, const PassInput& input)
 
 void runUndrawnPass(Game& game, const PassInput& input)
 {
+    const Unheard quiet;
     applyInput(game, input);
     stepGame(game);
     game.frameCount += 1;

@@ -16,7 +16,9 @@
 
 // One game, with everything the rules touch while it runs: its chance, where
 // it stands, the ship, the aliens and the counters. Nothing of it is the
-// process's but the media, so games can run side by side, each on its own seed.
+// process's, so games can run side by side, each on its own seed, on one
+// thread or on several; only the media are shared (and a game played on the
+// side is kept unheard, core/Unheard.h).
 struct Game {
     // The game's random numbers, seeded with the run's seed. It comes first:
     // every draw of the rules is from it, the aliens' own places included.
@@ -64,9 +66,11 @@ bool runPass(Game& game, const PassInput& input);
 // The same with the input taken from SDL's queue and the keyboard, under the game's own keys.
 bool runPass(Game& game);
 
-// One pass of the rules alone: input, update and count, with nothing drawn.
-// What only the drawing changes (the heading drawn, the ending's timeline)
-// is left as it was; everything else goes as in a drawn pass.
+// One pass of the rules alone: input, update and count, with nothing drawn
+// and nothing heard. What only the drawing changes (the heading drawn, the
+// ending's timeline) is left as it was; everything else goes as in a drawn
+// pass. It touches nothing but the game, so passes of many games can run on
+// as many threads at once.
 void runUndrawnPass(Game& game, const PassInput& input);
 
 // The update phase while a mission is being played, then the colour pulse

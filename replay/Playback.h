@@ -43,7 +43,8 @@ int verifyReplay(const std::string& path, const std::string& shown = "");
 // and, on a run that plays out as recorded, what happened in it (its deaths,
 // deliveries and completed mission) and, where it completed the mission, the
 // digest of that run as played (see RunDigest.h). It plays a game of its own,
-// and leaves any other game as it was.
+// unheard, and touches nothing else, so replays can be verified on several
+// threads at once and beside a game being played.
 int verifyReplay(const Replay& replay, std::string& verdict, RunTally* played = nullptr, std::string* digest = nullptr);
 
 // True where a replay that verified, with this digest of its mission, holds

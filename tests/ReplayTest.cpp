@@ -9,7 +9,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -83,13 +86,97 @@ TEST(Replay, ARecordedRunVerifiesAndAnEditedEventFailsAtTheNextChecksum)
     EXPECT_NE(std::string::npos, verdict.find("flags")) << verdict;
 }
 
-TEST(Replay, TheGoldenReplaysVerifyInProcessAsTheyDoFromTheCommandLine)
-{
-    for (const char* name : {"won-seed-4.zzr", "deaths-and-pauses.zzr", "version-1/won-seed-7.zzr"}) {
-        std::string verdict;
-        EXPECT_EQ(0, verifyText(readWhole(std::string(sourceRoot) + "/tests/replays/" + name), verdict))
-            << name << ": " << verdict;
+// What a verification says of a replay, and whether it finds the autopilot's own run in it.
+struct Verification {
+    int status = -1;
+    std::string verdict;
+    std::string digest;
+    bool byAutopilot = false;
+
+    bool operator==(const Verification& o) const
+    {
+        return status == o.status && verdict == o.verdict && digest == o.digest && byAutopilot == o.byAutopilot;
     }
+};
+
+Verification verification(const Replay& replay)
+{
+    Verification v;
+    v.status = verifyReplay(replay, v.verdict, nullptr, &v.digest);
+    v.byAutopilot = flownByAutopilot(replay, v.digest);
+    return v;
+}
+
+// Each verification plays a game of its own and touches nothing else: every
+// golden replay of every version, and each of them again on another seed
+// (which parts ways at the first checksum), verified alone, then over again
+// in the same process, then on several threads at once, each in an order of
+// its own, always with the verdict it has alone.
+TEST(Replay, TheGoldenReplaysVerifyOverAgainAndOnSeveralThreadsAtOnceEachWithItsOwnVerdict)
+{
+    struct Case {
+        std::string name;
+        Replay replay;
+        bool reseeded;
+        Verification alone;
+    };
+    std::vector<Case> cases;
+    const std::filesystem::path golden = std::filesystem::path(sourceRoot) / "tests" / "replays";
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(golden)) {
+        if (entry.path().extension() != ".zzr")
+            continue;
+        Case c;
+        c.name = entry.path().lexically_relative(golden).string();
+        std::string error;
+        ASSERT_TRUE(loadReplay(entry.path().string(), c.replay, error)) << error;
+        c.reseeded = false;
+        cases.push_back(c);
+        c.name += " on the next seed";
+        c.replay.seed += 1;
+        c.reseeded = true;
+        cases.push_back(c);
+    }
+    std::sort(cases.begin(), cases.end(), [](const Case& a, const Case& b) { return a.name < b.name; });
+    ASSERT_GE(cases.size(), 24u) << "four runs in each of three versions, and each on the next seed";
+
+    for (Case& c : cases) {
+        c.alone = verification(c.replay);
+        const Verification& v = c.alone;
+        if (c.reseeded) {
+            EXPECT_EQ(1, v.status) << c.name << ": " << v.verdict;
+            EXPECT_EQ(0u, v.verdict.find("the game differs from the recording at pass 60: ")) << c.name << ": " << v.verdict;
+        } else {
+            EXPECT_EQ(0, v.status) << c.name << ": " << v.verdict;
+            EXPECT_EQ(0u, v.verdict.find(std::to_string(c.replay.end.passes) + " passes, ended by escape, "))
+                << c.name << ": " << v.verdict;
+        }
+        const bool won = c.name.find("won-seed-") != std::string::npos && !c.reseeded;
+        EXPECT_EQ(won, !v.digest.empty()) << c.name;
+        EXPECT_EQ(won, v.byAutopilot) << c.name << ": the autopilot won them all";
+    }
+
+    // Again in the same process: nothing of one run is left over for the next.
+    for (const Case& c : cases)
+        EXPECT_TRUE(verification(c.replay) == c.alone) << c.name;
+
+    // Four threads at once, each through every case twice, from a place of its own.
+    const int threadCount = 4;
+    std::mutex lock;
+    std::vector<std::string> wrong;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < threadCount; ++t)
+        threads.emplace_back([&, t] {
+            for (size_t k = 0; k < 2 * cases.size(); ++k) {
+                const Case& c = cases[(k + t * cases.size() / threadCount) % cases.size()];
+                if (!(verification(c.replay) == c.alone)) {
+                    const std::lock_guard<std::mutex> held(lock);
+                    wrong.push_back(c.name + " on thread " + std::to_string(t));
+                }
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(std::vector<std::string>(), wrong);
 }
 
 // A player's run as the recorder keeps it, in the folder it is given: begun
