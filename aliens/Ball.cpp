@@ -1,14 +1,13 @@
 #include "aliens/Ball.h"
 
 #include "aliens/Steering.h"
+#include "core/Chance.h"
 #include "core/SpriteMap.h"
 #include "core/Constants.h"
 #include "core/Edge.h"
 #include "core/Media.h"
 #include "core/Overlap.h"
 #include "player/Player.h"
-
-#include <cstdlib>
 
 namespace {
 
@@ -20,21 +19,26 @@ const int spawnChance = 400;
 }
 
 Ball::Ball()
-    : width(14), height(14), x(0), y(0), xVel(0), yVel(0), accel(0.25f), topSpeed(4.0f), dead(true), box()
+    : width(14), height(14), x(0), y(0), xVel(0), yVel(0), accel(0.25f), topSpeed(4.0f), dead(true),
+      box(boxAt(0, 0, width, height))
 {
-    const EdgePlace place = edgePlace(width, height);
+}
+
+void Ball::waitOffscreen(Chance& chance)
+{
+    const EdgePlace place = edgePlace(width, height, chance);
     x = static_cast<float>(place.x);
     y = static_cast<float>(place.y);
     box = boxAt(static_cast<int>(x), static_cast<int>(y), width, height);
 }
 
-void Ball::spawn()
+void Ball::spawn(Chance& chance)
 {
-    const EdgePlace place = edgePlace(width, height);
+    const EdgePlace place = edgePlace(width, height, chance);
     x = static_cast<float>(place.x);
     y = static_cast<float>(place.y);
-    accel = static_cast<float>(0.15 + (rand() % 2 + 1) / 100.0);
-    topSpeed = static_cast<float>(rand() % 3 + 3);
+    accel = static_cast<float>(0.15 + (chance.next() % 2 + 1) / 100.0);
+    topSpeed = static_cast<float>(chance.next() % 3 + 3);
     dead = false;
 }
 
@@ -79,7 +83,7 @@ void Ball::draw() const
     drawSurface(static_cast<int>(x), static_cast<int>(y), sprites, screen, &frame);
 }
 
-void ballPass(Ball (&ball)[ballSlots], Player& player, Particle (&particle)[particleSlots])
+void ballPass(Ball (&ball)[ballSlots], Player& player, Particle (&particle)[particleSlots], Chance& chance)
 {
     for (Ball& b : ball) {
         if (!b.isAlive())
@@ -93,7 +97,7 @@ void ballPass(Ball (&ball)[ballSlots], Player& player, Particle (&particle)[part
             playSound(explosion);
             startExplosion(particle, static_cast<int>(b.getX()), static_cast<int>(b.getY()));
             b.kill();
-            if (rand() % debrisChance == 0)
+            if (chance.next() % debrisChance == 0)
                 player.addRubble(static_cast<int>(b.getX()), static_cast<int>(b.getY()), debrisKind);
         } else if (!player.isHurt()) {
             // Inside the hurt window the ball passes through the ship.
@@ -106,14 +110,14 @@ void ballPass(Ball (&ball)[ballSlots], Player& player, Particle (&particle)[part
     }
 }
 
-void spawnBall(Ball (&ball)[ballSlots], const Player& player)
+void spawnBall(Ball (&ball)[ballSlots], const Player& player, Chance& chance)
 {
     // The chance is drawn on every pass, before the charge is looked at.
-    if (rand() % spawnChance != 0 || player.charge() < 1)
+    if (chance.next() % spawnChance != 0 || player.charge() < 1)
         return;
     for (int i = 0; i < regularBalls; ++i) {
         if (!ball[i].isAlive()) {
-            ball[i].spawn();
+            ball[i].spawn(chance);
             return;
         }
     }

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+class Chance;
 class Player;
 
 // Slots 0 to 9 are the regular balls, 10 to 14 the carrier's launches.
@@ -23,11 +24,13 @@ public:
     bool dead;
     SDL_Rect box;
 
-    // A dead ball just outside a random edge.
+    // A dead ball at the top-left corner, until it is given its place.
     Ball();
 
+    // Dead, just outside a random edge: where a ball waits before it first comes in.
+    void waitOffscreen(Chance& chance);
     // Brings a regular ball in from a random edge with new steering; its velocity stays.
-    void spawn();
+    void spawn(Chance& chance);
     // Puts a launched ball at (x, y) and brings it to life.
     void placeAt(int x, int y);
     // One pass of steering toward the ship's corner, and of motion.
@@ -45,10 +48,10 @@ public:
 
 // Every live ball chases the ship, then meets it: destroyed on the energy
 // field, or hurting, pushing and spinning an unshielded ship.
-void ballPass(Ball (&ball)[ballSlots], Player& player, Particle (&particle)[particleSlots]);
+void ballPass(Ball (&ball)[ballSlots], Player& player, Particle (&particle)[particleSlots], Chance& chance);
 
 // Now and then, once the charge has begun, a regular ball comes in.
-void spawnBall(Ball (&ball)[ballSlots], const Player& player);
+void spawnBall(Ball (&ball)[ballSlots], const Player& player, Chance& chance);
 
 // Draws every live ball.
 void drawBalls(const Ball (&ball)[ballSlots]);

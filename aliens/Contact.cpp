@@ -1,9 +1,8 @@
 #include "aliens/Contact.h"
 
+#include "core/Chance.h"
 #include "core/Media.h"
 #include "player/Player.h"
-
-#include <cstdlib>
 
 namespace {
 
@@ -12,20 +11,20 @@ const int shoveReach = 3;
 
 }
 
-void shoveShip(Player& player, Mix_Chunk* sound)
+void shoveShip(Player& player, Mix_Chunk* sound, Chance& chance)
 {
-    const int dx = rand() % shoveReach;
-    const int dy = rand() % shoveReach;
+    const int dx = chance.next() % shoveReach;
+    const int dy = chance.next() % shoveReach;
     player.knockBack(dx, dy);
     player.startSpin();
     playSound(sound);
 }
 
-void dropDebris(Player& player, const SDL_Rect& box, int kind, int kinds)
+void dropDebris(Player& player, const SDL_Rect& box, int kind, int kinds, Chance& chance)
 {
-    const int debrisX = box.x + rand() % box.w;
-    const int debrisY = box.y + rand() % box.h;
+    const int debrisX = box.x + chance.next() % box.w;
+    const int debrisY = box.y + chance.next() % box.h;
     if (kinds > 1)
-        kind += rand() % kinds;
+        kind += chance.next() % kinds;
     player.addRubble(debrisX, debrisY, kind);
 }

@@ -4,12 +4,11 @@
 #include "core/SpriteMap.h"
 
 #include "aliens/Steering.h"
+#include "core/Chance.h"
 #include "core/Edge.h"
 #include "core/Media.h"
 #include "core/Overlap.h"
 #include "player/Player.h"
-
-#include <cstdlib>
 
 namespace {
 
@@ -18,23 +17,29 @@ const int spawnChance = 800;
 const int startingHitPoints = 5;
 const int contactDamage = 10;
 const int debrisChance = 7;
+// Its debris is of kind 7 alone.
 const int debrisKind = 7;
+const int debrisKinds = 1;
 
 }
 
 DBall::DBall()
     : width(28), height(28), hitPoints(startingHitPoints), x(0), y(0), xVel(0), yVel(0), accel(0.1f),
-      topSpeed(5.0f), dead(true), box()
+      topSpeed(5.0f), dead(true), box(boxAt(0, 0, width, height))
 {
-    const EdgePlace place = edgePlace(width, height);
+}
+
+void DBall::waitOffscreen(Chance& chance)
+{
+    const EdgePlace place = edgePlace(width, height, chance);
     x = static_cast<float>(place.x);
     y = static_cast<float>(place.y);
     box = boxAt(static_cast<int>(x), static_cast<int>(y), width, height);
 }
 
-void DBall::spawn()
+void DBall::spawn(Chance& chance)
 {
-    const EdgePlace place = edgePlace(width, height);
+    const EdgePlace place = edgePlace(width, height, chance);
     x = static_cast<float>(place.x);
     y = static_cast<float>(place.y);
     dead = false;
@@ -51,20 +56,20 @@ void DBall::update(const Player& player)
     placeBox(box, x, y);
 }
 
-void DBall::hit(Player& player)
+void DBall::hit(Player& player, Chance& chance)
 {
     hitPoints -= 1;
     if (hitPoints <= 0)
-        die(player);
+        die(player, chance);
 }
 
-void DBall::die(Player& player)
+void DBall::die(Player& player, Chance& chance)
 {
     dead = true;
     playSound(explosion);
     // The bound is drawn anew before each piece, so one to five pieces fall.
-    for (int pieces = 0; pieces < rand() % 5 + 1; ++pieces)
-        dropDebris(player, box, debrisKind);
+    for (int pieces = 0; pieces < chance.next() % 5 + 1; ++pieces)
+        dropDebris(player, box, debrisKind, debrisKinds, chance);
 }
 
 void DBall::kill() { dead = true; }
@@ -91,10 +96,10 @@ void DBall::draw() const
     drawSurface(static_cast<int>(x), static_cast<int>(y), sprites, screen, &frame);
 }
 
-void dballPass(DBall& dball, Player& player, Particle (&particle)[particleSlots])
+void dballPass(DBall& dball, Player& player, Particle (&particle)[particleSlots], Chance& chance)
 {
-    if (!dball.isAlive() && player.charge() >= arrivalCharge && rand() % spawnChance == 0)
-        dball.spawn();
+    if (!dball.isAlive() && player.charge() >= arrivalCharge && chance.next() % spawnChance == 0)
+        dball.spawn(chance);
     if (!dball.isAlive())
         return;
     dball.update(player);
@@ -102,16 +107,16 @@ void dballPass(DBall& dball, Player& player, Particle (&particle)[particleSlots]
         return;
     if (player.shieldOn()) {
         playSound(bump);
-        dball.hit(player);
+        dball.hit(player, chance);
         dball.rebound();
         player.knockBack(0, 0);
-        if (rand() % debrisChance == 0)
-            dropDebris(player, dball.box, debrisKind);
+        if (chance.next() % debrisChance == 0)
+            dropDebris(player, dball.box, debrisKind, debrisKinds, chance);
         if (!dball.isAlive())
             startExplosion(particle, static_cast<int>(dball.getX()), static_cast<int>(dball.getY()));
     } else if (!player.isHurt()) {
         player.takeDamage(contactDamage);
-        shoveShip(player, hit);
+        shoveShip(player, hit, chance);
         dball.rebound();
     }
 }

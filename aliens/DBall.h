@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+class Chance;
 class Player;
 
 // The armoured chaser: it hunts the ship, costs it 10 hit points on contact,
@@ -22,17 +23,19 @@ public:
     bool dead;
     SDL_Rect box;
 
-    // Out of play, just outside a random edge.
+    // Out of play at the top-left corner, until it is given its place.
     DBall();
 
+    // Out of play, just outside a random edge: where it waits before it first comes in.
+    void waitOffscreen(Chance& chance);
     // Into play at a random edge with five hit points; its velocity stays.
-    void spawn();
+    void spawn(Chance& chance);
     // One pass of chasing the ship's corner.
     void update(const Player& player);
     // One ram of the energy field; the fifth destroys it.
-    void hit(Player& player);
+    void hit(Player& player, Chance& chance);
     // Destroyed: out of play with a bang, scattering one to five pieces of debris.
-    void die(Player& player);
+    void die(Player& player, Chance& chance);
     // Out of play without a trace, when a mission restarts.
     void kill();
     // Thrown back off the ship, half as fast again.
@@ -47,4 +50,4 @@ public:
 };
 
 // The chaser's part of a pass: its spawn rule, its chase and its contact with the ship.
-void dballPass(DBall& dball, Player& player, Particle (&particle)[particleSlots]);
+void dballPass(DBall& dball, Player& player, Particle (&particle)[particleSlots], Chance& chance);

@@ -3,13 +3,12 @@
 #include "aliens/Contact.h"
 #include "core/SpriteMap.h"
 
+#include "core/Chance.h"
 #include "core/Constants.h"
 #include "core/Edge.h"
 #include "core/Media.h"
 #include "core/Overlap.h"
 #include "player/Player.h"
-
-#include <cstdlib>
 
 namespace {
 
@@ -27,21 +26,26 @@ const int debrisKinds = 2;
 
 Destroyer::Destroyer()
     : x(0), y(0), width(40), height(40), hitPoints(startingHitPoints), launchTimer(launchPeriod), dead(true),
-      box()
+      box(boxAt(0, 0, width, height))
 {
-    const EdgePlace place = edgePlace(width, height);
+}
+
+void Destroyer::waitOffscreen(Chance& chance)
+{
+    const EdgePlace place = edgePlace(width, height, chance);
     x = static_cast<float>(place.x);
     y = static_cast<float>(place.y);
     box = boxAt(static_cast<int>(x), static_cast<int>(y), width, height);
 }
 
-void Destroyer::spawn()
+void Destroyer::spawn(Chance& chance)
 {
     *this = Destroyer();
+    waitOffscreen(chance);
     dead = false;
 }
 
-void Destroyer::update(const Player& player, Ball (&ball)[ballSlots], int frameCount)
+void Destroyer::update(const Player& player, Ball (&ball)[ballSlots], int frameCount, Chance& chance)
 {
     if (frameCount % creepPeriod == 0) {
         // The second test sees the first's move, so the carrier settles on the
@@ -67,8 +71,8 @@ void Destroyer::update(const Player& player, Ball (&ball)[ballSlots], int frameC
     for (int i = regularBalls; i < ballSlots; ++i) {
         if (ball[i].isAlive())
             continue;
-        const int launchX = static_cast<int>(x - width / 2 + rand() % width);
-        const int launchY = static_cast<int>(y - height / 2 + rand() % height);
+        const int launchX = static_cast<int>(x - width / 2 + chance.next() % width);
+        const int launchY = static_cast<int>(y - height / 2 + chance.next() % height);
         ball[i].placeAt(launchX, launchY);
     }
 }
@@ -95,13 +99,13 @@ void Destroyer::draw() const
 }
 
 void destroyerPass(Destroyer& destroyer, Player& player, Ball (&ball)[ballSlots],
-                   Particle (&particle)[particleSlots], int frameCount)
+                   Particle (&particle)[particleSlots], int frameCount, Chance& chance)
 {
-    if (!destroyer.isAlive() && player.charge() >= arrivalCharge && rand() % spawnChance == 0)
-        destroyer.spawn();
+    if (!destroyer.isAlive() && player.charge() >= arrivalCharge && chance.next() % spawnChance == 0)
+        destroyer.spawn(chance);
     if (!destroyer.isAlive())
         return;
-    destroyer.update(player, ball, frameCount);
+    destroyer.update(player, ball, frameCount, chance);
     if (player.isDead() || !boxesOverlap(destroyer.box, player.box))
         return;
     if (player.shieldOn()) {
@@ -109,12 +113,12 @@ void destroyerPass(Destroyer& destroyer, Player& player, Ball (&ball)[ballSlots]
         destroyer.hit();
         player.knockBack(0, 0);
         // The carrier moves a whole pixel at a time, so its box is its position.
-        if (rand() % debrisChance == 0)
-            dropDebris(player, destroyer.box, debrisKind, debrisKinds);
+        if (chance.next() % debrisChance == 0)
+            dropDebris(player, destroyer.box, debrisKind, debrisKinds, chance);
         if (!destroyer.isAlive())
             startExplosion(particle, static_cast<int>(destroyer.getX()), static_cast<int>(destroyer.getY()));
     } else {
         // It never hurts the ship: it shoves it aside and sets it spinning.
-        shoveShip(player, bump);
+        shoveShip(player, bump, chance);
     }
 }

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+class Chance;
 class Player;
 
 // The alien carrier: it creeps toward the ship a pixel at a time, launches
@@ -20,13 +21,15 @@ public:
     bool dead;
     SDL_Rect box;
 
-    // Out of play, just outside a random edge.
+    // Out of play at the top-left corner, until it is given its place.
     Destroyer();
 
+    // Out of play, just outside a random edge: where it waits before it first comes in.
+    void waitOffscreen(Chance& chance);
     // Into play at a random edge, with full hit points and a fresh launch timer.
-    void spawn();
+    void spawn(Chance& chance);
     // One pass of creeping and of the launch countdown.
-    void update(const Player& player, Ball (&ball)[ballSlots], int frameCount);
+    void update(const Player& player, Ball (&ball)[ballSlots], int frameCount, Chance& chance);
     // One ram of the energy field; the tenth destroys it.
     void hit();
     void kill();
@@ -39,4 +42,4 @@ public:
 // The carrier's part of a pass: its spawn rule, its creep and launches, and
 // its contact with the ship.
 void destroyerPass(Destroyer& destroyer, Player& player, Ball (&ball)[ballSlots],
-                   Particle (&particle)[particleSlots], int frameCount);
+                   Particle (&particle)[particleSlots], int frameCount, Chance& chance);

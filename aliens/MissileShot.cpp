@@ -3,12 +3,11 @@
 #include "aliens/Contact.h"
 #include "core/SpriteMap.h"
 
+#include "core/Chance.h"
 #include "core/Constants.h"
 #include "core/Media.h"
 #include "core/Overlap.h"
 #include "player/Player.h"
-
-#include <cstdlib>
 
 namespace {
 
@@ -29,16 +28,21 @@ const int debrisKinds = 2;
 }
 
 MissileShot::MissileShot()
-    : width(50), height(30), x(rand() % screenWidth + 1), y(screenHeight), riseSpeed(0), missileAge(0),
+    : width(50), height(30), x(0), y(screenHeight), riseSpeed(0), missileAge(0),
       missileFlying(false), missile(), missileTopSpeed(5.0f), missileAccel(0.1f), missileWidth(14),
       missileHeight(14), dead(true), hitPoints(startingHitPoints), box(boxAt(0, 0, width, height)),
       missileBox(boxAt(0, 0, missileWidth, missileHeight))
 {
 }
 
-void MissileShot::spawn()
+void MissileShot::waitOffscreen(Chance& chance)
 {
-    x = rand() % screenWidth + 1;
+    x = chance.next() % screenWidth + 1;
+}
+
+void MissileShot::spawn(Chance& chance)
+{
+    x = chance.next() % screenWidth + 1;
     y = screenHeight;
     dead = false;
     hitPoints = startingHitPoints;
@@ -51,7 +55,7 @@ void MissileShot::clearMissile()
     missileFlying = false;
 }
 
-void MissileShot::update(const Player& player)
+void MissileShot::update(const Player& player, Chance& chance)
 {
     // Climbs at up to four pixels a pass, then brakes to hover once above the middle.
     if (y > hoverLine && riseSpeed < climbTop)
@@ -61,7 +65,7 @@ void MissileShot::update(const Player& player)
     y -= riseSpeed;
     placeBox(box, x, y);
 
-    if (rand() % launchChance == 0 && !missileFlying) {
+    if (chance.next() % launchChance == 0 && !missileFlying) {
         missileFlying = true;
         missile[0] = static_cast<float>(x + width / 2 - missileWidth / 2);
         missile[1] = static_cast<float>(y + height / 2 - missileHeight / 2);
@@ -109,19 +113,19 @@ void MissileShot::update(const Player& player)
     placeBox(missileBox, missile[0], missile[1]);
 }
 
-void MissileShot::hit(Player& player)
+void MissileShot::hit(Player& player, Chance& chance)
 {
     hitPoints -= 1;
     if (hitPoints == 0)
-        die(player);
+        die(player, chance);
 }
 
-void MissileShot::die(Player& player)
+void MissileShot::die(Player& player, Chance& chance)
 {
     dead = true;
     // The bound is drawn anew before each piece: one piece in three, two in 4/9, three in 2/9.
-    for (int pieces = 0; pieces < rand() % 3 + 1; ++pieces)
-        dropDebris(player, box, debrisKind, debrisKinds);
+    for (int pieces = 0; pieces < chance.next() % 3 + 1; ++pieces)
+        dropDebris(player, box, debrisKind, debrisKinds, chance);
 }
 
 void MissileShot::kill() { dead = true; }
@@ -143,13 +147,13 @@ void MissileShot::draw() const
         drawSurface(static_cast<int>(missile[0]), static_cast<int>(missile[1]), sprites, screen, &missileframe);
 }
 
-void missileShotPass(MissileShot& missileshot, Player& player, Particle (&particle)[particleSlots])
+void missileShotPass(MissileShot& missileshot, Player& player, Particle (&particle)[particleSlots], Chance& chance)
 {
-    if (!missileshot.isAlive() && player.charge() >= arrivalCharge && rand() % spawnChance == 0)
-        missileshot.spawn();
+    if (!missileshot.isAlive() && player.charge() >= arrivalCharge && chance.next() % spawnChance == 0)
+        missileshot.spawn(chance);
     if (!missileshot.isAlive())
         return;
-    missileshot.update(player);
+    missileshot.update(player, chance);
     if (player.isDead())
         return;
 
@@ -157,19 +161,19 @@ void missileShotPass(MissileShot& missileshot, Player& player, Particle (&partic
     if (boxesOverlap(missileshot.box, player.box)) {
         if (player.shieldOn()) {
             playSound(bump);
-            missileshot.hit(player);
+            missileshot.hit(player, chance);
             player.knockBack(0, 0);
-            if (rand() % debrisChance == 0)
-                dropDebris(player, missileshot.box, debrisKind, debrisKinds);
+            if (chance.next() % debrisChance == 0)
+                dropDebris(player, missileshot.box, debrisKind, debrisKinds, chance);
             if (!missileshot.isAlive())
                 startExplosion(particle, static_cast<int>(missileshot.getX()), static_cast<int>(missileshot.getY()));
         } else {
-            shoveShip(player, bump);
+            shoveShip(player, bump, chance);
         }
     }
     // Tested even in the pass that destroyed the gunship: its last missile still strikes.
     if (boxesOverlap(missileshot.missileBox, player.box) && missileshot.missileActive()) {
         missileshot.clearMissile();
-        shoveShip(player, hit);
+        shoveShip(player, hit, chance);
     }
 }

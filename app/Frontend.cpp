@@ -45,12 +45,12 @@ bool Frontend::takeAction(const PassInput& input)
     return true;
 }
 
-PassInput Frontend::input()
+PassInput Frontend::input(Game& game)
 {
-    PassInput input = pollInput(settings.keys);
+    PassInput input = pollInput(game, settings.keys);
     if (takeAction(input))
         input = PassInput{};
-    return pad.combine(input, settings.keys);
+    return pad.combine(input, game, settings.keys);
 }
 
 Frontend::Viewer Frontend::viewerInput()

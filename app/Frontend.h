@@ -22,9 +22,10 @@ public:
     // mute key (M) the sound: true when the input was one of these.
     bool takeAction(const PassInput& input);
 
-    // The player's pass: at most one event from the queue, keys translated
-    // by the player's key map and the frontend's own taken out, with the pad in it.
-    PassInput input();
+    // The player's pass of the game: at most one event from the queue, keys
+    // translated by the player's key map and the frontend's own taken out,
+    // with the pad in it.
+    PassInput input(Game& game);
 
     // What a viewer asked for while a run plays without them (the demo, a
     // replay): every waiting event is taken, the frontend's own keys do their work.

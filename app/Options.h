@@ -17,7 +17,7 @@ struct Options {
     std::string replayPath;
     // --speed N: passes a frame while a replay plays, 1 to 8.
     int speed = 1;
-    // --seed N: the number handed to srand instead of the clock.
+    // --seed N: the seed of the game's random numbers instead of the clock.
     bool seeded = false;
     unsigned seed = 0;
     // --daily: the day's run, seeded with the date; with --records, only the day's records.

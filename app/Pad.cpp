@@ -115,7 +115,7 @@ void Pad::close()
     joystick = nullptr;
 }
 
-PassInput Pad::combine(const PassInput& keyboard, const KeyMap& map)
+PassInput Pad::combine(const PassInput& keyboard, const Game& game, const KeyMap& map)
 {
     if (!joystick) {
         // Once a second.
@@ -133,5 +133,5 @@ PassInput Pad::combine(const PassInput& keyboard, const KeyMap& map)
     reading.hat = SDL_JoystickNumHats(joystick) > 0 ? SDL_JoystickGetHat(joystick, 0) : 0;
     reading.stickX = SDL_JoystickNumAxes(joystick) > 0 ? SDL_JoystickGetAxis(joystick, 0) : 0;
     reading.stickY = SDL_JoystickNumAxes(joystick) > 1 ? SDL_JoystickGetAxis(joystick, 1) : 0;
-    return withPadControls(keyboard, readControls(*layout, reading), told, started, paused, map);
+    return withPadControls(keyboard, readControls(*layout, reading), told, game.started, game.paused, map);
 }

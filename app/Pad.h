@@ -74,8 +74,9 @@ public:
     bool open();
     void close();
 
-    // The pass's input with the pad in it, or the input as it was without a pad.
-    PassInput combine(const PassInput& keyboard, const KeyMap& map);
+    // The pass's input with the pad in it, or the input as it was without a
+    // pad; what Start and Back mean follows where the game stands.
+    PassInput combine(const PassInput& keyboard, const Game& game, const KeyMap& map);
 
 private:
     SDL_Joystick* joystick = nullptr;

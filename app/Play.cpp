@@ -10,10 +10,12 @@
 #include "replay/Daily.h"
 #include "replay/Recorder.h"
 
-#include <cstdlib>
 #include <ctime>
 
 namespace {
+
+// The game being played, for the page to read.
+const Game* played = nullptr;
 
 // A pass of the demo: the autopilot plays, and the viewer's keys only end it
 // (the quit key or the window's close, which is what the pass then takes) or
@@ -43,8 +45,7 @@ int playGame(const Options& options)
     const unsigned seed = options.daily    ? dailySeed(facts.daily)
                           : options.seeded ? options.seed
                                            : static_cast<unsigned>(began);
-    srand(seed);
-    Game game;
+    Game game(seed);
     Frontend front;
     if (!front.open(options))
         return 1;
@@ -67,10 +68,11 @@ int playGame(const Options& options)
     Autopilot pilot;
     PassInput input = {};
     RunEnding how = RunEnding::Escape;
+    played = &game;
     while (!game.quit) {
         game.fps.start();
         const int pass = game.frameCount;
-        input = demo ? demoInput(pilot, game, front) : front.input();
+        input = demo ? demoInput(pilot, game, front) : front.input(game);
         applyInput(game, input);
         stepGame(game);
         drawScreens(game);
@@ -86,6 +88,7 @@ int playGame(const Options& options)
         recorder.afterPass(game, pass, input);
         waitOutFrame(game.fps);
     }
+    played = nullptr;
     if (how != RunEnding::Failed)
         how = endingOf(input);
     recorder.finish(how);
@@ -100,4 +103,9 @@ int playGame(const Options& options)
     front.close();
     releaseAssets();
     return status;
+}
+
+const Game* gameInPlay()
+{
+    return played;
 }

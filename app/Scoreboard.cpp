@@ -27,7 +27,7 @@ void Scoreboard::open(const std::string& folder, const std::string& day)
 
 void Scoreboard::draw(const Game& game, const RunTally& tally)
 {
-    if (!started) {
+    if (!game.started) {
         if (best >= 0)
             drawScreenLine(((daily.empty() ? "BEST " : "BEST TODAY ") + missionTime(best)).c_str(), titleBestY, game);
         if (!daily.empty())

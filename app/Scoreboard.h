@@ -14,7 +14,7 @@
 class Scoreboard {
 public:
     // Reads the records for this run: all of them, or those of the daily
-    // run's day. Before the game is seeded (reading verifies replays).
+    // run's day.
     void open(const std::string& folder, const std::string& daily);
 
     // Draws its lines over the frame the screens drew.

@@ -15,9 +15,8 @@ int watchReplay(const Options& options)
         reportError("%s", error.c_str());
         return 2;
     }
-    Game game;
     Playback playback(replay);
-    playback.start(game);
+    Game game = playback.start();
     Frontend front;
     if (!front.open(options) || !loadAssets())
         return 1;

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -27,11 +28,8 @@ namespace {
 // are tested but do not end the mission.
 Game fullHouse()
 {
-    srand(42);
-    Game game;
-    started = true;
-    paused = false;
-    missionComplete = false;
+    Game game(42);
+    game.started = true;
     Player& p = game.player;
     p.speed = 1.5;
     p.hurt = true;
@@ -43,15 +41,15 @@ Game fullHouse()
     p.collecting = 5;
     for (int i = 0; i < ballSlots; ++i)
         game.ball[i].placeAt(60 + 50 * i, 700 - 30 * (i % 5));
-    game.missileshot.spawn();
+    game.missileshot.spawn(game.chance);
     game.missileshot.y = 388;
     game.missileshot.missileFlying = true;
     game.missileshot.missile[0] = 100;
     game.missileshot.missile[1] = 100;
-    game.dball.spawn();
+    game.dball.spawn(game.chance);
     game.dball.x = 700;
     game.dball.y = 200;
-    game.destroyer.spawn();
+    game.destroyer.spawn(game.chance);
     game.destroyer.x = 150;
     game.destroyer.y = 300;
     for (int i = 0; i < particleSlots; ++i)
@@ -105,7 +103,7 @@ void PlayfieldDrawFullHouse(benchmark::State& state)
 
 void TitleDraw(benchmark::State& state)
 {
-    Game game;
+    Game game(1);
     game.colorPulse = 90;
     for (auto _ : state)
         drawTitleScreen(game);
@@ -157,9 +155,7 @@ void VerifyLargestUpload(benchmark::State& state)
 {
     static Replay replay;
     if (replay.end.passes == 0) {
-        srand(9);
-        Game game;
-        started = paused = missionComplete = false;
+        Game game(9);
         giveFirstRock(game);
         Recorder recorder;
         recorder.begin(9);
@@ -176,7 +172,6 @@ void VerifyLargestUpload(benchmark::State& state)
         runUndrawnPass(game, quit);
         recorder.afterPass(game, pass, quit);
         recorder.finish(RunEnding::Escape);
-        started = paused = missionComplete = false;
         std::string error;
         if (!readReplay(recorder.text(), replay, error)) {
             state.SkipWithError(error.c_str());
@@ -225,7 +220,8 @@ const std::string& recordsFolder()
     return folder;
 }
 
-// --records on 500 replays: the first time, every file verified; then with the index.
+// --records on 500 replays: the first time, every file verified; then with
+// the index. Timed by the clock on the wall, as it verifies on every core.
 void RecordsOf500Replays(benchmark::State& state)
 {
     const bool indexed = state.range(0) == 1;
@@ -258,9 +254,13 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
-                cpuNs[run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args)] =
-                    run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e9;
+            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median") {
+                const std::string name =
+                    run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
+                const double toNs = 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+                cpuNs[name] = run.GetAdjustedCPUTime() * toNs;
+                realNs[name] = run.GetAdjustedRealTime() * toNs;
+            }
         ConsoleReporter::ReportRuns(runs);
     }
 
@@ -284,9 +284,10 @@ public:
         if (verifyNs > 0)
             std::printf("verify, a won mission of %d passes: %.1f ms, %.2f million passes a second\n", passesVerified,
                         verifyNs / 1e6, passesVerified / verifyNs * 1e3);
-        if (cpuNs["RecordsOf500Replays/0"] > 0)
-            std::printf("--records on 500 replays: %.0f ms the first time, %.1f ms with its index\n",
-                        cpuNs["RecordsOf500Replays/0"] / 1e6, cpuNs["RecordsOf500Replays/1"] / 1e6);
+        if (realNs["RecordsOf500Replays/0"] > 0)
+            std::printf("--records on 500 replays, %u cores: %.0f ms the first time, %.1f ms with its index\n",
+                        std::thread::hardware_concurrency(), realNs["RecordsOf500Replays/0"] / 1e6,
+                        realNs["RecordsOf500Replays/1"] / 1e6);
         for (const char* name : {"won-seed-4", "won-seed-7", "won-seed-10", "deaths-and-pauses"}) {
             Replay replay;
             std::string error;
@@ -299,6 +300,7 @@ public:
 
 private:
     std::map<std::string, double> cpuNs;
+    std::map<std::string, double> realNs;
 };
 
 }
@@ -310,7 +312,7 @@ BENCHMARK(PresentScaled)->Args({700, 700, 0})->Args({1680, 1680, 0})->Args({1920
 BENCHMARK(VerifyWonMission)->Unit(benchmark::kMillisecond);
 BENCHMARK(VerifyLargestUpload)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(Floor);
-BENCHMARK(RecordsOf500Replays)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(RecordsOf500Replays)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {

@@ -1,27 +1,26 @@
 #include "core/Edge.h"
 
+#include "core/Chance.h"
 #include "core/Constants.h"
 
-#include <cstdlib>
-
-EdgePlace edgePlace(int width, int height)
+EdgePlace edgePlace(int width, int height, Chance& chance)
 {
     EdgePlace place = {0, 0};
-    switch (rand() % 4) {
+    switch (chance.next() % 4) {
     case 0:
         place.x = -width;
-        place.y = rand() % screenHeight;
+        place.y = chance.next() % screenHeight;
         break;
     case 1:
-        place.x = rand() % screenWidth;
+        place.x = chance.next() % screenWidth;
         place.y = -height;
         break;
     case 2:
         place.x = screenWidth;
-        place.y = rand() % screenHeight;
+        place.y = chance.next() % screenHeight;
         break;
     default:
-        place.x = rand() % screenWidth;
+        place.x = chance.next() % screenWidth;
         place.y = screenHeight;
         break;
     }

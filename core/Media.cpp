@@ -3,9 +3,11 @@
 #include "core/AlsaSilence.h"
 #include "core/Constants.h"
 #include "core/Report.h"
+#include "core/Unheard.h"
 
 #include <SDL_image.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -120,8 +122,9 @@ TTF_Font* openFont()
     return opened;
 }
 
-// How many times the game has asked for each sound, in the table's order.
-int soundRequests[soundFileCount];
+// How many times the game has asked for each sound, in the table's order;
+// counted apart from the mixer, so that games on several threads count right.
+std::atomic<int> soundRequests[soundFileCount];
 
 // Every sound switched off by the player.
 bool muted = false;
@@ -294,10 +297,14 @@ void releaseAssets()
 
 void playSound(Mix_Chunk* chunk)
 {
+    if (soundsUnheard())
+        return;
     const int i = soundIndexOf(chunk);
     if (i >= 0)
-        soundRequests[i] += 1;
-    if (!muted)
+        soundRequests[i].fetch_add(1, std::memory_order_relaxed);
+    // Without the mixer, or without the sound, there is nothing to play and
+    // nothing of the mixer's is touched.
+    if (!muted && soundOn && chunk)
         Mix_PlayChannelTimed(-1, chunk, 0, -1);
 }
 
@@ -316,5 +323,5 @@ bool soundMuted()
 int soundPlays(const Mix_Chunk* chunk)
 {
     const int i = soundIndexOf(chunk);
-    return i >= 0 ? soundRequests[i] : 0;
+    return i >= 0 ? soundRequests[i].load(std::memory_order_relaxed) : 0;
 }

@@ -76,7 +76,9 @@ void drawSurface(int x, int y, SDL_Surface* source, SDL_Surface* destination, SD
 // Frees the media and shuts the libraries down.
 void releaseAssets();
 
-// Plays a sound once on the first free mixer channel; dropped when all are busy.
+// Plays a sound once on the first free mixer channel; dropped when all are
+// busy. Nothing at all where an Unheard lives on the thread (core/Unheard.h),
+// and nothing but the count without the mixer or without the sound.
 void playSound(Mix_Chunk* chunk);
 
 // Switches every sound off, or on again; a sound asked for while they are off

@@ -184,7 +184,7 @@ PassInput Autopilot::press(bool (&want)[botKeyCount], const Player& p)
 
 PassInput Autopilot::play(const Game& game)
 {
-    if (!started) {
+    if (!game.started) {
         // The title, at the start or after a loss: Enter begins the mission.
         releaseAll();
         return keyInput(Action::start, true, shipKeys(held));

@@ -2,14 +2,8 @@
 
 #include "core/Constants.h"
 #include "core/Media.h"
+#include "core/Unheard.h"
 #include "game/Screens.h"
-
-#include <cstdlib>
-
-bool started = false;
-bool paused = false;
-bool missionComplete = false;
-SDL_Event event;
 
 namespace {
 
@@ -23,22 +17,28 @@ const int pulseTop = 150;
 
 }
 
-Game::Game()
-    : quit(false), player(startX, startY), ball(), dball(), missileshot(), destroyer(), particle(),
-      deathStart(0), endingStart(0), frameCount(0), colorPulse(0), pulseUp(true), fps()
+Game::Game(unsigned seed)
+    : chance(seed), started(false), paused(false), missionComplete(false), quit(false), player(startX, startY),
+      ball(), dball(), missileshot(), destroyer(), particle(), deathStart(0), endingStart(0), frameCount(0),
+      colorPulse(0), pulseUp(true), fps(), event()
 {
+    for (Ball& b : ball)
+        b.waitOffscreen(chance);
+    dball.waitOffscreen(chance);
+    missileshot.waitOffscreen(chance);
+    destroyer.waitOffscreen(chance);
 }
 
 void giveFirstRock(Game& game)
 {
-    game.player.addRubble(0, 0, rand() % 4 + 1);
+    game.player.addRubble(0, 0, game.chance.next() % 4 + 1);
 }
 
 int (*flipScreen)(SDL_Surface*) = SDL_Flip;
 
 bool runPass(Game& game)
 {
-    return runPass(game, pollInput(defaultKeyMap()));
+    return runPass(game, pollInput(game, defaultKeyMap()));
 }
 
 bool runPass(Game& game, const PassInput& input)
@@ -51,6 +51,7 @@ bool runPass(Game& game, const PassInput& input)
 
 void runUndrawnPass(Game& game, const PassInput& input)
 {
+    const Unheard quiet;
     applyInput(game, input);
     stepGame(game);
     game.frameCount += 1;
@@ -58,10 +59,10 @@ void runUndrawnPass(Game& game, const PassInput& input)
 
 void stepGame(Game& game)
 {
-    if (playing())
+    if (playing(game))
         updatePhase(game);
     // Tested again after the update, so the pass that ends a mission already pulses.
-    if (!playing())
+    if (!playing(game))
         advancePulse(game);
 }
 
@@ -73,12 +74,12 @@ bool showFrame(Game& game)
     return true;
 }
 
-PassInput pollInput(const KeyMap& map)
+PassInput pollInput(Game& game, const KeyMap& map)
 {
     PassInput input = {};
-    input.tookEvent = SDL_PollEvent(&event) == 1;
+    input.tookEvent = SDL_PollEvent(&game.event) == 1;
     if (input.tookEvent) {
-        input.event = passEventOf(event, map);
+        input.event = passEventOf(game.event, map);
         input.keys = sampleKeyboard(map);
     }
     return input;
@@ -91,7 +92,7 @@ ShipKeys sampleKeyboard(const KeyMap& map)
 
 void takeInput(Game& game)
 {
-    applyInput(game, pollInput(defaultKeyMap()));
+    applyInput(game, pollInput(game, defaultKeyMap()));
 }
 
 void applyInput(Game& game, const PassInput& input)
@@ -104,30 +105,30 @@ void applyInput(Game& game, const PassInput& input)
         game.quit = true;
     // A player who leaves the window, or minimises it, mid-mission finds the
     // game paused on coming back, as if P had been pressed.
-    if (e.kind == PassEvent::focus && !e.gain && (e.state & (SDL_APPINPUTFOCUS | SDL_APPACTIVE)) && playing())
-        paused = true;
+    if (e.kind == PassEvent::focus && !e.gain && (e.state & (SDL_APPINPUTFOCUS | SDL_APPACTIVE)) && playing(game))
+        game.paused = true;
     if (e.kind != PassEvent::press)
         return;
     switch (e.action) {
     case Action::start:
-        if (!started)
-            started = true;
+        if (!game.started)
+            game.started = true;
         break;
     case Action::quit:
         game.quit = true;
         break;
     case Action::pause:
-        if (started)
-            paused = !paused;
+        if (game.started)
+            game.paused = !game.paused;
         break;
     default:
         break;
     }
 }
 
-bool playing()
+bool playing(const Game& game)
 {
-    return started && !paused && !missionComplete;
+    return game.started && !game.paused && !game.missionComplete;
 }
 
 void updatePhase(Game& game)
@@ -138,20 +139,20 @@ void updatePhase(Game& game)
 
 void updateShip(Game& game)
 {
-    game.player.update(game.frameCount);
+    game.player.update(game.frameCount, game.chance);
     handleDeath(game);
     // At or above, not only at: two deliveries in one pass can step the charge past it.
     if (game.player.charge() >= fullCharge)
-        missionComplete = true;
+        game.missionComplete = true;
 }
 
 void updateAliens(Game& game)
 {
-    ballPass(game.ball, game.player, game.particle);
-    spawnBall(game.ball, game.player);
-    missileShotPass(game.missileshot, game.player, game.particle);
-    dballPass(game.dball, game.player, game.particle);
-    destroyerPass(game.destroyer, game.player, game.ball, game.particle, game.frameCount);
+    ballPass(game.ball, game.player, game.particle, game.chance);
+    spawnBall(game.ball, game.player, game.chance);
+    missileShotPass(game.missileshot, game.player, game.particle, game.chance);
+    dballPass(game.dball, game.player, game.particle, game.chance);
+    destroyerPass(game.destroyer, game.player, game.ball, game.particle, game.frameCount, game.chance);
     animateExplosions(game.particle, game.frameCount);
 }
 
@@ -177,7 +178,7 @@ void returnToTitle(Game& game)
     game.missileshot.kill();
     game.dball.kill();
     game.player.reset(startX, startY);
-    started = false;
+    game.started = false;
     game.deathStart = 0;
 }
 

@@ -5,6 +5,7 @@
 #include "aliens/Destroyer.h"
 #include "aliens/MissileShot.h"
 #include "aliens/Particle.h"
+#include "core/Chance.h"
 #include "core/Constants.h"
 #include "core/Timer.h"
 #include "game/Events.h"
@@ -13,17 +14,19 @@
 
 #include <SDL.h>
 
-// The game's state: a mission runs, it is paused, the laser is fully charged.
-extern bool started;
-extern bool paused;
-extern bool missionComplete;
-
-// The input event taken by the latest pass.
-extern SDL_Event event;
-
-// Everything the loop owns for the whole run, built in this order once the
-// random generator is seeded (the aliens draw random numbers as they are built).
+// One game, with everything the rules touch while it runs: its chance, where
+// it stands, the ship, the aliens and the counters. Nothing of it is the
+// process's, so games can run side by side, each on its own seed, on one
+// thread or on several; only the media are shared (and a game played on the
+// side is kept unheard, core/Unheard.h).
 struct Game {
+    // The game's random numbers, seeded with the run's seed. It comes first:
+    // every draw of the rules is from it, the aliens' own places included.
+    Chance chance;
+    // Where the game stands: a mission runs, it is paused, the laser is fully charged.
+    bool started;
+    bool paused;
+    bool missionComplete;
     bool quit;
     Player player;
     Ball ball[ballSlots];
@@ -37,8 +40,14 @@ struct Game {
     int colorPulse;
     bool pulseUp;
     Timer fps;
+    // The window system's event the latest pass took from its queue, as it
+    // came, before the key map translated it.
+    SDL_Event event;
 
-    Game();
+    // The game on its title, its chance seeded with the run's seed. The
+    // aliens wait just off the screen at places drawn in the order of the
+    // members above: the balls, the chaser, the gunship, then the carrier.
+    explicit Game(unsigned seed);
 };
 
 // Passes a dead ship is left on the screen before the game returns to the title.
@@ -57,9 +66,11 @@ bool runPass(Game& game, const PassInput& input);
 // The same with the input taken from SDL's queue and the keyboard, under the game's own keys.
 bool runPass(Game& game);
 
-// One pass of the rules alone: input, update and count, with nothing drawn.
-// What only the drawing changes (the heading drawn, the ending's timeline)
-// is left as it was; everything else goes as in a drawn pass.
+// One pass of the rules alone: input, update and count, with nothing drawn
+// and nothing heard. What only the drawing changes (the heading drawn, the
+// ending's timeline) is left as it was; everything else goes as in a drawn
+// pass. It touches nothing but the game, so passes of many games can run on
+// as many threads at once.
 void runUndrawnPass(Game& game, const PassInput& input);
 
 // The update phase while a mission is being played, then the colour pulse
@@ -74,9 +85,9 @@ bool showFrame(Game& game);
 // to the window).
 extern int (*flipScreen)(SDL_Surface*);
 
-// Takes at most one event from SDL's queue and, with it, the keyboard, both
-// translated by the key map.
-PassInput pollInput(const KeyMap& map);
+// Takes at most one event from SDL's queue, kept as the game's event, and,
+// with it, the keyboard, both translated by the key map.
+PassInput pollInput(Game& game, const KeyMap& map);
 
 // The ship's keys as the keyboard holds them now.
 ShipKeys sampleKeyboard(const KeyMap& map);
@@ -89,7 +100,7 @@ void applyInput(Game& game, const PassInput& input);
 void takeInput(Game& game);
 
 // True while a mission is being played: started, not paused, not complete.
-bool playing();
+bool playing(const Game& game);
 
 // The update phase: the ship's part, then the aliens' part.
 void updatePhase(Game& game);

@@ -144,7 +144,7 @@ void drawPauseText(const Game& game)
 
 bool closingWordsShown(const Game& game)
 {
-    return missionComplete && game.endingStart != 0 && game.frameCount - game.endingStart > whitePasses;
+    return game.missionComplete && game.endingStart != 0 && game.frameCount - game.endingStart > whitePasses;
 }
 
 void drawScreenLine(const char* text, int y, const Game& game)
@@ -165,12 +165,12 @@ void drawCornerNotice(const char* text, const Game& game, bool left)
 
 void drawScreens(Game& game)
 {
-    if (!started)
+    if (!game.started)
         drawTitleScreen(game);
-    if (started)
+    if (game.started)
         drawPlayfield(game);
-    if (missionComplete)
+    if (game.missionComplete)
         drawEnding(game);
-    if (paused && !missionComplete)
+    if (game.paused && !game.missionComplete)
         drawPauseText(game);
 }

@@ -1,13 +1,12 @@
 #include "player/Player.h"
 
+#include "core/Chance.h"
 #include "core/Constants.h"
 #include "core/Edge.h"
 #include "core/Media.h"
 #include "core/Overlap.h"
 #include "core/SpriteMap.h"
 #include "player/Hud.h"
-
-#include <cstdlib>
 
 namespace {
 
@@ -97,23 +96,23 @@ void Player::takeDamage(int n)
     hurtTimer = hurtPasses;
 }
 
-void Player::update(int frameCount)
+void Player::update(int frameCount, Chance& chance)
 {
-    updateRubble(frameCount);
-    updateFlight(frameCount);
+    updateRubble(frameCount, chance);
+    updateFlight(frameCount, chance);
 }
 
-void Player::updateRubble(int frameCount)
+void Player::updateRubble(int frameCount, Chance& chance)
 {
-    if (rand() % rockChance == 0) {
+    if (chance.next() % rockChance == 0) {
         for (Rubble& slot : rubble) {
             if (slot.kind != 0)
                 continue;
             // A new rock lies just outside an edge and drifts into view.
-            const EdgePlace place = edgePlace(rubbleWidth, rubbleHeight);
+            const EdgePlace place = edgePlace(rubbleWidth, rubbleHeight, chance);
             slot.x = place.x;
             slot.y = place.y;
-            slot.kind = rand() % 4 + 1;
+            slot.kind = chance.next() % 4 + 1;
             break;
         }
     }
@@ -166,7 +165,7 @@ void Player::deliverRubble(Rubble& rock)
     }
 }
 
-void Player::updateFlight(int frameCount)
+void Player::updateFlight(int frameCount, Chance& chance)
 {
     if (hurt) {
         hurtTimer -= 1;
@@ -217,7 +216,7 @@ void Player::updateFlight(int frameCount)
         shieldActive = false;
         heading += 1;
         if (spinSteps == 0) {
-            heading = rand() % 8;
+            heading = chance.next() % 8;
             spinning = false;
         }
     }

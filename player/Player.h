@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+class Chance;
+
 // One rock or piece of alien debris in the ship's rubble table; kind 0 marks a free slot.
 struct Rubble {
     int x;
@@ -81,8 +83,8 @@ public:
     // Costs the hull n hit points and opens the hurt window.
     void takeDamage(int n);
 
-    // One pass of the ship: its rubble, then its flight.
-    void update(int frameCount);
+    // One pass of the ship: its rubble, then its flight, drawing from the game's chance.
+    void update(int frameCount, Chance& chance);
 
     // Draws the ship, its energy field, the rubble and the HUD.
     void draw();
@@ -107,8 +109,8 @@ public:
     bool isDead() const;
 
 private:
-    void updateRubble(int frameCount);
+    void updateRubble(int frameCount, Chance& chance);
     void deliverRubble(Rubble& rock);
-    void updateFlight(int frameCount);
+    void updateFlight(int frameCount, Chance& chance);
     void bounceOffWalls();
 };

@@ -137,7 +137,7 @@ Uint32 explosionsPart(const Particle (&particle)[particleSlots])
 Uint32 flagsPart(const Game& game)
 {
     Fingerprint f;
-    for (bool v : {started, paused, missionComplete, game.quit, game.pulseUp})
+    for (bool v : {game.started, game.paused, game.missionComplete, game.quit, game.pulseUp})
         f.add(v);
     for (int v : {game.deathStart, game.frameCount, game.colorPulse})
         f.add(v);

@@ -5,17 +5,13 @@
 #include "replay/RunDigest.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
-void Playback::start(Game& game)
+Game Playback::start() const
 {
-    srand(replay.seed);
-    game = Game();
-    started = false;
-    paused = false;
-    missionComplete = false;
+    Game game(replay.seed);
     giveFirstRock(game);
+    return game;
 }
 
 PassInput Playback::input(const Game& game)
@@ -71,26 +67,12 @@ bool sameChecksum(const Checksum& a, const Checksum& b)
     return true;
 }
 
-// The rules' state flags are the whole process's: they are put back as they
-// were, so that playing a run on the side leaves a game about to be played alone.
-struct KeepFlags {
-    const bool wasStarted = started, wasPaused = paused, wasComplete = missionComplete;
-    ~KeepFlags()
-    {
-        started = wasStarted;
-        paused = wasPaused;
-        missionComplete = wasComplete;
-    }
-};
-
 }
 
 int verifyReplay(const Replay& replay, std::string& verdict, RunTally* tallied, std::string* digested)
 {
-    KeepFlags keep;
-    Game game;
     Playback playback(replay);
-    playback.start(game);
+    Game game = playback.start();
     RunTally tally;
     RunDigest digest(replay.seed);
     PassInput last = {};
@@ -176,11 +158,9 @@ bool flownByAutopilot(const Replay& replay, const std::string& digest)
 {
     if (digest.empty())
         return false;
-    KeepFlags keep;
-    Game game;
     Replay seedOnly;
     seedOnly.seed = replay.seed;
-    Playback(seedOnly).start(game);
+    Game game = Playback(seedOnly).start();
     Autopilot pilot;
     RunTally tally;
     RunDigest flown(replay.seed);

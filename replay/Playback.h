@@ -11,7 +11,7 @@ public:
     explicit Playback(const Replay& replay) : replay(replay) {}
 
     // The game as the run began: seeded, built, and given its first rock.
-    void start(Game& game);
+    Game start() const;
 
     // The input of the pass the game is at.
     PassInput input(const Game& game);
@@ -42,14 +42,14 @@ int verifyReplay(const std::string& path, const std::string& shown = "");
 // The same for a replay already read: the status, with the line to print,
 // and, on a run that plays out as recorded, what happened in it (its deaths,
 // deliveries and completed mission) and, where it completed the mission, the
-// digest of that run as played (see RunDigest.h). The state flags are left
-// as they were; the random generator is not.
+// digest of that run as played (see RunDigest.h). It plays a game of its own,
+// unheard, and touches nothing else, so replays can be verified on several
+// threads at once and beside a game being played.
 int verifyReplay(const Replay& replay, std::string& verdict, RunTally* played = nullptr, std::string* digest = nullptr);
 
 // True where a replay that verified, with this digest of its mission, holds
 // the autopilot's own run on its seed (its demo), whatever its file says of
 // its pilot: the autopilot plays the seed without a window for as long as it
 // keeps to the replay's checksums, so a run of anyone else's costs a second
-// of play at most. The state flags are left as they were; the random
-// generator is not.
+// of play at most. Like a verification, it plays a game of its own.
 bool flownByAutopilot(const Replay& replay, const std::string& digest);

@@ -22,14 +22,14 @@ void RunTally::afterPass(const Game& game, int pass)
     charge = now;
 
     // Enter begins a mission and its first pass is played on the same pass.
-    if (started && !wasStarted) {
+    if (game.started && !wasStarted) {
         missionsBegun += 1;
         missionBegan = pass;
         missionPasses = 0;
     }
-    wasStarted = started;
-    const bool completedNow = missionComplete && mission.pass < 0;
-    if ((started && !paused && !missionComplete) || completedNow)
+    wasStarted = game.started;
+    const bool completedNow = game.missionComplete && mission.pass < 0;
+    if (playing(game) || completedNow)
         missionPasses += 1;
     if (completedNow) {
         mission = {pass, pass - missionBegan + 1};

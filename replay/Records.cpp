@@ -8,11 +8,13 @@
 #include "replay/Playback.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <map>
 #include <sys/stat.h>
+#include <thread>
 
 namespace {
 
@@ -99,6 +101,68 @@ Entry judge(const std::string& path, const std::string& bytes, unsigned long lon
     return entry;
 }
 
+// What became of one replay file of the folder.
+struct Look {
+    bool read = false;
+    unsigned long long hash = 0;
+    // Verified now, not taken from the index.
+    bool judged = false;
+    Entry entry;
+};
+
+// Reads the named replay and judges it, unless the index knows it as it is now.
+Look lookAt(const std::string& folder, const std::string& name, const std::map<std::string, Entry>& known)
+{
+    Look look;
+    const std::string path = folder + "/" + name;
+    std::string bytes;
+    look.read = readFile(path, bytes);
+    if (!look.read)
+        return look;
+    look.hash = hashOf(bytes);
+    auto old = known.find(name);
+    if (old != known.end() && old->second.size == bytes.size() && old->second.hash == look.hash) {
+        look.entry = old->second;
+    } else {
+        look.entry = judge(path, bytes, look.hash);
+        look.judged = true;
+    }
+    return look;
+}
+
+// The threads that read and judge the replays: one a core. The browser's
+// build runs on the page's one thread.
+unsigned judgingThreads()
+{
+#ifdef __EMSCRIPTEN__
+    return 1;
+#else
+    return std::max(1u, std::thread::hardware_concurrency());
+#endif
+}
+
+// Looks at every named replay, each file once, on one thread a core (this
+// one among them): each verification plays a game of its own. The looks come
+// in the order of the names.
+std::vector<Look> lookAtAll(const std::string& folder, const std::vector<std::string>& names,
+                            const std::map<std::string, Entry>& known)
+{
+    std::vector<Look> looks(names.size());
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i; (i = next.fetch_add(1)) < names.size();)
+            looks[i] = lookAt(folder, names[i], known);
+    };
+    const size_t threadCount = std::min<size_t>(judgingThreads(), names.size());
+    std::vector<std::thread> helpers;
+    for (size_t t = 1; t < threadCount; ++t)
+        helpers.emplace_back(work);
+    work();
+    for (std::thread& helper : helpers)
+        helper.join();
+    return looks;
+}
+
 // The index: one line a replay, "SIZE HASH KIND TIME DATE DAILY NAME", with
 // dashes where a kind has no time, date or day. False when it is missing or
 // any line of it is damaged, and then it is made anew.
@@ -179,22 +243,16 @@ RecordBook readRecords(const std::string& folder)
     std::vector<std::string> names = replayNames(folder);
     // A copy of a run, as last.zzr keeps one, counts under its own name first.
     std::stable_partition(names.begin(), names.end(), [](const std::string& n) { return n != "last.zzr"; });
-    for (const std::string& name : names) {
-        const std::string path = folder + "/" + name;
-        std::string bytes;
-        if (!readFile(path, bytes)) {
+    const std::vector<Look> looks = lookAtAll(folder, names, known);
+    for (size_t i = 0; i < names.size(); ++i) {
+        const std::string& name = names[i];
+        if (!looks[i].read) {
             book.unverified.push_back(name);
             continue;
         }
-        const unsigned long long hash = hashOf(bytes);
-        auto old = known.find(name);
-        Entry entry;
-        if (old != known.end() && old->second.size == bytes.size() && old->second.hash == hash) {
-            entry = old->second;
-        } else {
-            entry = judge(path, bytes, hash);
-            changed = true;
-        }
+        const unsigned long long hash = looks[i].hash;
+        Entry entry = looks[i].entry;
+        changed = changed || looks[i].judged;
         entry.record.file = name;
         now[name] = entry;
         if (entry.kind == Entry::bad)

@@ -36,10 +36,9 @@ const char* const recordIndexName = "records.index";
 const long recordFileLimit = 64L << 20;
 
 // Reads the records of the replays (*.zzr) in the folder, verifying each file
-// the index does not know as it is now, and writes the index anew when it
-// changed (or was missing or damaged). A copy of a replay counts once.
-// Verifying plays the rules, which seeds the random generator and sets the
-// state flags: read the records before a game is seeded and built.
+// the index does not know as it is now, one thread a core, and writes the
+// index anew when it changed (or was missing or damaged). A copy of a replay
+// counts once.
 RecordBook readRecords(const std::string& folder);
 
 // The fastest time among the records, of one daily run's day or (with an

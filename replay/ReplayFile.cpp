@@ -345,7 +345,7 @@ bool readReplay(std::FILE* in, Replay& replay, std::string& error)
     if (!headerLine("\"seed NUMBER\""))
         return false;
     if (line.words.size() != 2 || line.words[0] != "seed" || !readWholeNumber(line.words[1], UINT_MAX, number))
-        return fault("\"seed NUMBER\", the number handed to srand, from 0 to 4294967295");
+        return fault("\"seed NUMBER\", the seed of the game's random numbers, from 0 to 4294967295");
     replay.seed = static_cast<unsigned>(number);
 
     // What the run was, where the file says (version 2 on): when it was played,

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-// A replay file: the seed handed to srand, the input of every pass that took
+// A replay file: the seed of the game's chance, the input of every pass that took
 // an event, a checksum of the game every second, the pass on which a mission
 // was completed, and how the run ended. The game is deterministic, so these
 // are enough to play the run again, pass for pass. The format is text, one

@@ -45,18 +45,14 @@ bool closingWordsShown()
 // the autopilot does not need; the ending draws its first and its last pass.
 Flight flyMission(unsigned seed, long budget)
 {
-    srand(seed);
-    Game game;
+    Game game(seed);
     giveFirstRock(game);
-    started = false;
-    paused = false;
-    missionComplete = false;
     drainEvents();
 
     Autopilot pilot;
     Flight flight;
     bool wasDead = false;
-    for (; flight.passes < budget && !missionComplete; ++flight.passes) {
+    for (; flight.passes < budget && !game.missionComplete; ++flight.passes) {
         runUndrawnPass(game, pilot.play(game));
 
         const bool dead = game.player.dead;
@@ -69,7 +65,7 @@ Flight flyMission(unsigned seed, long budget)
         flight.seen[2] |= game.dball.isAlive();
         flight.seen[3] |= game.destroyer.isAlive();
     }
-    flight.won = missionComplete;
+    flight.won = game.missionComplete;
     if (flight.won) {
         // Hands off the keys, as the ending plays to its closing words.
         runPass(game, PassInput{});
@@ -80,9 +76,6 @@ Flight flyMission(unsigned seed, long budget)
     }
 
     drainEvents();
-    started = false;
-    paused = false;
-    missionComplete = false;
     return flight;
 }
 

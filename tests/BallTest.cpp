@@ -1,17 +1,14 @@
 #include "Support.h"
 
-#include <cstdlib>
-
 namespace {
 
-// A live ball somewhere, a ship, and the explosion pool of a pass.
+// A live ball somewhere, a ship, the explosion pool and the chance of a pass.
 class Balls : public ::testing::Test {
 protected:
     Ball ball[ballSlots];
     Player ship{420.0, 420.0};
     Particle particle[particleSlots];
-
-    void SetUp() override { srand(4321); }
+    Chance chance{4321};
 
     Ball& liveBall(int slot, float x, float y, float xVel, float yVel)
     {
@@ -27,21 +24,19 @@ protected:
 
 TEST_F(Balls, NoBallComesBeforeTheFirstDeliveryThoughTheChanceIsDrawnEveryPass)
 {
-    srand(77);
-    rand();
-    const int second = rand();
-    srand(77);
-    spawnBall(ball, ship);
-    EXPECT_EQ(second, rand()) << "one draw, before the charge is looked at";
+    Chance ahead = chance;
+    spawnBall(ball, ship, chance);
+    ahead.next();
+    EXPECT_EQ(ahead.next(), chance.next()) << "one draw, before the charge is looked at";
 
     for (int pass = 0; pass < 20000; ++pass)
-        spawnBall(ball, ship);
+        spawnBall(ball, ship, chance);
     for (const Ball& b : ball)
         EXPECT_FALSE(b.isAlive());
 
     ship.collected = 1;
     for (int pass = 0; pass < 20000; ++pass)
-        spawnBall(ball, ship);
+        spawnBall(ball, ship, chance);
     for (int i = 0; i < ballSlots; ++i)
         EXPECT_EQ(i < regularBalls, ball[i].isAlive()) << "slot " << i << ": the spawn rule fills 0 to 9 only";
 }
@@ -52,7 +47,7 @@ TEST_F(Balls, ASpawnedBallComesFromJustOffAnEdgeWithTheVelocityItDiedWith)
         Ball b;
         b.xVel = 3.0f;
         b.yVel = -2.0f;
-        b.spawn();
+        b.spawn(chance);
         EXPECT_TRUE(b.x == -14 || b.x == 840 || b.y == -14 || b.y == 840) << b.x << ", " << b.y;
         EXPECT_TRUE(b.x >= -14 && b.x <= 840 && b.y >= -14 && b.y <= 840);
         EXPECT_EQ(3.0f, b.xVel);
@@ -104,7 +99,7 @@ TEST_F(Balls, AnUnshieldedShipIsHurtPushedAndSpunOutsideItsHurtWindowOnly)
     // Level with the ship, so the chase leaves the velocity as it is.
     liveBall(2, 420.0f, 420.0f, -3.9f, 0.7f);
     const int hits = soundPlays(hit);
-    ballPass(ball, ship, particle);
+    ballPass(ball, ship, particle, chance);
     EXPECT_EQ(197.0, ship.health);
     EXPECT_TRUE(ship.isHurt());
     EXPECT_TRUE(ship.spinning);
@@ -116,14 +111,14 @@ TEST_F(Balls, AnUnshieldedShipIsHurtPushedAndSpunOutsideItsHurtWindowOnly)
     // Inside the hurt window the ball passes through without effect.
     liveBall(2, 420.0f, 420.0f, 1.0f, 0.0f);
     ship.xVel = 0.0;
-    ballPass(ball, ship, particle);
+    ballPass(ball, ship, particle, chance);
     EXPECT_EQ(197.0, ship.health);
     EXPECT_EQ(1.0f, ball[2].xVel);
     EXPECT_EQ(0.0, ship.xVel);
 
     ship.hurt = false;
     liveBall(2, 420.0f, 420.0f, 1.0f, 0.0f);
-    ballPass(ball, ship, particle);
+    ballPass(ball, ship, particle, chance);
     EXPECT_EQ(194.0, ship.health) << "and hurts again once the window has closed";
 }
 
@@ -138,7 +133,7 @@ TEST_F(Balls, TheEnergyFieldDestroysABallWhereItLies)
             p.active = false;
         liveBall(4, 430.7f, 425.2f, 0.0f, 0.0f);
         const int booms = soundPlays(explosion);
-        ballPass(ball, ship, particle);
+        ballPass(ball, ship, particle, chance);
         ASSERT_FALSE(ball[4].isAlive());
         ASSERT_EQ(booms + 1, soundPlays(explosion));
         ASSERT_TRUE(particle[0].isActive());
@@ -159,7 +154,7 @@ TEST_F(Balls, ADestroyedShipIsNotTouched)
 {
     ship.health = 0.0;
     liveBall(0, 420.0f, 420.0f, 1.0f, 0.0f);
-    ballPass(ball, ship, particle);
+    ballPass(ball, ship, particle, chance);
     EXPECT_TRUE(ball[0].isAlive());
     EXPECT_EQ(421.0f, ball[0].x) << "it still chases";
     EXPECT_FALSE(ship.isHurt());
@@ -174,7 +169,7 @@ TEST_F(BallsAtTheTitle, LaunchedBallsSurviveTheReturnToTheTitleFrozen)
     game.ball[12].placeAt(700, 100);
     game.player.health = 0.0;
     runPasses(deathWait + 1);
-    ASSERT_FALSE(started);
+    ASSERT_FALSE(game.started);
     EXPECT_FALSE(game.ball[3].isAlive());
     ASSERT_TRUE(game.ball[12].isAlive());
     const float x = game.ball[12].x;

@@ -1,33 +1,28 @@
 #include "Support.h"
 
-#include <cstdlib>
-
 namespace {
 
-// The carrier in play, a ship, the balls it launches into, and the explosion pool.
+// The carrier in play, a ship, the balls it launches into, the explosion pool and the chance.
 class Carrier : public ::testing::Test {
 protected:
     Destroyer carrier;
     Player ship{420.0, 420.0};
     Ball ball[ballSlots];
     Particle particle[particleSlots];
+    Chance chance{31337};
 
-    void SetUp() override
-    {
-        srand(31337);
-        carrier.spawn();
-    }
+    void SetUp() override { carrier.spawn(chance); }
 };
 
 TEST_F(Carrier, CreepsAPixelOnEverySeventhPassOntoTheWholePixelAtTheShip)
 {
     carrier.x = -40.0f;
     carrier.y = 420.0f;
-    carrier.update(ship, ball, 8);
+    carrier.update(ship, ball, 8, chance);
     EXPECT_EQ(-40.0f, carrier.x) << "only on multiples of 7";
     int steps = 0;
     for (int frame = 7; carrier.x < 0; frame += 7, ++steps)
-        carrier.update(ship, ball, frame);
+        carrier.update(ship, ball, frame, chance);
     EXPECT_EQ(40, steps);
     EXPECT_EQ(0, carrier.box.x);
 
@@ -40,7 +35,7 @@ TEST_F(Carrier, CreepsAPixelOnEverySeventhPassOntoTheWholePixelAtTheShip)
                           Case{299.5, 299.0f, 299.0f}}) {
         Player target(c.shipX, 420.0);
         carrier.x = c.from;
-        carrier.update(target, ball, 70);
+        carrier.update(target, ball, 70, chance);
         EXPECT_EQ(c.to, carrier.x) << "ship at " << c.shipX << ", carrier at " << c.from;
     }
 }
@@ -52,11 +47,11 @@ TEST_F(Carrier, LaunchesBallsIntoDeadLaunchSlotsEvery600UpdatesAroundItsCorner)
     ball[11].placeAt(5, 5);
     Player far(-40.0, 100.0);
     for (int update = 1; update < 600; ++update)
-        carrier.update(far, ball, 1);
+        carrier.update(far, ball, 1, chance);
     for (int i = 0; i < ballSlots; ++i)
         ASSERT_EQ(i == 11, ball[i].isAlive()) << "slot " << i << " before the launch";
 
-    carrier.update(far, ball, 1);
+    carrier.update(far, ball, 1, chance);
     EXPECT_EQ(600, carrier.launchTimer);
     for (int i = 0; i < ballSlots; ++i)
         EXPECT_EQ(i >= regularBalls, ball[i].isAlive()) << "slot " << i;
@@ -70,7 +65,7 @@ TEST_F(Carrier, LaunchesBallsIntoDeadLaunchSlotsEvery600UpdatesAroundItsCorner)
 
     // A launch that finds every slot alive places nothing and waits 600 more.
     for (int update = 1; update <= 600; ++update)
-        carrier.update(far, ball, 1);
+        carrier.update(far, ball, 1, chance);
     EXPECT_EQ(5.0f, ball[11].x);
     EXPECT_EQ(600, carrier.launchTimer);
 }
@@ -83,7 +78,7 @@ TEST_F(Carrier, TenRamsOfTheFieldDestroyIt)
     const int bumps = soundPlays(bump);
     for (int ram = 1; ram <= 10; ++ram) {
         ship.xVel = 1.0;
-        destroyerPass(carrier, ship, ball, particle, 1);
+        destroyerPass(carrier, ship, ball, particle, 1, chance);
         EXPECT_EQ(-1.0, ship.xVel) << "the ram reverses the ship, ram " << ram;
         ASSERT_EQ(ram < 10, carrier.isAlive()) << "ram " << ram;
         ASSERT_EQ(ram == 10, particle[0].isActive()) << "ram " << ram;
@@ -106,7 +101,7 @@ TEST_F(Carrier, AnUnshieldedShipIsShovedAndSpunOnEveryPassOfContactButNeverHurt)
     const int bumps = soundPlays(bump);
     for (int pass = 0; pass < 5; ++pass) {
         ship.spinning = false;
-        destroyerPass(carrier, ship, ball, particle, 1);
+        destroyerPass(carrier, ship, ball, particle, 1, chance);
         EXPECT_TRUE(ship.spinning) << "the hurt window plays no part";
     }
     EXPECT_EQ(bumps + 5, soundPlays(bump));
@@ -119,13 +114,13 @@ using CarrierAtTheTitle = GameTest;
 TEST_F(CarrierAtTheTitle, ALiveCarrierSurvivesTheShipsDestructionUntouched)
 {
     startMission();
-    game.destroyer.spawn();
+    game.destroyer.spawn(game.chance);
     game.destroyer.x = 100.0f;
     game.destroyer.y = 100.0f;
     game.destroyer.hitPoints = 4;
     game.player.health = 0.0;
     runPasses(deathWait + 1);
-    ASSERT_FALSE(started);
+    ASSERT_FALSE(game.started);
     ASSERT_TRUE(game.destroyer.isAlive());
     const int timer = game.destroyer.launchTimer;
     runPasses(50);

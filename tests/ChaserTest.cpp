@@ -1,20 +1,18 @@
 #include "Support.h"
 
-#include <cstdlib>
-
 namespace {
 
-// The chaser in play right on the ship, and the explosion pool.
+// The chaser in play right on the ship, the explosion pool and the chance.
 class Chaser : public ::testing::Test {
 protected:
     DBall chaser;
     Player ship{420.0, 420.0};
     Particle particle[particleSlots];
+    Chance chance{808};
 
     void SetUp() override
     {
-        srand(808);
-        chaser.spawn();
+        chaser.spawn(chance);
         putOnShip();
     }
 
@@ -32,7 +30,7 @@ TEST_F(Chaser, ContactCostsTheShipTenOutsideItsHurtWindowAndNothingInside)
 {
     chaser.xVel = 2.0f;
     const int hits = soundPlays(hit);
-    dballPass(chaser, ship, particle);
+    dballPass(chaser, ship, particle, chance);
     EXPECT_EQ(190.0, ship.health);
     EXPECT_TRUE(ship.isHurt());
     EXPECT_TRUE(ship.spinning);
@@ -41,7 +39,7 @@ TEST_F(Chaser, ContactCostsTheShipTenOutsideItsHurtWindowAndNothingInside)
 
     putOnShip();
     chaser.xVel = 2.0f;
-    dballPass(chaser, ship, particle);
+    dballPass(chaser, ship, particle, chance);
     EXPECT_EQ(190.0, ship.health) << "inside the hurt window";
     EXPECT_EQ(2.0f, chaser.xVel) << "not even thrown back";
     EXPECT_EQ(hits + 1, soundPlays(hit));
@@ -52,7 +50,7 @@ TEST_F(Chaser, FiveRamsOfTheFieldDestroyItWithABangItsDebrisAndAnExplosion)
     ship.shieldActive = true;
     for (int ram = 1; ram <= 4; ++ram) {
         putOnShip();
-        dballPass(chaser, ship, particle);
+        dballPass(chaser, ship, particle, chance);
         ASSERT_TRUE(chaser.isAlive()) << "ram " << ram;
         ASSERT_FALSE(particle[0].isActive());
     }
@@ -62,7 +60,7 @@ TEST_F(Chaser, FiveRamsOfTheFieldDestroyItWithABangItsDebrisAndAnExplosion)
     chaser.xVel = 1.0f;
     chaser.yVel = -2.0f;
     const int bumps = soundPlays(bump), booms = soundPlays(explosion);
-    dballPass(chaser, ship, particle);
+    dballPass(chaser, ship, particle, chance);
     EXPECT_FALSE(chaser.isAlive());
     EXPECT_EQ(bumps + 1, soundPlays(bump));
     EXPECT_EQ(booms + 1, soundPlays(explosion));
@@ -83,7 +81,7 @@ TEST_F(Chaser, FiveRamsOfTheFieldDestroyItWithABangItsDebrisAndAnExplosion)
     // The next chaser starts with the thrown-back velocity its predecessor had.
     EXPECT_EQ(-1.5f, chaser.xVel);
     EXPECT_EQ(3.0f, chaser.yVel);
-    chaser.spawn();
+    chaser.spawn(chance);
     EXPECT_EQ(-1.5f, chaser.xVel);
     EXPECT_EQ(3.0f, chaser.yVel);
     EXPECT_EQ(5, chaser.hitPoints);
@@ -97,7 +95,7 @@ TEST_F(Chaser, DestructionScattersOneToFivePiecesWithTheBoundDrawnAnew)
     for (int n = 0; n < trials; ++n) {
         Player collector(420.0, 420.0);
         chaser.dead = false;
-        chaser.die(collector);
+        chaser.die(collector, chance);
         int pieces = 0;
         for (const Rubble& r : collector.rubble)
             pieces += r.kind != 0;
@@ -121,14 +119,12 @@ TEST_F(Chaser, ItChasesWithASoftLimitAndComesOnlyFromAChargeOf50)
     DBall waiting;
     Player early(420.0, 420.0);
     early.collected = 49;
-    srand(6);
-    const int first = rand();
-    srand(6);
-    dballPass(waiting, early, particle);
-    EXPECT_EQ(first, rand()) << "no draw below a charge of 50";
+    Chance ahead = chance;
+    dballPass(waiting, early, particle, chance);
+    EXPECT_EQ(ahead.next(), chance.next()) << "no draw below a charge of 50";
     early.collected = 50;
     for (int pass = 0; pass < 30000 && !waiting.isAlive(); ++pass)
-        dballPass(waiting, early, particle);
+        dballPass(waiting, early, particle, chance);
     EXPECT_TRUE(waiting.isAlive());
 }
 

@@ -49,7 +49,7 @@ TEST(Fit, EachDesktopGetsTheLargestWindowThatFitsAndTheScreenGetsTheFrameCentred
 // A frame of the title with its texts, and a surface to present it into.
 class Scaling : public ::testing::Test {
 protected:
-    Game game;
+    Game game{1};
     SDL_Surface* target = nullptr;
 
     void SetUp() override

@@ -2,20 +2,19 @@
 
 #include "player/Player.h"
 
-#include <cstdlib>
-
 namespace {
 
 // A ship resting in the middle of the playfield, flown pass by pass.
 class Flight : public ::testing::Test {
 protected:
     Player ship{420.0, 420.0};
+    Chance chance{1};
     int frame = 1;
 
     void fly(int passes)
     {
         for (int i = 0; i < passes; ++i)
-            ship.update(frame++);
+            ship.update(frame++, chance);
     }
 };
 
@@ -29,7 +28,7 @@ TEST_F(Flight, SpeedChangesByAnEighthOnEverySeventhPassUpToExactlyFive)
         for (int f = 1; f <= 7 * 45; ++f) {
             // Far from the walls, so only the speed matters here.
             ship.x = ship.y = 420.0;
-            ship.update(f);
+            ship.update(f, chance);
             if (f % 7 == 0 && expected < 5.0 && expected > -5.0)
                 expected += forward ? 0.125 : -0.125;
             ASSERT_EQ(expected, ship.speed) << "pass " << f;
@@ -54,7 +53,7 @@ TEST_F(Flight, VelocitySettlesOnTheLowerQuarterPixelBelowAFractionalTarget)
         ship.heading = c.heading;
         for (int f = 1; f <= 40; ++f) {
             ship.x = 420.0;
-            ship.update(f);
+            ship.update(f, chance);
         }
         EXPECT_EQ(c.settledXVel, ship.xVel) << "speed " << c.speed << " heading " << c.heading;
         EXPECT_EQ(0.0, ship.yVel);
@@ -68,7 +67,7 @@ TEST_F(Flight, DiagonalsCarryTheFullSpeedOnBothAxes)
         ship = Player(420.0, 420.0);
         ship.heading = heading;
         ship.speed = 2.0;
-        ship.update(1);
+        ship.update(1, chance);
         EXPECT_EQ(expected[heading][0], ship.targetXVel) << heading;
         EXPECT_EQ(expected[heading][1], ship.targetYVel) << heading;
     }
@@ -95,7 +94,7 @@ TEST_F(Flight, TheFourWallsBounceTheShipBackWithOneBumpEach)
         ship.xVel = c.xVel;
         ship.yVel = c.yVel;
         const int bumps = soundPlays(bump);
-        ship.update(1);
+        ship.update(1, chance);
         EXPECT_EQ(c.afterX, ship.x) << c.wall;
         EXPECT_EQ(c.afterY, ship.y) << c.wall;
         EXPECT_EQ(c.afterXVel, ship.xVel) << c.wall;
@@ -126,17 +125,17 @@ TEST_F(Flight, ASpinTurnsAnEighthEveryThirdPassThenPointsAtRandom)
     ship.right = true; // steering is ignored while spinning
     ship.startSpin();
     for (int f = 1; f < 60; ++f) {
-        ship.update(f);
+        ship.update(f, chance);
         ASSERT_EQ((f / 3) % 8, ship.heading) << "pass " << f;
         ASSERT_TRUE(ship.spinning);
     }
     ship.shieldActive = true;
     // The new heading is the pass's next draw after the rock chance.
-    srand(99);
-    ASSERT_NE(0, rand() % 900);
-    const int expectedHeading = rand() % 8;
-    srand(99);
-    ship.update(60);
+    chance = Chance(99);
+    Chance ahead = chance;
+    ASSERT_NE(0, ahead.next() % 900);
+    const int expectedHeading = ahead.next() % 8;
+    ship.update(60, chance);
     EXPECT_EQ(expectedHeading, ship.heading);
     EXPECT_FALSE(ship.spinning);
     EXPECT_FALSE(ship.shieldActive) << "every spin step switches the field off";

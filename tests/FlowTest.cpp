@@ -14,22 +14,22 @@ TEST_F(Flow, EnterStartsAMissionAndItsPassAlreadyRunsTheUpdate)
     // A full charge is noticed by the update phase, so it shows whether that phase ran.
     game.player.collected = fullCharge;
     runPasses(3);
-    EXPECT_FALSE(started);
-    EXPECT_FALSE(missionComplete) << "nothing is updated on the title screen";
+    EXPECT_FALSE(game.started);
+    EXPECT_FALSE(game.missionComplete) << "nothing is updated on the title screen";
 
     pushKeyEvent(SDLK_RETURN);
     runPasses(1);
-    EXPECT_TRUE(started);
-    EXPECT_TRUE(missionComplete);
+    EXPECT_TRUE(game.started);
+    EXPECT_TRUE(game.missionComplete);
 }
 
 enum class State { Title, Playing, Paused, Ending };
 
-void enter(State state)
+void enter(Game& game, State state)
 {
-    started = state != State::Title;
-    paused = state == State::Paused;
-    missionComplete = state == State::Ending;
+    game.started = state != State::Title;
+    game.paused = state == State::Paused;
+    game.missionComplete = state == State::Ending;
 }
 
 TEST_F(Flow, EnterAndPActOnlyWhereTheyMeanSomething)
@@ -51,11 +51,11 @@ TEST_F(Flow, EnterAndPActOnlyWhereTheyMeanSomething)
         {State::Title, SDLK_a, false, false},       // other keys do nothing
     };
     for (const Case& c : cases) {
-        enter(c.state);
+        enter(game, c.state);
         pushKeyEvent(c.key);
         runPasses(1);
-        EXPECT_EQ(c.startedAfter, started) << int(c.state) << " key " << c.key;
-        EXPECT_EQ(c.pausedAfter, paused) << int(c.state) << " key " << c.key;
+        EXPECT_EQ(c.startedAfter, game.started) << int(c.state) << " key " << c.key;
+        EXPECT_EQ(c.pausedAfter, game.paused) << int(c.state) << " key " << c.key;
         EXPECT_FALSE(game.quit);
     }
 }
@@ -78,11 +78,11 @@ TEST_F(Flow, LeavingTheWindowPausesAMissionBeingPlayedAndNothingElse)
     };
     for (const Change& change : changes)
         for (State state : {State::Title, State::Playing, State::Paused, State::Ending}) {
-            enter(state);
+            enter(game, state);
             ASSERT_TRUE(runPass(game, eventInput(PassEvent::focus, ShipKeys{}, change.gain, change.state)));
             const bool expected = state == State::Paused || (state == State::Playing && change.pauses);
-            EXPECT_EQ(expected, paused) << change.what << ", state " << int(state);
-            EXPECT_EQ(state != State::Title, started) << change.what << ", state " << int(state);
+            EXPECT_EQ(expected, game.paused) << change.what << ", state " << int(state);
+            EXPECT_EQ(state != State::Title, game.started) << change.what << ", state " << int(state);
         }
 }
 
@@ -91,7 +91,7 @@ TEST_F(Flow, EscapeAndWindowCloseQuitFromEveryStateAfterFinishingThePass)
     for (State state : {State::Title, State::Playing, State::Paused, State::Ending})
         for (bool escape : {true, false}) {
             game.quit = false;
-            enter(state);
+            enter(game, state);
             if (escape)
                 pushKeyEvent(SDLK_ESCAPE);
             else
@@ -109,9 +109,9 @@ TEST_F(Flow, EachPassTakesOneEventSoAKeyWaitsBehindTheQueue)
     pushFocusEvent(true);
     pushKeyEvent(SDLK_RETURN);
     runPasses(2);
-    EXPECT_FALSE(started);
+    EXPECT_FALSE(game.started);
     runPasses(1);
-    EXPECT_TRUE(started);
+    EXPECT_TRUE(game.started);
 }
 
 TEST_F(Flow, TextColourPulsesOnEveryPassWithoutPlayAndHoldsDuringPlay)
@@ -183,9 +183,9 @@ TEST_F(Death, TheLoopPlaysTheExplosionOnceAndReturnsToTheTitleTwoSecondsLater)
     EXPECT_EQ(laterPassPlays + 1, firstPassPlays) << "the loop adds one explosion of its own, once";
 
     runPasses(deathWait - 2);
-    EXPECT_TRUE(started) << "still on the playfield one pass before the wait is over";
+    EXPECT_TRUE(game.started) << "still on the playfield one pass before the wait is over";
     runPasses(1);
-    EXPECT_FALSE(started);
+    EXPECT_FALSE(game.started);
     EXPECT_EQ(0, game.deathStart);
     EXPECT_EQ(100.0, game.player.health);
     EXPECT_EQ(100.0, game.player.maxHealth);
@@ -199,10 +199,10 @@ TEST_F(Death, APauseOverTheLastPassDelaysTheReturnInsteadOfStrandingTheWreck)
     runPasses(deathWait - 20);
     pushKeyEvent(SDLK_p);
     runPasses(60);
-    EXPECT_TRUE(started);
+    EXPECT_TRUE(game.started);
     pushKeyEvent(SDLK_p);
     runPasses(1);
-    EXPECT_FALSE(started) << "the first update pass after the pause returns to the title";
+    EXPECT_FALSE(game.started) << "the first update pass after the pause returns to the title";
 }
 
 TEST_F(Death, EveryLaterDeathReturnsToTheTitleAsWell)
@@ -210,7 +210,7 @@ TEST_F(Death, EveryLaterDeathReturnsToTheTitleAsWell)
     for (int life = 0; life < 3; ++life) {
         destroyShip();
         runPasses(deathWait);
-        EXPECT_FALSE(started) << "death " << life;
+        EXPECT_FALSE(game.started) << "death " << life;
     }
 }
 
@@ -219,7 +219,7 @@ TEST_F(Death, AFullChargeWhileDyingStillStartsTheEnding)
     destroyShip();
     game.player.collected = fullCharge;
     runPasses(1);
-    EXPECT_TRUE(missionComplete);
+    EXPECT_TRUE(game.missionComplete);
 }
 
 TEST_F(Flow, TwoDeliveriesThatStepPastAFullChargeStillCompleteTheMission)
@@ -227,7 +227,7 @@ TEST_F(Flow, TwoDeliveriesThatStepPastAFullChargeStillCompleteTheMission)
     startMission();
     game.player.collected = fullCharge + 1;
     runPasses(1);
-    EXPECT_TRUE(missionComplete);
+    EXPECT_TRUE(game.missionComplete);
 }
 
 }

@@ -68,7 +68,7 @@ TEST_F(FrontendTest, MSwitchesTheSoundSaysSoInTheCornerForTwoSecondsAndRemembers
     ASSERT_TRUE(front.open(Options()));
     ASSERT_TRUE(loadAssets());
     ASSERT_EQ(screen, window) << "the game's own size on a desktop the dummy driver does not measure";
-    Game game;
+    Game game(1);
     game.colorPulse = 60;
     const SDL_Rect corner = {600, 0, 240, 60};
     auto cornerChanged = [&] {

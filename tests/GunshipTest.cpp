@@ -1,20 +1,18 @@
 #include "Support.h"
 
-#include <cstdlib>
-
 namespace {
 
-// The gunship hovering at (400, 400), a ship beside it, and the explosion pool.
+// The gunship hovering at (400, 400), a ship beside it, the explosion pool and the chance.
 class Gunship : public ::testing::Test {
 protected:
     MissileShot gunship;
     Player ship{420.0, 410.0};
     Particle particle[particleSlots];
+    Chance chance{2024};
 
     void SetUp() override
     {
-        srand(2024);
-        gunship.spawn();
+        gunship.spawn(chance);
         gunship.x = 400.0;
         gunship.y = 400.0;
         gunship.riseSpeed = 0.0;
@@ -34,11 +32,11 @@ protected:
 TEST_F(Gunship, ClimbsBrakesAndParksAt388OnTheHundredAndTwentyThirdUpdate)
 {
     MissileShot rising;
-    rising.spawn();
+    rising.spawn(chance);
     const double firstSpeeds[] = {1.0, 2.0, 3.0, 4.0, 4.0};
     for (int update = 1; update <= 200; ++update) {
         const double x = rising.x;
-        rising.update(ship);
+        rising.update(ship, chance);
         ASSERT_EQ(x, rising.x) << "it never moves sideways";
         if (update <= 5) {
             ASSERT_EQ(firstSpeeds[update - 1], rising.riseSpeed) << "update " << update;
@@ -59,7 +57,7 @@ TEST_F(Gunship, AMissileHomesWithoutASpeedLimit)
     fireAt(100.0f, 410.0f, 0.0f, 0.0f);
     Player far(800.0, 410.0);
     for (int n = 1; n <= 60; ++n)
-        gunship.update(far);
+        gunship.update(far, chance);
     EXPECT_NEAR(6.0f, gunship.missile[2], 1e-4) << "a tenth more every update, past the 5.0 it carries";
     EXPECT_EQ(0.0f, gunship.missile[3]) << "level with the ship";
 }
@@ -82,7 +80,7 @@ TEST_F(Gunship, AMissileIsPutBackInsideAtEachEdgeWithItsVelocityReversed)
         gunship.x = 1000.0;
         fireAt(c.x, c.y, c.xVel, c.yVel);
         Player target(c.shipX, c.shipY);
-        gunship.update(target);
+        gunship.update(target, chance);
         // Homing first, then the edge, then the move by the reversed velocity.
         EXPECT_EQ(c.placedX + gunship.missile[2], gunship.missile[0]) << c.edge;
         EXPECT_EQ(c.placedY + gunship.missile[3], gunship.missile[1]) << c.edge;
@@ -96,10 +94,10 @@ TEST_F(Gunship, AMissileFliesFor1200Updates)
 {
     fireAt(100.0f, 100.0f, 0.0f, 0.0f);
     for (int n = 1; n < 1200; ++n) {
-        gunship.update(ship);
+        gunship.update(ship, chance);
         ASSERT_TRUE(gunship.missileActive()) << "update " << n;
     }
-    gunship.update(ship);
+    gunship.update(ship, chance);
     EXPECT_FALSE(gunship.missileActive());
 }
 
@@ -109,13 +107,13 @@ TEST_F(Gunship, ThreeRamsOfTheFieldDestroyItAndItsLastMissileStillStrikes)
     const int bumps = soundPlays(bump);
     for (int ram = 1; ram <= 2; ++ram) {
         gunship.missileFlying = false;
-        missileShotPass(gunship, ship, particle);
+        missileShotPass(gunship, ship, particle, chance);
         ASSERT_TRUE(gunship.isAlive()) << "ram " << ram;
     }
     fireAt(422.0f, 412.0f, 0.0f, 0.0f);
     const int hits = soundPlays(hit);
     ship.spinning = false;
-    missileShotPass(gunship, ship, particle);
+    missileShotPass(gunship, ship, particle, chance);
     EXPECT_FALSE(gunship.isAlive());
     EXPECT_EQ(bumps + 3, soundPlays(bump));
     EXPECT_TRUE(particle[0].isActive());
@@ -140,7 +138,7 @@ TEST_F(Gunship, AnUnshieldedShipIsShovedAndSpunButNotHurt)
     for (int pass = 0; pass < 3; ++pass) {
         ship.spinning = false;
         gunship.missileFlying = false;
-        missileShotPass(gunship, ship, particle);
+        missileShotPass(gunship, ship, particle, chance);
         EXPECT_TRUE(ship.spinning);
     }
     EXPECT_EQ(200.0, ship.health);
@@ -155,7 +153,7 @@ TEST_F(Gunship, DestructionScattersOneToThreePiecesWithTheBoundDrawnAnew)
     for (int n = 0; n < trials; ++n) {
         Player collector(420.0, 420.0);
         gunship.dead = false;
-        gunship.die(collector);
+        gunship.die(collector, chance);
         int pieces = 0;
         for (const Rubble& r : collector.rubble)
             pieces += r.kind != 0;
@@ -173,17 +171,15 @@ TEST_F(Gunship, ItComesOnlyFromAChargeOf25AndDrawsItsChanceOnlyThen)
     MissileShot waiting;
     Player early(420.0, 420.0);
     early.collected = 24;
-    srand(5);
-    const int first = rand();
-    srand(5);
-    missileShotPass(waiting, early, particle);
-    EXPECT_EQ(first, rand()) << "no draw below a charge of 25";
+    Chance ahead = chance;
+    missileShotPass(waiting, early, particle, chance);
+    EXPECT_EQ(ahead.next(), chance.next()) << "no draw below a charge of 25";
     for (int pass = 0; pass < 5000; ++pass)
-        missileShotPass(waiting, early, particle);
+        missileShotPass(waiting, early, particle, chance);
     EXPECT_FALSE(waiting.isAlive());
     early.collected = 25;
     for (int pass = 0; pass < 20000 && !waiting.isAlive(); ++pass)
-        missileShotPass(waiting, early, particle);
+        missileShotPass(waiting, early, particle, chance);
     EXPECT_TRUE(waiting.isAlive());
     EXPECT_EQ(3, waiting.hitPoints);
 }

@@ -146,8 +146,7 @@ TEST_F(DamagedMedia, AMissingOrUnreadablePictureOrSoundLeavesOnlyItselfOut)
         EXPECT_NE(std::string::npos, said.find(std::string("warning: cannot load the ") + (c.file[0] == 'i' ? "picture " : "sound ") + c.file))
             << said;
         EXPECT_EQ(11, loadedMedia()) << c.file;
-        game = Game();
-        started = paused = missionComplete = false;
+        game = Game(1);
         playThroughEveryScreen();
     }
 }
@@ -163,14 +162,13 @@ TEST_F(DamagedMedia, WithoutASoundDeviceTheGameSaysSoAndPlaysEveryScreenInSilenc
     EXPECT_EQ(5, loadedMedia()) << "every picture, no sound";
     EXPECT_EQ(1, std::count(said.begin(), said.end(), '\n')) << said;
     EXPECT_NE(std::string::npos, said.find("no sound")) << said;
-    game = Game();
-    started = paused = missionComplete = false;
+    game = Game(1);
     playThroughEveryScreen();
     // Into the top wall, which plays the bump.
     game.player.y = 1;
     game.player.yVel = -3;
-    started = true;
-    missionComplete = false;
+    game.started = true;
+    game.missionComplete = false;
     runPasses(2);
     EXPECT_EQ(0.0, game.player.y);
 }

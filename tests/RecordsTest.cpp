@@ -228,7 +228,7 @@ TEST_F(Scores, TheEndingShowsTheMissionsTimeUnderTheClosingWordsAndANewBest)
     Scoreboard scores;
     scores.open(one.path(), "");
     startMission();
-    missionComplete = true;
+    game.missionComplete = true;
     game.endingStart = game.frameCount;
     game.frameCount += 300;
     RunTally slower, faster;
@@ -245,7 +245,7 @@ TEST_F(Scores, TheEndingShowsTheMissionsTimeUnderTheClosingWordsAndANewBest)
     EXPECT_GE(fastRows.second, 120) << "and NEW BEST under it";
     for (SDL_Surface* s : {plain, slow, fast})
         SDL_FreeSurface(s);
-    missionComplete = false;
+    game.missionComplete = false;
 }
 
 // The game as a player starts it, its title saved at the same pass (so in the

@@ -9,7 +9,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -39,9 +42,7 @@ struct Press {
 std::string recordedRun(unsigned seed, int passes, std::vector<Press> presses = {})
 {
     presses.push_back({passes - 1, Action::quit});
-    srand(seed);
-    Game game;
-    started = paused = missionComplete = false;
+    Game game(seed);
     giveFirstRock(game);
     Recorder recorder;
     recorder.begin(seed);
@@ -55,7 +56,6 @@ std::string recordedRun(unsigned seed, int passes, std::vector<Press> presses = 
         recorder.afterPass(game, pass, input);
     }
     recorder.finish(RunEnding::Escape);
-    started = paused = missionComplete = false;
     return recorder.text();
 }
 
@@ -66,7 +66,6 @@ int verifyText(const std::string& text, std::string& verdict)
     const bool read = readReplay(in, replay, verdict);
     std::fclose(in);
     const int status = read ? verifyReplay(replay, verdict) : 2;
-    started = paused = missionComplete = false;
     return status;
 }
 
@@ -87,13 +86,97 @@ TEST(Replay, ARecordedRunVerifiesAndAnEditedEventFailsAtTheNextChecksum)
     EXPECT_NE(std::string::npos, verdict.find("flags")) << verdict;
 }
 
-TEST(Replay, TheGoldenReplaysVerifyInProcessAsTheyDoFromTheCommandLine)
-{
-    for (const char* name : {"won-seed-4.zzr", "deaths-and-pauses.zzr", "version-1/won-seed-7.zzr"}) {
-        std::string verdict;
-        EXPECT_EQ(0, verifyText(readWhole(std::string(sourceRoot) + "/tests/replays/" + name), verdict))
-            << name << ": " << verdict;
+// What a verification says of a replay, and whether it finds the autopilot's own run in it.
+struct Verification {
+    int status = -1;
+    std::string verdict;
+    std::string digest;
+    bool byAutopilot = false;
+
+    bool operator==(const Verification& o) const
+    {
+        return status == o.status && verdict == o.verdict && digest == o.digest && byAutopilot == o.byAutopilot;
     }
+};
+
+Verification verification(const Replay& replay)
+{
+    Verification v;
+    v.status = verifyReplay(replay, v.verdict, nullptr, &v.digest);
+    v.byAutopilot = flownByAutopilot(replay, v.digest);
+    return v;
+}
+
+// Each verification plays a game of its own and touches nothing else: every
+// golden replay of every version, and each of them again on another seed
+// (which parts ways at the first checksum), verified alone, then over again
+// in the same process, then on several threads at once, each in an order of
+// its own, always with the verdict it has alone.
+TEST(Replay, TheGoldenReplaysVerifyOverAgainAndOnSeveralThreadsAtOnceEachWithItsOwnVerdict)
+{
+    struct Case {
+        std::string name;
+        Replay replay;
+        bool reseeded;
+        Verification alone;
+    };
+    std::vector<Case> cases;
+    const std::filesystem::path golden = std::filesystem::path(sourceRoot) / "tests" / "replays";
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(golden)) {
+        if (entry.path().extension() != ".zzr")
+            continue;
+        Case c;
+        c.name = entry.path().lexically_relative(golden).string();
+        std::string error;
+        ASSERT_TRUE(loadReplay(entry.path().string(), c.replay, error)) << error;
+        c.reseeded = false;
+        cases.push_back(c);
+        c.name += " on the next seed";
+        c.replay.seed += 1;
+        c.reseeded = true;
+        cases.push_back(c);
+    }
+    std::sort(cases.begin(), cases.end(), [](const Case& a, const Case& b) { return a.name < b.name; });
+    ASSERT_GE(cases.size(), 24u) << "four runs in each of three versions, and each on the next seed";
+
+    for (Case& c : cases) {
+        c.alone = verification(c.replay);
+        const Verification& v = c.alone;
+        if (c.reseeded) {
+            EXPECT_EQ(1, v.status) << c.name << ": " << v.verdict;
+            EXPECT_EQ(0u, v.verdict.find("the game differs from the recording at pass 60: ")) << c.name << ": " << v.verdict;
+        } else {
+            EXPECT_EQ(0, v.status) << c.name << ": " << v.verdict;
+            EXPECT_EQ(0u, v.verdict.find(std::to_string(c.replay.end.passes) + " passes, ended by escape, "))
+                << c.name << ": " << v.verdict;
+        }
+        const bool won = c.name.find("won-seed-") != std::string::npos && !c.reseeded;
+        EXPECT_EQ(won, !v.digest.empty()) << c.name;
+        EXPECT_EQ(won, v.byAutopilot) << c.name << ": the autopilot won them all";
+    }
+
+    // Again in the same process: nothing of one run is left over for the next.
+    for (const Case& c : cases)
+        EXPECT_TRUE(verification(c.replay) == c.alone) << c.name;
+
+    // Four threads at once, each through every case twice, from a place of its own.
+    const int threadCount = 4;
+    std::mutex lock;
+    std::vector<std::string> wrong;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < threadCount; ++t)
+        threads.emplace_back([&, t] {
+            for (size_t k = 0; k < 2 * cases.size(); ++k) {
+                const Case& c = cases[(k + t * cases.size() / threadCount) % cases.size()];
+                if (!(verification(c.replay) == c.alone)) {
+                    const std::lock_guard<std::mutex> held(lock);
+                    wrong.push_back(c.name + " on thread " + std::to_string(t));
+                }
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(std::vector<std::string>(), wrong);
 }
 
 // A player's run as the recorder keeps it, in the folder it is given: begun
@@ -105,11 +188,8 @@ struct KeptRun {
     Recorder recorder;
     RunFile* runFile = nullptr;
 
-    KeptRun(const std::string& folder, unsigned seed, bool beginMission, bool completeMission)
+    KeptRun(const std::string& folder, unsigned seed, bool beginMission, bool completeMission) : game(seed)
     {
-        srand(seed);
-        started = paused = missionComplete = false;
-        game = Game();
         giveFirstRock(game);
         recorder.begin(seed);
         recorder.writeTo(folder + "/run-20261216-120000.zzr");
@@ -123,7 +203,6 @@ struct KeptRun {
             recorder.afterPass(game, pass, input);
         }
         recorder.finish(RunEnding::Escape);
-        started = paused = missionComplete = false;
     }
 };
 
@@ -195,9 +274,7 @@ TEST(Replay, AnUnmakeableReplayFolderOnlyWarns)
 // an earlier mission that was lost.
 TEST(Replay, AMissionsTimeCountsItsPausesButNotTheMissionsLostBeforeIt)
 {
-    srand(12);
-    started = paused = missionComplete = false;
-    Game game;
+    Game game(12);
     giveFirstRock(game);
     Recorder recorder;
     recorder.begin(12);
@@ -213,7 +290,7 @@ TEST(Replay, AMissionsTimeCountsItsPausesButNotTheMissionsLostBeforeIt)
     run(300, enter);
     game.player.takeDamage(1000);
     run(deathWait + 60);
-    ASSERT_FALSE(started) << "the first ship is lost and the game is back on the title";
+    ASSERT_FALSE(game.started) << "the first ship is lost and the game is back on the title";
     run(40);
     const int begun = pass;
     run(500, enter);
@@ -222,7 +299,7 @@ TEST(Replay, AMissionsTimeCountsItsPausesButNotTheMissionsLostBeforeIt)
     game.player.collected = fullCharge;
     run(1);
     const int completed = pass - 1;
-    ASSERT_TRUE(missionComplete);
+    ASSERT_TRUE(game.missionComplete);
     run(300);
     EXPECT_EQ(1, recorder.tally.deaths);
     EXPECT_EQ(2, recorder.tally.missionsBegun);
@@ -236,7 +313,6 @@ TEST(Replay, AMissionsTimeCountsItsPausesButNotTheMissionsLostBeforeIt)
     EXPECT_NE(std::string::npos, recorder.text().find("\nmission " + std::to_string(completed) + " " +
                                                          std::to_string(recorder.tally.mission.time) + "\n"));
     EXPECT_NE(std::string::npos, recorder.text().find("\nend " + std::to_string(pass) + " escape 1 1 "));
-    started = paused = missionComplete = false;
 
     // A real mission, flown by the autopilot from the title: its time is the
     // passes it flew, and the replay verifies with it.
@@ -252,14 +328,12 @@ TEST(Replay, APauseInsertedIntoAWonMissionCostsItsPassesInTheMissionsTime)
 {
     const int pause = 4200;
     auto play = [&](const std::vector<PassInput>& inputs, std::vector<PassInput>* taken) {
-        srand(4);
-        started = paused = missionComplete = false;
-        Game game;
+        Game game(4);
         giveFirstRock(game);
         Recorder recorder;
         recorder.begin(4);
         Autopilot pilot;
-        for (int pass = 0; !missionComplete || pass % 600 != 0; ++pass) {
+        for (int pass = 0; !game.missionComplete || pass % 600 != 0; ++pass) {
             const PassInput input = taken ? pilot.play(game) : inputs[pass];
             if (taken)
                 taken->push_back(input);
@@ -270,7 +344,6 @@ TEST(Replay, APauseInsertedIntoAWonMissionCostsItsPassesInTheMissionsTime)
         runUndrawnPass(game, quit);
         recorder.afterPass(game, game.frameCount - 1, quit);
         recorder.finish(RunEnding::Escape);
-        started = paused = missionComplete = false;
         return std::make_pair(recorder.text(), recorder.tally.mission);
     };
     std::vector<PassInput> flown;
@@ -311,7 +384,6 @@ TEST(Replay, ARunIsKnownByWhatItPlaysWhateverItsBytesAndIsWrittenAnewAsTheGameWr
     auto play = [](const std::string& text) {
         Played p;
         p.status = readReplay(text, p.replay, p.verdict) ? verifyReplay(p.replay, p.verdict, &p.tally, &p.digest) : 2;
-        started = paused = missionComplete = false;
         return p;
     };
     const std::string won = wonRun(7, RunFacts());
@@ -364,7 +436,6 @@ TEST(Replay, TheAutopilotsOwnRunIsKnownWithOrWithoutItsPilotLine)
         EXPECT_TRUE(readReplay(text, replay, verdict)) << verdict;
         EXPECT_EQ(0, verifyReplay(replay, verdict, nullptr, &digest)) << verdict;
         const bool byAutopilot = flownByAutopilot(replay, digest);
-        started = paused = missionComplete = false;
         return byAutopilot;
     };
     const std::string demo = readWhole(std::string(sourceRoot) + "/tests/replays/won-seed-4.zzr");
@@ -383,9 +454,7 @@ TEST(Replay, ARunStoppedInTheMiddleKeepsItsReplayToTheLastSecondAndAMissionCompl
     TempDir dir;
     const std::string path = dir.path() + "/run-20261216-120000.zzr";
     {
-        srand(21);
-        started = paused = missionComplete = false;
-        Game game;
+        Game game(21);
         giveFirstRock(game);
         Recorder recorder;
         recorder.begin(21);
@@ -404,7 +473,6 @@ TEST(Replay, ARunStoppedInTheMiddleKeepsItsReplayToTheLastSecondAndAMissionCompl
         // Killed here: no end line, and the pass under way written in part.
         std::ofstream(path, std::ios::binary | std::ios::app) << readWhole(path).substr(flushed.size()) << "985 down le";
     }
-    started = paused = missionComplete = false;
     std::string verdict;
     EXPECT_EQ(0, verifyText(readWhole(path), verdict)) << verdict;
     EXPECT_EQ(0u, verdict.find("cut short after 9")) << verdict;

@@ -2,48 +2,45 @@
 
 #include "player/Player.h"
 
-#include <cstdlib>
-
 namespace {
 
 // A seed whose first draw brings a rock (one chance in 900) from the given edge.
 unsigned seedForRockFrom(int edge)
 {
     for (unsigned seed = 1;; ++seed) {
-        srand(seed);
-        if (rand() % 900 == 0 && rand() % 4 == edge)
+        Chance chance(seed);
+        if (chance.next() % 900 == 0 && chance.next() % 4 == edge)
             return seed;
     }
 }
 
-// A ship at rest, a rubble table, and passes counted from a given frame.
+// A ship at rest, a rubble table, the chance, and passes counted from a given frame.
 class Rubbles : public ::testing::Test {
 protected:
     Player ship{420.0, 420.0};
-
-    void SetUp() override { srand(12345); }
+    Chance chance{12345};
 
     // A pass that is not a drift pass.
-    void plainPass(int frame = 1) { ship.update(frame); }
+    void plainPass(int frame = 1) { ship.update(frame, chance); }
     // A drift pass: the frame count is a multiple of 20.
-    void driftPass(int frame = 20) { ship.update(frame); }
+    void driftPass(int frame = 20) { ship.update(frame, chance); }
 };
 
 TEST_F(Rubbles, ARockAppearsJustOutsideTheEdgeThatTheDrawsPick)
 {
     for (int edge = 0; edge < 4; ++edge) {
         const unsigned seed = seedForRockFrom(edge);
-        srand(seed);
-        rand();
-        rand();
-        const int along = rand() % 840;
-        const int kind = rand() % 4 + 1;
+        Chance ahead(seed);
+        ahead.next();
+        ahead.next();
+        const int along = ahead.next() % 840;
+        const int kind = ahead.next() % 4 + 1;
         const int expectedX[4] = {-18, along, 840, along};
         const int expectedY[4] = {along, -18, along, 840};
 
         ship = Player(420.0, 420.0);
         ship.addRubble(1, 2, 3);
-        srand(seed);
+        chance = Chance(seed);
         plainPass();
         EXPECT_EQ(expectedX[edge], ship.rubble[1].x) << "edge " << edge;
         EXPECT_EQ(expectedY[edge], ship.rubble[1].y) << "edge " << edge;
@@ -53,15 +50,13 @@ TEST_F(Rubbles, ARockAppearsJustOutsideTheEdgeThatTheDrawsPick)
 
 TEST_F(Rubbles, AFullTableDrawsOnlyTheChanceAndKeepsEveryRock)
 {
-    const unsigned seed = seedForRockFrom(2);
-    srand(seed);
-    rand();
-    const int secondDraw = rand();
+    chance = Chance(seedForRockFrom(2));
+    Chance ahead = chance;
+    ahead.next();
     for (int i = 0; i < Player::rubbleSlots; ++i)
         ship.addRubble(100 + i, 100, 1);
-    srand(seed);
     plainPass();
-    EXPECT_EQ(secondDraw, rand()) << "only the chance was drawn";
+    EXPECT_EQ(ahead.next(), chance.next()) << "only the chance was drawn";
     for (int i = 0; i < Player::rubbleSlots; ++i)
         EXPECT_EQ(100 + i, ship.rubble[i].x);
 }

@@ -47,7 +47,7 @@ using Screens = GameTest;
 TEST_F(Screens, TitleShowsElevenLinesCentredAtTheirHeightsInThePulseColour)
 {
     runPasses(17);
-    ASSERT_FALSE(started);
+    ASSERT_FALSE(game.started);
 
     SDL_Surface* expected = newScreenSurface();
     SDL_BlitSurface(titlescreen, nullptr, expected, nullptr);
@@ -132,7 +132,7 @@ TEST_F(Screens, EndingPlaysTheBeamTheWhiteFlashThenTheClosingWords)
     const int laserBefore = soundPlays(laser);
     const int boomBefore = soundPlays(earthexploding);
     runPasses(1);
-    EXPECT_TRUE(missionComplete);
+    EXPECT_TRUE(game.missionComplete);
     EXPECT_EQ(laserBefore + 1, soundPlays(laser)) << "the laser sounds on the completing pass";
     EXPECT_NE(beam.colour, pixelAt(screen, beam.x, beam.y)) << "but the beam shows from the next one";
 
@@ -165,7 +165,7 @@ TEST_F(Screens, PauseDuringTheEndingShowsNoPauseText)
     SDL_BlitSurface(screen, nullptr, before, nullptr);
     pushKeyEvent(SDLK_p);
     runPasses(1);
-    EXPECT_TRUE(paused);
+    EXPECT_TRUE(game.paused);
     // Only the pulsing closing words may change between the two passes.
     SDL_Rect words = {0, 0, 840, 80};
     SDL_FillRect(before, &words, 0);

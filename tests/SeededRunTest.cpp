@@ -1,7 +1,6 @@
 #include "Support.h"
 
 #include <cmath>
-#include <cstdlib>
 
 namespace {
 
@@ -38,12 +37,11 @@ void expectAliensSound(const Game& game, int pass)
 TEST(SeededRun, TheShipKeepsItsPromisesThroughThousandsOfPassesWithEveryAlien)
 {
     for (unsigned seed : {1u, 2u, 3u}) {
-        srand(seed);
-        Game game;
+        Game game(seed);
         giveFirstRock(game);
-        started = true;
-        paused = false;
-        missionComplete = false;
+        game.started = true;
+        // The steering's own numbers, apart from the game's.
+        Chance steering(seed + 100);
         bool seen[4] = {false, false, false, false};
         int launched = 0, deaths = 0;
         for (int pass = 0; pass < 50000; ++pass) {
@@ -52,7 +50,7 @@ TEST(SeededRun, TheShipKeepsItsPromisesThroughThousandsOfPassesWithEveryAlien)
             if (p.collected < 80 || p.collected > 95)
                 p.collected = 80;
             if (pass % 23 == 0) {
-                const int keys = rand();
+                const int keys = steering.next();
                 p.up = keys & 1;
                 p.down = keys & 2;
                 p.left = keys & 4;
@@ -64,9 +62,9 @@ TEST(SeededRun, TheShipKeepsItsPromisesThroughThousandsOfPassesWithEveryAlien)
             updateAliens(game);
             ASSERT_NO_FATAL_FAILURE(expectAliensSound(game, pass)) << "seed " << seed;
             game.frameCount += 1;
-            if (!started) {
+            if (!game.started) {
                 ++deaths;
-                started = true;
+                game.started = true;
             }
             seen[0] |= game.ball[0].isAlive();
             seen[1] |= game.missileshot.isAlive();
@@ -79,7 +77,6 @@ TEST(SeededRun, TheShipKeepsItsPromisesThroughThousandsOfPassesWithEveryAlien)
         EXPECT_GT(launched, 0) << "the carrier launched, seed " << seed;
         RecordProperty("deaths", deaths);
     }
-    started = false;
 }
 
 }

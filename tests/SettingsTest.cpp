@@ -161,9 +161,7 @@ TEST(Settings, ARunFlownWithRemappedKeysIsRecordedAsTheirActionsAndVerifiesAnywh
     std::string said;
     const KeyMap mine = readWritten(dir, "up = w\nfield = left shift\nstart = s\n", said).keys;
     Uint8 keyboard[SDLK_LAST] = {};
-    srand(30);
-    started = paused = missionComplete = false;
-    Game game;
+    Game game(30);
     giveFirstRock(game);
     Recorder recorder;
     recorder.begin(30);
@@ -199,7 +197,6 @@ TEST(Settings, ARunFlownWithRemappedKeysIsRecordedAsTheirActionsAndVerifiesAnywh
     ASSERT_TRUE(readReplay(in, replay, said)) << said;
     std::fclose(in);
     EXPECT_EQ(0, verifyReplay(replay, said)) << said;
-    started = paused = missionComplete = false;
     EXPECT_EQ(Action::none, passEventOf(keyEvent(SDLK_w), defaultKeyMap()).action);
 }
 

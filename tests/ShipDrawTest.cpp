@@ -31,6 +31,7 @@ SDL_Rect cut(SDL_Rect strip, int from, int w)
 class ShipDrawing : public ::testing::Test {
 protected:
     Player ship{300.0, 300.0};
+    Chance chance{1};
 
     void draw()
     {
@@ -63,7 +64,7 @@ TEST_F(ShipDrawing, AShipDestroyedMidSpinWithATurnKeyHeldShowsItsExplosionOnEver
     int turnedAway = 0;
     // From a fifth pass on, so that the first wreck pass already shows the first explosion cell.
     for (int frame = 0; frame < 120; ++frame) {
-        ship.update(frame);
+        ship.update(frame, chance);
         draw();
         ASSERT_GE(ship.deathFrame, 1);
         EXPECT_EQ(0, mismatchesWithSheet(300, 300, spriteShip(7 + ship.deathFrame))) << "pass " << frame;

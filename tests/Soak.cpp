@@ -15,7 +15,7 @@
 
 namespace {
 
-// The driver's own random numbers, apart from the game's rand().
+// The driver's own random numbers, apart from the game's chance.
 struct DriverRandom {
     unsigned state;
     unsigned next()
@@ -165,7 +165,7 @@ void pressOrRelease(DriverRandom& random)
     pushKeyEvent(key, held[key]);
 }
 
-void randomInput(DriverRandom& random, Tally& tally)
+void randomInput(const Game& game, DriverRandom& random, Tally& tally)
 {
     if (random.chance(9))
         pressOrRelease(random);
@@ -178,7 +178,7 @@ void randomInput(DriverRandom& random, Tally& tally)
         tally.pauses += 1;
     }
     // A pause is not left on for long.
-    if (paused && random.chance(50))
+    if (game.paused && random.chance(50))
         pushKeyEvent(SDLK_p);
 }
 
@@ -186,31 +186,29 @@ void randomInput(DriverRandom& random, Tally& tally)
 // ending has played for a while.
 void soakOneGame(unsigned seed, long budget, bool draw, DriverRandom& random, Tally& tally)
 {
-    srand(seed);
-    Game game;
+    Game game(seed);
     giveFirstRock(game);
-    started = paused = missionComplete = false;
     tally.games += 1;
     long endingPasses = 0;
     for (long pass = 0; pass < budget && endingPasses < 400; ++pass) {
-        randomInput(random, tally);
+        randomInput(game, random, tally);
         Player& p = game.player;
         // A charge at which every alien comes, now and then, so that all four are about.
-        if (started && p.collected < 75 && random.chance(3000))
+        if (game.started && p.collected < 75 && random.chance(3000))
             p.collected = 75 + static_cast<int>(random.next() % 24);
         takeInput(game);
         // The steps of stepGame, with the checks between the ship's and the aliens' parts.
-        if (playing()) {
+        if (playing(game)) {
             updateShip(game);
             checkShip(game.player, pass, seed);
-            if (!started)
+            if (!game.started)
                 tally.deaths += 1;
             const AliensBefore before(game);
             updateAliens(game);
             checkAliens(game, before, pass, seed, tally);
             tally.updates += 1;
         }
-        if (!playing())
+        if (!playing(game))
             advancePulse(game);
         if (draw) {
             drawScreens(game);
@@ -220,13 +218,13 @@ void soakOneGame(unsigned seed, long budget, bool draw, DriverRandom& random, Ta
         } else {
             game.frameCount += 1;
         }
-        if (missionComplete)
+        if (game.missionComplete)
             ++endingPasses;
         tally.passes += 1;
         if (failures > 20)
             return;
     }
-    tally.missions += missionComplete;
+    tally.missions += game.missionComplete;
 }
 
 }

@@ -62,18 +62,12 @@ void drainEvents()
 
 void GameTest::SetUp()
 {
-    started = false;
-    paused = false;
-    missionComplete = false;
     drainEvents();
     giveFirstRock(game);
 }
 
 void GameTest::TearDown()
 {
-    started = false;
-    paused = false;
-    missionComplete = false;
     drainEvents();
 }
 
@@ -87,7 +81,7 @@ void GameTest::startMission()
 {
     pushKeyEvent(SDLK_RETURN);
     runPasses(1);
-    ASSERT_TRUE(started);
+    ASSERT_TRUE(game.started);
 }
 
 TempDir::TempDir()
@@ -130,26 +124,23 @@ std::string wonRun(unsigned seed, const RunFacts& facts, int wait)
 {
     const bool autopilotsOwn = wait == 0;
     for (;; ++wait) {
-        srand(seed);
-        started = paused = missionComplete = false;
-        Game game;
+        Game game(seed);
         giveFirstRock(game);
         Recorder recorder;
         recorder.begin(seed, facts);
         Autopilot pilot;
         int pass = 0;
-        for (; (!missionComplete || pass % 400 != 0) && pass < 100000; ++pass) {
+        for (; (!game.missionComplete || pass % 400 != 0) && pass < 100000; ++pass) {
             const PassInput input = pass < wait ? PassInput{} : pilot.play(game);
             runUndrawnPass(game, input);
             recorder.afterPass(game, pass, input);
         }
-        if (!missionComplete && !autopilotsOwn)
+        if (!game.missionComplete && !autopilotsOwn)
             continue;
         const PassInput quit = keyInput(Action::quit, true, ShipKeys{});
         runUndrawnPass(game, quit);
         recorder.afterPass(game, pass, quit);
         recorder.finish(RunEnding::Escape);
-        started = paused = missionComplete = false;
         return recorder.text();
     }
 }

@@ -35,10 +35,11 @@ int differingPixels(SDL_Surface* a, SDL_Surface* b);
 // Empties SDL's event queue.
 void drainEvents();
 
-// A fresh game at the title screen with the real media loaded, as main builds it.
+// A fresh game at the title screen with the real media loaded, as main builds
+// it, on the C library's own first seed.
 class GameTest : public ::testing::Test {
 protected:
-    Game game;
+    Game game{1};
 
     void SetUp() override;
     void TearDown() override;

@@ -16,7 +16,6 @@ int main(int argc, char** argv)
     setenv("XDG_CONFIG_HOME", kept.path().c_str(), 1);
     if (chdir(sourceRoot) != 0)
         return 1;
-    srand(1);
     if (!initSystems() || !loadAssets())
         return 1;
     const int result = RUN_ALL_TESTS();

@@ -40,11 +40,8 @@ struct RecordedRun {
 
     unsigned seed;
 
-    RecordedRun(unsigned seed, bool autopilot) : seed(seed)
+    RecordedRun(unsigned seed, bool autopilot) : game(seed), seed(seed)
     {
-        srand(seed);
-        game = Game();
-        started = paused = missionComplete = false;
         giveFirstRock(game);
         RunFacts facts;
         facts.autopilot = autopilot;
@@ -79,9 +76,9 @@ struct RecordedRun {
 bool win(RecordedRun& run, bool quiet = false)
 {
     Autopilot pilot;
-    while (!missionComplete && run.game.frameCount < 2000000)
+    while (!run.game.missionComplete && run.game.frameCount < 2000000)
         run.pass(pilot.play(run.game));
-    if (!missionComplete) {
+    if (!run.game.missionComplete) {
         if (!quiet)
             std::fprintf(stderr, "makereplays: the autopilot did not win on seed %u\n", run.seed);
         return false;
@@ -118,7 +115,7 @@ bool pausedCopy(const RecordedRun& played, unsigned seed, const std::string& pat
 {
     RecordedRun run(seed, false);
     size_t at = 0;
-    while (at < played.inputs.size() && !started)
+    while (at < played.inputs.size() && !run.game.started)
         run.pass(played.inputs[at++]);
     for (const size_t until = at + 1000; at < played.inputs.size() && (at < until || played.inputs[at].tookEvent);)
         run.pass(played.inputs[at++]);
@@ -172,7 +169,7 @@ bool recordLosses(unsigned seed, const std::string& folder)
     while (deaths < 2 && run.game.frameCount < 2000000) {
         const long intoMission = run.game.frameCount - missionStart;
         // P, and P again 90 passes later, a thousand passes into each mission.
-        if (started && (intoMission == 1000 || intoMission == 1090))
+        if (run.game.started && (intoMission == 1000 || intoMission == 1090))
             run.pass(keyInput(Action::pause, true, run.last.keys));
         else
             run.pass(pilot.play(run.game));
@@ -180,7 +177,7 @@ bool recordLosses(unsigned seed, const std::string& folder)
         if (dying && !wasDying)
             ++deaths;
         wasDying = dying;
-        if (!started)
+        if (!run.game.started)
             missionStart = run.game.frameCount + 1;
     }
     if (deaths < 2) {
@@ -188,7 +185,7 @@ bool recordLosses(unsigned seed, const std::string& folder)
         return false;
     }
     pilot.usesField = true;
-    while (!started)
+    while (!run.game.started)
         run.pass(pilot.play(run.game));
     for (int i = 0; i < 1500; ++i)
         run.pass(i == 700 || i == 760 ? keyInput(Action::pause, true, run.last.keys) : pilot.play(run.game));

@@ -49,7 +49,7 @@ void run(Game& game, int passes)
 void playUntilBusy(Game& game)
 {
     for (int pass = 0; pass < 200000; ++pass) {
-        if (!started) {
+        if (!game.started) {
             pushKeyEvent(SDLK_RETURN);
             game.player.collected = 80;
         }
@@ -78,8 +78,7 @@ int main(int argc, char** argv)
     const std::string folder = argv[1];
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    srand(7);
-    Game game;
+    Game game(7);
     if (!initSystems() || !loadAssets())
         return 1;
     giveFirstRock(game);

@@ -2,15 +2,19 @@
 // the run stands, so that it can say when the mission is over; the window
 // (the tab) losing the focus; and the player's files changing, to write them
 // through to the browser's storage.
+#include "app/Play.h"
 #include "core/UserFolders.h"
-#include "game/Game.h"
 
 #include <emscripten.h>
 
-// 1 while a mission runs, 2 while it is paused, 4 once the laser is charged.
+// 1 while a mission runs, 2 while it is paused, 4 once the laser is charged;
+// 0 on the title and while no game is played.
 extern "C" EMSCRIPTEN_KEEPALIVE int zozerozState()
 {
-    return (started ? 1 : 0) | (paused ? 2 : 0) | (missionComplete ? 4 : 0);
+    const Game* game = gameInPlay();
+    if (!game)
+        return 0;
+    return (game->started ? 1 : 0) | (game->paused ? 2 : 0) | (game->missionComplete ? 4 : 0);
 }
 
 // The player left the tab or the window: the game hears it as the desktop's

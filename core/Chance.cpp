@@ -1,11 +1,11 @@
-#include "web/GlibcRandom.h"
+#include "core/Chance.h"
 
-void GlibcRandom::reseed(unsigned seed)
+void Chance::reseed(unsigned seed)
 {
     // Zero would make every number zero; glibc takes it as one.
     int32_t word = seed == 0 ? 1 : static_cast<int32_t>(seed);
     table[0] = word;
-    for (int i = 1; i < 31; ++i) {
+    for (int i = 1; i < tableSize; ++i) {
         // 16807 × word mod (2³¹ − 1), without overflowing 32 bits.
         const int32_t hi = word / 127773;
         const int32_t lo = word % 127773;
@@ -18,16 +18,4 @@ void GlibcRandom::reseed(unsigned seed)
     rear = 0;
     for (int i = 0; i < 310; ++i)
         next();
-}
-
-int GlibcRandom::next()
-{
-    // table[0..30] is a ring: the newest number is the sum of the ones 31 and 3 places back.
-    uint32_t sum = static_cast<uint32_t>(table[front]) + static_cast<uint32_t>(table[rear]);
-    table[front] = static_cast<int32_t>(sum);
-    if (++front >= 31)
-        front = 0;
-    if (++rear >= 31)
-        rear = 0;
-    return static_cast<int>(sum >> 1);
 }
