@@ -72,7 +72,8 @@ std::vector<Limit> verifierLimits(const VerifierLimits& limits)
         // No process started. Root is not held by this: the system call filter is.
         {RLIMIT_NPROC, 0},
         // Few descriptors: the loader opens the libraries one at a time, and
-        // nothing else is opened before the verifier confines itself.
+        // nothing else is opened before the verifier confines itself but
+        // /dev/null, for the empty replay's check it makes first.
         {RLIMIT_NOFILE, 16},
     };
     if (limits.memoryBytes != static_cast<long long>(RLIM_INFINITY))
