@@ -40,7 +40,6 @@ public:
     void kill();
     // Thrown back off the ship, half as fast again.
     void rebound();
-    // Drops one piece of debris somewhere on the chaser into the ship's table.
     bool isAlive() const;
     float getX() const;
     float getY() const;

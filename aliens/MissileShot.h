@@ -45,7 +45,6 @@ public:
     void kill();
     // Takes the missile out of the sky.
     void clearMissile();
-    // Drops one piece of debris somewhere on the body into the ship's table.
     bool missileActive() const;
     bool isAlive() const;
     double getX() const;
