@@ -76,6 +76,61 @@ Frontend::Viewer Frontend::viewerInput()
     return viewer;
 }
 
+MenuPress Frontend::menuPress(bool raw)
+{
+    MenuPress press;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        const PassInput input = {true, passEventOf(event, settings.keys), ShipKeys{}};
+        if (input.event.kind == PassEvent::close) {
+            press.kind = MenuPress::close;
+            return press;
+        }
+        if (event.type != SDL_KEYDOWN || (!raw && takeAction(input)))
+            continue;
+        // The arrows, Enter and Escape always, and the player's own keys for them.
+        const SDLKey key = event.key.keysym.sym;
+        const Action action = input.event.action;
+        press.key = key;
+        if (raw)
+            press.kind = MenuPress::other;
+        else if (key == SDLK_UP || action == Action::up)
+            press.kind = MenuPress::up;
+        else if (key == SDLK_DOWN || action == Action::down)
+            press.kind = MenuPress::down;
+        else if (key == SDLK_LEFT || action == Action::left)
+            press.kind = MenuPress::left;
+        else if (key == SDLK_RIGHT || action == Action::right)
+            press.kind = MenuPress::right;
+        else if (key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_SPACE || action == Action::start ||
+                 action == Action::field)
+            press.kind = MenuPress::choose;
+        else if (key == SDLK_ESCAPE || action == Action::quit)
+            press.kind = MenuPress::back;
+        else
+            press.kind = MenuPress::other;
+        return press;
+    }
+    // The pad: a control counts as it goes down.
+    PadControls now;
+    pad.read(now);
+    const PadControls was = padTold;
+    padTold = now;
+    if (now.up && !was.up)
+        press.kind = MenuPress::up;
+    else if (now.down && !was.down)
+        press.kind = MenuPress::down;
+    else if (now.left && !was.left)
+        press.kind = MenuPress::left;
+    else if (now.right && !was.right)
+        press.kind = MenuPress::right;
+    else if ((now.field && !was.field) || (now.start && !was.start))
+        press.kind = MenuPress::choose;
+    else if (now.back && !was.back)
+        press.kind = MenuPress::back;
+    return press;
+}
+
 void Frontend::drawNotice(const Game& game)
 {
     if (noticePasses <= 0)

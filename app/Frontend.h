@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/Game.h"
+#include "app/Menu.h"
 #include "app/Options.h"
 #include "app/Pad.h"
 #include "app/Settings.h"
@@ -40,6 +41,20 @@ public:
     };
     Viewer viewerInput();
 
+    // A press on one of the game's screens of lines; none when nothing more
+    // was pressed. Every waiting event is looked at until one is a press.
+    // The fullscreen and mute keys do their work on the way, except when the
+    // screen wants every key as it comes (`raw`, while a key is remapped).
+    MenuPress menuPress(bool raw = false);
+
+    // Takes the pad's controls as they are held now as already told, so that
+    // the press that opened a screen does not act on it too.
+    void settlePad() { pad.read(padTold); }
+
+    // The pad's Back on the title on the latest pass (see Pad).
+    bool padAskedForScreens() const { return pad.askedForScreens(); }
+    bool padPlugged() const { return pad.plugged(); }
+
     // The player's keys.
     const KeyMap& keys() const { return settings.keys; }
 
@@ -52,6 +67,8 @@ private:
     Settings settings;
     std::string settingsFile;
     Pad pad;
+    // What the screens of lines have been told of the pad.
+    PadControls padTold = {};
     const char* notice = nullptr;
     int noticePasses = 0;
 };

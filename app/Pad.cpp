@@ -117,13 +117,25 @@ void Pad::close()
 
 PassInput Pad::combine(const PassInput& keyboard, const Game& game, const KeyMap& map)
 {
+    PadControls now;
+    backOnTitle = false;
+    if (!read(now))
+        return keyboard;
+    backOnTitle = now.back && !backHeld && !game.started;
+    backHeld = now.back;
+    return withPadControls(keyboard, now, told, game.started, game.paused, map);
+}
+
+bool Pad::read(PadControls& now)
+{
+    now = PadControls{};
     if (!joystick) {
         // Once a second.
         if (++passesSinceLook >= 60) {
             passesSinceLook = 0;
             open();
         }
-        return keyboard;
+        return false;
     }
     SDL_JoystickUpdate();
     PadReading reading = {};
@@ -133,5 +145,6 @@ PassInput Pad::combine(const PassInput& keyboard, const Game& game, const KeyMap
     reading.hat = SDL_JoystickNumHats(joystick) > 0 ? SDL_JoystickGetHat(joystick, 0) : 0;
     reading.stickX = SDL_JoystickNumAxes(joystick) > 0 ? SDL_JoystickGetAxis(joystick, 0) : 0;
     reading.stickY = SDL_JoystickNumAxes(joystick) > 1 ? SDL_JoystickGetAxis(joystick, 1) : 0;
-    return withPadControls(keyboard, readControls(*layout, reading), told, game.started, game.paused, map);
+    now = readControls(*layout, reading);
+    return true;
 }

@@ -78,9 +78,21 @@ public:
     // pad; what Start and Back mean follows where the game stands.
     PassInput combine(const PassInput& keyboard, const Game& game, const KeyMap& map);
 
+    // Back pressed on the title on the latest pass: the pad's way to the
+    // game's other screens, which the keyboard reaches by letters.
+    bool askedForScreens() const { return backOnTitle; }
+
+    // The pad's controls now, for the game's screens of lines; false, with
+    // none held, when no pad is plugged in.
+    bool read(PadControls& now);
+
+    bool plugged() const { return joystick != nullptr; }
+
 private:
     SDL_Joystick* joystick = nullptr;
     const PadLayout* layout = nullptr;
     PadControls told = {};
     int passesSinceLook = 0;
+    bool backHeld = false;
+    bool backOnTitle = false;
 };

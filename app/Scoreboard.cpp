@@ -14,9 +14,6 @@ const int titleDailyY = 700;
 const int endingTimeY = 70;
 const int endingBestY = 120;
 
-// How many records --records lists.
-const int listed = 10;
-
 }
 
 void Scoreboard::open(const std::string& folder, const std::string& day)
@@ -40,6 +37,15 @@ void Scoreboard::draw(const Game& game, const RunTally& tally)
     }
 }
 
+std::vector<Record> fastestRecords(const RecordBook& book, const std::string& daily)
+{
+    std::vector<Record> fastest;
+    for (const Record& r : book.records)
+        if ((daily.empty() || r.daily == daily) && static_cast<int>(fastest.size()) < recordsListed)
+            fastest.push_back(r);
+    return fastest;
+}
+
 int printRecords(const Options& options)
 {
     const std::string folder = replayFolder();
@@ -57,11 +63,8 @@ int printRecords(const Options& options)
     }
     const std::string today = options.daily ? utcDay(std::time(nullptr)) : "";
     int rank = 0;
-    for (const Record& r : book.records) {
-        if (!today.empty() && r.daily != today)
-            continue;
-        if (++rank > listed)
-            break;
+    for (const Record& r : fastestRecords(book, today)) {
+        ++rank;
         const bool plain = quoted(r.file) == "\"" + r.file + "\"";
         std::printf("%2d  %9s  %s  %-16s  %s\n", rank, missionTime(r.time).c_str(), r.date.c_str(),
                     r.daily.empty() ? "" : ("daily " + r.daily).c_str(), plain ? r.file.c_str() : quoted(r.file).c_str());

@@ -6,6 +6,7 @@
 #include "replay/Records.h"
 
 #include <string>
+#include <vector>
 
 // What a player has to beat, over the game's own screens: on the title the
 // best time of their records (and the day of a daily run), and in the ending,
@@ -24,6 +25,13 @@ private:
     std::string daily;
     int best = -1;
 };
+
+// How many records the game lists, on the screen and with --records.
+const int recordsListed = 10;
+
+// The fastest records, fastest first, at most recordsListed: all of them, or
+// (with a day) that day's daily run's.
+std::vector<Record> fastestRecords(const RecordBook& book, const std::string& daily = "");
 
 // --records: the ten fastest missions of the player's replays, fastest first,
 // and one warning naming the replays that do not verify; the exit status.

@@ -1,11 +1,32 @@
 #pragma once
 
 #include "app/Options.h"
+#include "app/Session.h"
+#include "replay/ReplayFile.h"
 
-// Shows the replay of --replay in the window at the game's pace, --speed
-// passes a frame, with its sounds. Escape or the window's close stops it, P
-// pauses it, the digits 1 to 8 set its pace, the window's and the sound's
-// keys work as in a game, and the player's other keys do nothing. At the end
-// it says in one line that the run played as recorded; the exit status is 1
-// where it differed from the recording (said in a warning where it did).
+#include <string>
+
+// How watching a replay in the window ended: at its end, with the verdict
+// seen; stopped by the viewer; the window closed; or a frame that could not
+// be shown.
+enum class Watched { ended, stopped, closed, failed };
+
+// Plays a replay in the session's window at the game's pace, `speed` passes
+// a frame, with its sounds. Escape stops it, P pauses it, the digits 1 to 8
+// set its pace, the window's and the sound's keys work as in a game, and the
+// player's other keys do nothing. Where the copy plays otherwise than
+// recorded, the window says so from that pass on (and so does standard
+// error, once); at the end the verdict stays on the screen until a key is
+// pressed. `differed` tells whether it played otherwise; `passes` how far it went.
+Watched watchInWindow(Session& session, const Replay& replay, const std::string& name, int speed, bool& differed,
+                      int& passes);
+
+// --replay: the replay in the window, then the end. At the end it says in one
+// line on standard output that the run played as recorded; the exit status
+// is 1 where it differed from the recording.
 int watchReplay(const Options& options);
+
+// The replay of this file in the folder watched in the window, from one of
+// the game's screens; a file that cannot be read is said on standard error.
+// Where the program goes next: back, or the end.
+Next watchFile(Session& session, const std::string& path, Next back);

@@ -1,0 +1,62 @@
+#include "app/RecordsScreen.h"
+
+#include "app/Menu.h"
+#include "app/Scoreboard.h"
+#include "app/Watch.h"
+#include "replay/Daily.h"
+#include "replay/Records.h"
+
+#include <ctime>
+
+namespace {
+
+// A record as the screen lists it: "1  8:47.17  2026-12-16  DAILY".
+std::string recordLine(int rank, const Record& record)
+{
+    return std::to_string(rank) + "  " + missionTime(record.time) + "  " + record.date +
+           (record.daily.empty() ? "" : "  DAILY");
+}
+
+}
+
+Next showRecords(Session& session, Next back)
+{
+    const RecordBook book = readRecords(session.folder);
+    const std::string today = utcDay(std::time(nullptr));
+    bool daily = false;
+    std::vector<Record> listed;
+    Menu menu;
+    menu.foot = "LEFT/RIGHT ALL OR DAILY   ENTER WATCH";
+    auto list = [&] {
+        listed = fastestRecords(book, daily ? today : "");
+        menu.heading = daily ? "DAILY RUN " + today : "YOUR RECORDS";
+        menu.lines.clear();
+        for (size_t i = 0; i < listed.size(); ++i)
+            menu.lines.push_back(recordLine(static_cast<int>(i) + 1, listed[i]));
+        menu.chosen = listed.empty() ? -1 : 0;
+        if (listed.empty())
+            menu.lines.push_back(daily ? "NONE TODAY YET" : "NONE YET: COMPLETE A MISSION");
+    };
+    list();
+    session.front.settlePad();
+    for (;;) {
+        for (MenuPress press; (press = session.front.menuPress()).kind != MenuPress::none;) {
+            if (press.kind == MenuPress::close)
+                return Next::quit;
+            if (press.kind == MenuPress::back)
+                return back;
+            if (press.kind == MenuPress::left || press.kind == MenuPress::right) {
+                daily = !daily;
+                list();
+            } else if (!listed.empty() && !menu.move(press) && press.kind == MenuPress::choose) {
+                const Next next = watchFile(session, session.folder + "/" + listed[menu.chosen].file, Next::records);
+                if (next != Next::records)
+                    return next;
+                session.front.settlePad();
+            }
+        }
+        drawMenu(menu, session.pulse);
+        if (!session.showFrame())
+            return Next::failed;
+    }
+}
