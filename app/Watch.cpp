@@ -7,9 +7,9 @@
 
 namespace {
 
-// Where the verdict goes: where the title says its last words, clear of the
-// ending's lines above and the ship's gauges below,
-// with the key to leave it under it.
+// Where the verdict goes, with the key to leave it under it: where the title
+// says its last words, clear of the ending's lines above and the ship's
+// gauges below.
 const int verdictY = 600;
 const int leaveY = 650;
 
