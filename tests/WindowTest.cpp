@@ -4,6 +4,7 @@
 #include "Support.h"
 
 #include "app/Scaler.h"
+#include "replay/Recorder.h"
 
 #include <SDL_image.h>
 
@@ -39,6 +40,40 @@ std::string waitForWindow(const std::string& search)
     std::string id;
     waitUntil([&] { return !(id = x11("xdotool search --limit 1 " + search)).empty(); }, 60000);
     return id;
+}
+
+// Where a screen's texts are: the pixels in their red to orange, whichever
+// way the colour has pulsed, so that two frames of one screen agree.
+bool textColour(const Rgb& c)
+{
+    return c.r == 255 && c.b == 0 && c.g <= 150;
+}
+
+std::vector<bool> textOf(SDL_Surface* surface)
+{
+    std::vector<bool> mask(840 * 840);
+    for (int y = 0; y < 840; ++y)
+        for (int x = 0; x < 840; ++x)
+            mask[y * 840 + x] = textColour(pixelAt(surface, x, y));
+    return mask;
+}
+
+std::vector<bool> textOf(const Frame& frame)
+{
+    std::vector<bool> mask(840 * 840);
+    for (int y = 0; frame.valid() && y < 840; ++y)
+        for (int x = 0; x < 840; ++x)
+            mask[y * 840 + x] = textColour(frame.at(x, y));
+    return mask;
+}
+
+// How many text pixels two masks disagree on.
+int textDiffers(const std::vector<bool>& a, const std::vector<bool>& b)
+{
+    int n = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        n += a[i] != b[i];
+    return n;
 }
 
 class Window : public ::testing::Test {
@@ -98,11 +133,19 @@ protected:
         settle();
     }
 
-    // Presses Escape and waits for the game to end; its exit status.
+    // Presses Escape on the title (or while a replay plays) and waits for
+    // the game to end; its exit status.
     int quitWithEscape()
     {
         x11("xdotool key --window " + window + " Escape");
         return game.waitFor(60000);
+    }
+
+    // Ends the run with Escape, which brings back the title, then quits there.
+    int endRunAndQuit()
+    {
+        press("Escape");
+        return quitWithEscape();
     }
 
     // Waits for the game to run a few passes more, however long a busy machine takes.
@@ -151,7 +194,7 @@ protected:
 
 Process Window::server;
 
-TEST_F(Window, PlaysFromTitleToPauseAndQuitsWithEscape)
+TEST_F(Window, PlaysFromTitleToPauseEndsTheRunWithEscapeAndQuitsFromTheTitle)
 {
     launch(sourceRoot);
     EXPECT_EQ("ZOZEROZ 1", x11("xdotool getwindowname " + window));
@@ -191,6 +234,13 @@ TEST_F(Window, PlaysFromTitleToPauseAndQuitsWithEscape)
     EXPECT_GT(textPixels, 300) << "game paused shows in the middle";
     EXPECT_EQ(0, moved) << "nothing moves while paused";
 
+    // Escape ends the run and brings back the title, which Escape leaves.
+    press("Escape");
+    SDL_Surface* again = screenshot("again");
+    ASSERT_NE(nullptr, again);
+    EXPECT_NE(pixelAt(earth, 50, 50), pixelAt(again, 420, 420)) << "the title again, with no earth";
+    EXPECT_EQ(0, textDiffers(textOf(title), textOf(again))) << "the same title, its texts and their places";
+    SDL_FreeSurface(again);
     EXPECT_EQ(0, quitWithEscape());
     SDL_FreeSurface(title);
     SDL_FreeSurface(playfield);
@@ -286,7 +336,7 @@ TEST_F(Window, ThePlayerFliesTheShipRaisesTheFieldAndDeliversARock)
     EXPECT_EQ(8, ScreenReader::chargeLength(frame)) << "one rock, eight pixels";
     EXPECT_FALSE(ScreenReader::towing(frame));
 
-    EXPECT_EQ(0, quitWithEscape());
+    EXPECT_EQ(0, endRunAndQuit());
 }
 
 TEST_F(Window, WithoutItsFontTheGameOpensTheWindowThenEndsWithStatusOneAndSaysWhy)
@@ -405,6 +455,10 @@ TEST_F(Window, EveryMediaFileMissingEmptyCutOrGarbledLeavesTheGameStandingOrEnds
                 x11("xdotool key --window " + id + " Return");
                 const std::string passes = broken->folder.path() + "/passes";
                 EXPECT_TRUE(waitUntil([&] { return passesCounted(passes) >= 300; }, 120000)) << broken->name;
+                // Escape ends the run, and Escape on the title that follows quits.
+                x11("xdotool key --window " + id + " Escape");
+                const long ended = passesCounted(passes);
+                waitUntil([&] { return passesCounted(passes) >= ended + 12; }, 60000);
                 x11("xdotool key --window " + id + " Escape");
                 EXPECT_EQ(0, broken->game.waitFor(60000)) << broken->name;
             }
@@ -451,7 +505,7 @@ TEST_F(Window, AGameRecordedFromRealKeysVerifiesAndAnEditedEventFailsAtTheNextCh
     settle(90);
     press("p");
     settle(60);
-    ASSERT_EQ(0, quitWithEscape());
+    ASSERT_EQ(0, endRunAndQuit());
 
     std::string said;
     EXPECT_EQ(0, run(std::string(ZOZEROZ_BINARY) + " --verify " + replay, said)) << said;
@@ -554,6 +608,113 @@ private:
     Process mover;
 };
 
+// The title leads to the game's other screens: each opens with its letter
+// and Escape comes back to the title as it was.
+TEST_F(Window, EachOfTheTitlesKeysOpensItsScreenAndEscapeComesBackToTheTitle)
+{
+    launch(sourceRoot);
+    const std::vector<bool> title = textOf(grab());
+    for (const char* key : {"d", "r", "w", "o"}) {
+        press(key);
+        EXPECT_GT(textDiffers(title, textOf(grab())), 500) << key << " opens a screen of its own";
+        press("Escape");
+        EXPECT_EQ(0, textDiffers(title, textOf(grab()))) << "Escape after " << key << " comes back to the title";
+    }
+    EXPECT_EQ(0, quitWithEscape());
+}
+
+// A run ended with Escape brings back the title, where Enter plays another
+// run on a seed of its own, kept in a replay of its own.
+TEST_F(Window, ASecondRunAfterTheFirstHasANewSeedAndAReplayOfItsOwnThatVerifies)
+{
+    const std::string last = std::string(std::getenv("XDG_DATA_HOME")) + "/zozeroz/replays/last.zzr";
+    launch(sourceRoot);
+    std::string runs[2];
+    for (std::string& run : runs) {
+        press("Return");
+        settle(70);
+        press("Escape");
+        run = commandOutput("cat " + last);
+    }
+    EXPECT_EQ(0, quitWithEscape());
+    std::string seeds[2];
+    for (int i = 0; i < 2; ++i) {
+        const std::string path = shots.path() + "/run" + std::to_string(i) + ".zzr";
+        std::ofstream(path) << runs[i];
+        std::string said;
+        EXPECT_EQ(0, run(std::string(ZOZEROZ_BINARY) + " --verify " + path, said)) << said;
+        const size_t at = runs[i].find("\nseed ");
+        ASSERT_NE(std::string::npos, at);
+        seeds[i] = runs[i].substr(at + 6, runs[i].find('\n', at + 1) - at - 6);
+    }
+    EXPECT_NE(seeds[0], seeds[1]);
+}
+
+// The records screen lists a won mission; Enter plays it in the window, and
+// Escape comes back to the list.
+TEST_F(Window, ARecordChosenOnTheRecordsScreenPlaysAndComesBackToIt)
+{
+    const std::string mission = std::string(std::getenv("XDG_DATA_HOME")) + "/zozeroz/replays/mission-20261216-120000.zzr";
+    RunFacts facts;
+    facts.played = "2026-12-16T12:00:00Z";
+    commandOutput("mkdir -p " + mission.substr(0, mission.rfind('/')));
+    std::ofstream(mission) << wonRun(4, facts);
+    launch(sourceRoot);
+    press("r");
+    const std::vector<bool> records = textOf(grab());
+    press("Return");
+    settle(90);
+    const ScreenReader reader;
+    int x = 0, y = 0;
+    EXPECT_TRUE(reader.locateShip(grab(), x, y)) << "the record plays its mission";
+    press("Escape");
+    EXPECT_EQ(0, textDiffers(records, textOf(grab()))) << "back to the records";
+    press("Escape");
+    EXPECT_EQ(0, quitWithEscape());
+    std::remove(mission.c_str());
+}
+
+// A replay watched to its end leaves its verdict on the screen until a key is
+// pressed: that it played as recorded, or where it did not.
+TEST_F(Window, AWatchedReplaysVerdictStaysUntilAKeyIsPressed)
+{
+    // A short run: 150 passes on the title and in a mission, then Escape.
+    Game played(9);
+    giveFirstRock(played);
+    Recorder recorder;
+    recorder.begin(9);
+    for (int pass = 0; pass < 150; ++pass) {
+        const PassInput input = pass == 10 ? keyInput(Action::start, true, ShipKeys{})
+                                : pass == 149 ? keyInput(Action::quit, true, ShipKeys{})
+                                              : PassInput{};
+        runUndrawnPass(played, input);
+        recorder.afterPass(played, pass, input);
+    }
+    recorder.finish(RunEnding::Escape);
+    std::string edited = recorder.text();
+    edited.replace(edited.find(" down start "), 12, " down other ");
+    const struct {
+        const char* name;
+        std::string text;
+        int status;
+    } cases[] = {{"as recorded", recorder.text(), 0}, {"edited", edited, 1}};
+    for (const auto& c : cases) {
+        const std::string path = shots.path() + "/short.zzr";
+        std::ofstream(path) << c.text;
+        launch(sourceRoot, {"--replay", path, "--speed", "8"});
+        settle(120);
+        EXPECT_TRUE(game.running()) << c.name << ": the window stays at the end";
+        const Frame end = grab();
+        int verdict = 0;
+        for (int y = 600; y < 690; ++y)
+            for (int x = 100; x < 740; ++x)
+                verdict += textColour(end.at(x, y));
+        EXPECT_GT(verdict, 500) << c.name << ": the verdict is on the screen";
+        x11("xdotool key --window " + window + " space");
+        EXPECT_EQ(c.status, game.waitFor(60000)) << c.name;
+    }
+}
+
 TEST_F(Window, AMouseMovingAllTheTimeNeitherDelaysNorLosesAKey)
 {
     launch(sourceRoot);
@@ -584,9 +745,20 @@ TEST_F(Window, AMouseMovingAllTheTimeNeitherDelaysNorLosesAKey)
     // The pass count is read after the screen is, so this bounds the delay from above.
     EXPECT_LT(pausedBy - beforePause, 60) << "P waited behind the mouse";
 
+    // Escape ends the run: the title comes back, with no earth in the middle.
+    const long beforeEscape = passes();
+    x11("xdotool key --window " + window + " Escape");
+    long endedBy = 0;
+    const bool titleShown = waitUntil([&] {
+        const Frame frame = grab();
+        endedBy = passes();
+        return frame.valid() && frame.at(420, 420) != playing.at(420, 420);
+    }, 30000);
+    EXPECT_TRUE(titleShown) << "Escape was lost";
+    EXPECT_LT(endedBy - beforeEscape, 60) << "Escape waited behind the mouse";
     const long beforeQuit = passes();
-    EXPECT_EQ(0, quitWithEscape()) << "Escape was lost";
-    EXPECT_LT(passes() - beforeQuit, 30) << "Escape waited behind the mouse";
+    EXPECT_EQ(0, quitWithEscape()) << "Escape on the title was lost";
+    EXPECT_LT(passes() - beforeQuit, 30) << "Escape on the title waited behind the mouse";
 }
 
 TEST_F(Window, AScriptedRunUnderValgrindHasNoErrorsAndLosesNothing)
@@ -603,8 +775,8 @@ TEST_F(Window, AScriptedRunUnderValgrindHasNoErrorsAndLosesNothing)
                           sourceRoot, {std::string("DISPLAY=") + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"});
     window = waitForWindow("--name '^ZOZEROZ 1$'");
     ASSERT_FALSE(window.empty());
-    // The title, a mission, a pause and its end, then quitting; slowly, as the game runs slowly here.
-    for (const char* key : {"Return", "p", "p", "Escape"}) {
+    // The title, a mission, a pause and its end, then quitting from the title; slowly, as the game runs slowly here.
+    for (const char* key : {"Return", "p", "p", "Escape", "Escape"}) {
         std::this_thread::sleep_for(std::chrono::seconds(3));
         x11(std::string("xdotool key --window ") + window + " " + key);
     }
@@ -729,10 +901,11 @@ TEST_P(SmallScreen, TheWindowFitsUnderAPanelAndShowsTheFrameScaledDown)
     SDL_Surface* expected = SDL_CreateRGBSurface(SDL_SWSURFACE, 740, 740, 32, screen->format->Rmask,
                                                  screen->format->Gmask, screen->format->Bmask, 0);
     scaleFrame(screen, expected, {0, 0, 740, 740});
-    // Between the last line of the instructions and GOOD LUCK, and below it.
+    // Between the last line of the instructions and GOOD LUCK, and below it,
+    // around the line of the title's keys.
     int compared = 0, off = 0;
     for (int y = 400; y < 740; ++y) {
-        if (y >= 520 && y < 575)
+        if ((y >= 520 && y < 575) || (y >= 670 && y < 725))
             continue;
         for (int x = 0; x < 740; x += 2) {
             const Rgb a = pixelAt(shot, x, y), b = pixelAt(expected, x, y);
