@@ -4,6 +4,7 @@
 #include "core/Media.h"
 #include "game/Game.h"
 #include "app/Fit.h"
+#include "app/Ghost.h"
 #include "game/Autopilot.h"
 #include "replay/Playback.h"
 #include "replay/Recorder.h"
@@ -18,6 +19,7 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -242,6 +244,114 @@ void RecordsOf500Replays(benchmark::State& state)
     state.SetLabel(std::to_string(records) + " records" + (indexed ? ", from the index" : ", every file verified"));
 }
 
+// A replay folder holding one player's won mission on seed 4, made once: the
+// autopilot's run held on the title for a while (the first wait from 30
+// passes that wins), so that it is a player's record and not the demo.
+const std::string& ghostFolder()
+{
+    static std::string folder;
+    if (!folder.empty())
+        return folder;
+    char pattern[] = "/tmp/zozeroz-bench-ghost-XXXXXX";
+    folder = mkdtemp(pattern);
+    for (int wait = 30;; ++wait) {
+        Game game(4);
+        giveFirstRock(game);
+        Recorder recorder;
+        recorder.begin(4);
+        Autopilot pilot;
+        for (int pass = 0; (!game.missionComplete || pass % 400 != 0) && pass < 100000; ++pass) {
+            const PassInput input = pass < wait ? PassInput{} : pilot.play(game);
+            runUndrawnPass(game, input);
+            recorder.afterPass(game, pass, input);
+        }
+        if (!game.missionComplete)
+            continue;
+        const int pass = game.frameCount;
+        const PassInput quit = keyInput(Action::quit, true, ShipKeys{});
+        runUndrawnPass(game, quit);
+        recorder.afterPass(game, pass, quit);
+        recorder.finish(RunEnding::Escape);
+        std::FILE* out = std::fopen((folder + "/mission.zzr").c_str(), "wb");
+        std::fwrite(recorder.text().data(), 1, recorder.text().size(), out);
+        std::fclose(out);
+        return folder;
+    }
+}
+
+// The passes of a ghost benchmark's batch, from the title's Enter on.
+const int ghostBatch = 600;
+
+// A drawn pass of the player's game (the autopilot's own run on seed 4, its
+// inputs taken beforehand), without (0) and with (1) the ghost of the record
+// on seed 4 following it and drawn over it; batches of 600 passes from the
+// Enter, the ghost readied anew between them outside the timing.
+void PassBesideGhost(benchmark::State& state)
+{
+    const bool withGhost = state.range(0) == 1;
+    const std::string& folder = ghostFolder();
+    const RecordBook book = readRecords(folder);
+    std::vector<PassInput> inputs;
+    Game game(4);
+    giveFirstRock(game);
+    Autopilot pilot;
+    for (int pass = 0; pass < ghostBatch; ++pass) {
+        inputs.push_back(pilot.play(game));
+        runUndrawnPass(game, inputs.back());
+    }
+    Ghost ghost;
+    int shown = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        game = Game(4);
+        giveFirstRock(game);
+        if (withGhost && !ghost.ready(book, folder, 4)) {
+            state.SkipWithError("no ghost on seed 4");
+            return;
+        }
+        state.ResumeTiming();
+        for (const PassInput& input : inputs) {
+            applyInput(game, input);
+            stepGame(game);
+            if (withGhost)
+                ghost.follow(game);
+            drawScreens(game);
+            if (withGhost)
+                ghost.draw(game);
+            showFrame(game);
+        }
+        shown += ghost.present();
+    }
+    state.SetItemsProcessed(state.iterations() * ghostBatch);
+    state.SetLabel(withGhost ? (shown == state.iterations() ? "with its ghost" : "the ghost went early")
+                             : "alone");
+}
+
+// The ghost's own part of a pass, follow and draw, beside a player's game in
+// its mission: batches of 600 from the player's Enter, readied anew between
+// them outside the timing.
+void GhostFollowAndDraw(benchmark::State& state)
+{
+    const std::string& folder = ghostFolder();
+    const RecordBook book = readRecords(folder);
+    Game mission(4);
+    mission.started = true;
+    Ghost ghost;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!ghost.ready(book, folder, 4)) {
+            state.SkipWithError("no ghost on seed 4");
+            return;
+        }
+        state.ResumeTiming();
+        for (int pass = 0; pass < ghostBatch; ++pass) {
+            ghost.follow(mission);
+            ghost.draw(mission);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * ghostBatch);
+}
+
 void Floor(benchmark::State& state)
 {
     for (auto _ : state)
@@ -288,6 +398,15 @@ public:
             std::printf("--records on 500 replays, %u cores: %.0f ms the first time, %.1f ms with its index\n",
                         std::thread::hardware_concurrency(), realNs["RecordsOf500Replays/0"] / 1e6,
                         realNs["RecordsOf500Replays/1"] / 1e6);
+        const double alone = cpuNs["PassBesideGhost/0"], beside = cpuNs["PassBesideGhost/1"];
+        if (alone > 0 && beside > 0)
+            std::printf("a drawn pass: %.1f us alone, %.1f us with its ghost following and drawn "
+                        "(%+.1f us, %+.1f%%)\n",
+                        alone / ghostBatch / 1000, beside / ghostBatch / 1000, (beside - alone) / ghostBatch / 1000,
+                        (beside - alone) / alone * 100);
+        if (cpuNs["GhostFollowAndDraw"] > 0)
+            std::printf("the ghost's own part of a pass, follow and draw: %.2f us\n",
+                        cpuNs["GhostFollowAndDraw"] / ghostBatch / 1000);
         for (const char* name : {"won-seed-4", "won-seed-7", "won-seed-10", "deaths-and-pauses"}) {
             Replay replay;
             std::string error;
@@ -311,6 +430,8 @@ BENCHMARK(TitleDraw);
 BENCHMARK(PresentScaled)->Args({700, 700, 0})->Args({1680, 1680, 0})->Args({1920, 1080, 1})->Unit(benchmark::kMicrosecond);
 BENCHMARK(VerifyWonMission)->Unit(benchmark::kMillisecond);
 BENCHMARK(VerifyLargestUpload)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(PassBesideGhost)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(GhostFollowAndDraw)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Floor);
 BENCHMARK(RecordsOf500Replays)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -271,6 +271,19 @@ void drawSurface(int x, int y, SDL_Surface* source, SDL_Surface* destination, SD
     SDL_BlitSurface(source, clip, destination, &offset);
 }
 
+void drawSurfaceSeeThrough(int x, int y, SDL_Surface* source, SDL_Surface* destination, SDL_Rect* clip, Uint8 opacity)
+{
+    if (!source)
+        return;
+    // The colour key holds with the surface's own alpha on SDL 1.2 and on
+    // its compatibility library alike. A picture kept run-length encoded
+    // stays so (SDL 1.2 drops the encoding unless asked to keep it).
+    const Uint32 kept = source->flags & SDL_RLEACCELOK;
+    SDL_SetAlpha(source, SDL_SRCALPHA | kept, opacity);
+    drawSurface(x, y, source, destination, clip);
+    SDL_SetAlpha(source, kept, SDL_ALPHA_OPAQUE);
+}
+
 void releaseAssets()
 {
     // Each handle is cleared as it is freed, so nothing can reach freed media afterwards.

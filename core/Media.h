@@ -73,6 +73,11 @@ SDL_Surface* loadImage(const char* filename, bool runLengthEncoded = false);
 // Draws the source, or only its clip rectangle, with its top-left corner at (x, y).
 void drawSurface(int x, int y, SDL_Surface* source, SDL_Surface* destination, SDL_Rect* clip = nullptr);
 
+// The same, see-through: blended over what is there at this opacity (out of
+// SDL_ALPHA_OPAQUE). The picture, shared by every draw, is opaque again
+// afterwards, as every picture of the game is drawn.
+void drawSurfaceSeeThrough(int x, int y, SDL_Surface* source, SDL_Surface* destination, SDL_Rect* clip, Uint8 opacity);
+
 // Frees the media and shuts the libraries down.
 void releaseAssets();
 

@@ -281,9 +281,7 @@ void Player::bounceOffWalls()
 
 void Player::draw()
 {
-    // A spin or a turn key still moves a wreck's heading, but its picture is
-    // the explosion, which follows the last heading's cell whatever the heading.
-    drawHeading = dead ? wreckHeading : heading;
+    drawHeading = headingDrawn();
     const int shipX = static_cast<int>(x);
     const int shipY = static_cast<int>(y);
 
@@ -302,6 +300,19 @@ void Player::draw()
     }
 
     drawHud(*this);
+}
+
+void Player::drawHull(Uint8 opacity) const
+{
+    SDL_Rect frame = spriteShip(headingDrawn() + deathFrame);
+    drawSurfaceSeeThrough(static_cast<int>(x), static_cast<int>(y), sprites, screen, &frame, opacity);
+}
+
+int Player::headingDrawn() const
+{
+    // A spin or a turn key still moves a wreck's heading, but its picture is
+    // the explosion, which follows the last heading's cell whatever the heading.
+    return dead ? wreckHeading : heading;
 }
 
 void Player::addRubble(int x, int y, int kind)

@@ -89,6 +89,10 @@ public:
     // Draws the ship, its energy field, the rubble and the HUD.
     void draw();
 
+    // Draws the ship's hull alone, at the heading it is drawn with, blended at
+    // this opacity: no energy field, rubble or HUD, and nothing of the ship changes.
+    void drawHull(Uint8 opacity) const;
+
     // Puts a rock or a piece of debris into the first free slot; dropped when the table is full.
     void addRubble(int x, int y, int kind);
 
@@ -109,6 +113,7 @@ public:
     bool isDead() const;
 
 private:
+    int headingDrawn() const;
     void updateRubble(int frameCount, Chance& chance);
     void deliverRubble(Rubble& rock);
     void updateFlight(int frameCount, Chance& chance);

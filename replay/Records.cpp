@@ -27,9 +27,10 @@ struct Entry {
     Record record;
 };
 
-// Version 2: a mission's time counts its pauses. An index of version 1 kept
-// the times without them, and is made anew.
-const char* const indexMagic = "ZOZEROZ-RECORDS 2";
+// Version 3: a record knows its seed and the pass that completed it.
+// Version 2 did not, and version 1 kept the times without their pauses: an
+// index of either is made anew.
+const char* const indexMagic = "ZOZEROZ-RECORDS 3";
 const char* const kindWords[] = {"record", "none", "bad"};
 
 // FNV-1a, 64 bits, over the file's bytes.
@@ -90,6 +91,8 @@ Entry judge(const std::string& path, const std::string& bytes, unsigned long lon
         return entry;
     entry.kind = Entry::won;
     entry.record.time = played.mission.time;
+    entry.record.pass = played.mission.pass;
+    entry.record.seed = replay.seed;
     entry.record.daily = replay.facts.daily;
     if (!replay.facts.played.empty()) {
         entry.record.date = replay.facts.played.substr(0, 10);
@@ -163,8 +166,8 @@ std::vector<Look> lookAtAll(const std::string& folder, const std::vector<std::st
     return looks;
 }
 
-// The index: one line a replay, "SIZE HASH KIND TIME DATE DAILY NAME", with
-// dashes where a kind has no time, date or day. False when it is missing or
+// The index: one line a replay, "SIZE HASH KIND TIME DATE DAILY SEED PASS
+// NAME", with dashes where a kind has no time, date, day, seed or pass. False when it is missing or
 // any line of it is damaged, and then it is made anew.
 bool readIndex(const std::string& path, std::map<std::string, Entry>& entries)
 {
@@ -174,10 +177,11 @@ bool readIndex(const std::string& path, std::map<std::string, Entry>& entries)
     char line[1024];
     bool good = std::fgets(line, sizeof line, in) && std::string(line) == std::string(indexMagic) + "\n";
     while (good && std::fgets(line, sizeof line, in)) {
-        char sizeText[32], hashText[32], kindText[16], timeText[16], dateText[16], dailyText[16];
+        char sizeText[32], hashText[32], kindText[16], timeText[16], dateText[16], dailyText[16], seedText[16],
+            passText[16];
         int consumed = 0;
-        good = std::sscanf(line, "%31s %31s %15s %15s %15s %15s %n", sizeText, hashText, kindText, timeText, dateText,
-                           dailyText, &consumed) == 6 &&
+        good = std::sscanf(line, "%31s %31s %15s %15s %15s %15s %15s %15s %n", sizeText, hashText, kindText, timeText,
+                           dateText, dailyText, seedText, passText, &consumed) == 8 &&
                consumed > 0 && line[std::strlen(line) - 1] == '\n';
         if (!good)
             break;
@@ -199,6 +203,11 @@ bool readIndex(const std::string& path, std::map<std::string, Entry>& entries)
             entry.record.time = static_cast<int>(number);
             entry.record.date = dateText;
             entry.record.daily = std::strcmp(dailyText, "-") == 0 ? "" : dailyText;
+            long long seed = 0;
+            good = good && readWholeNumber(seedText, 0xffffffffLL, seed) &&
+                   readWholeNumber(passText, replayPassLimit, number) && number + 1 >= entry.record.time;
+            entry.record.seed = static_cast<unsigned>(seed);
+            entry.record.pass = static_cast<int>(number);
         }
         std::string name = line + consumed;
         name.pop_back();
@@ -220,7 +229,9 @@ void writeIndex(const std::string& path, const std::map<std::string, Entry>& ent
         std::snprintf(hash, sizeof hash, "%016llx", e.hash);
         text += std::to_string(e.size) + " " + hash + " " + kindWords[e.kind] + " " +
                 (record ? std::to_string(e.record.time) : "-") + " " + (record ? e.record.date : "-") + " " +
-                (record && !e.record.daily.empty() ? e.record.daily : "-") + " " + name + "\n";
+                (record && !e.record.daily.empty() ? e.record.daily : "-") + " " +
+                (record ? std::to_string(e.record.seed) + " " + std::to_string(e.record.pass) : "- -") + " " + name +
+                "\n";
     }
     writeWholeFile(path, text);
     userFilesChanged();
@@ -282,4 +293,13 @@ int bestTime(const RecordBook& book, const std::string& daily)
         if (daily.empty() || r.daily == daily)
             return r.time;
     return -1;
+}
+
+const Record* bestRecordOn(const RecordBook& book, unsigned seed)
+{
+    // The book is fastest first, with its ties settled.
+    for (const Record& r : book.records)
+        if (r.seed == seed)
+            return &r;
+    return nullptr;
 }

@@ -20,6 +20,11 @@ struct Record {
     std::string date;
     // The day of a daily run, or empty for any other.
     std::string daily;
+    // The seed the run was played on.
+    unsigned seed = 0;
+    // The pass that completed the mission: its Enter was `time` passes
+    // before, this pass counted, whatever the file's version counted.
+    int pass = -1;
 };
 
 struct RecordBook {
@@ -44,3 +49,7 @@ RecordBook readRecords(const std::string& folder);
 // The fastest time among the records, of one daily run's day or (with an
 // empty day) of all; -1 where there is none.
 int bestTime(const RecordBook& book, const std::string& daily = "");
+
+// The fastest record on this seed (the earlier day, then the file's name, on
+// a tie); null where there is none.
+const Record* bestRecordOn(const RecordBook& book, unsigned seed);

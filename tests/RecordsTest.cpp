@@ -10,6 +10,7 @@
 #include "replay/Records.h"
 
 #include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -98,6 +99,8 @@ TEST_F(Records, OnlyVerifiedWinsOfAPlayerCountEachOnceFastestFirst)
         EXPECT_EQ(r.file == "mission-daily.zzr" ? today : "", r.daily) << r.file;
         EXPECT_EQ(r.file == "mission-20261210-100000.zzr" ? "2026-12-10" : r.file == "mission-daily.zzr" ? today : "2026-12-11",
                   r.date);
+        EXPECT_EQ(r.file == "mission-20261210-100000.zzr" ? 4 : r.file == "mission-daily.zzr" ? dailySeed(today) : 7,
+                  r.seed);
     }
     EXPECT_EQ(std::min(times[0], std::min(times[1], times[2])), bestTime(book));
     EXPECT_EQ(times[2], bestTime(book, today));
@@ -116,7 +119,14 @@ TEST_F(Records, TheIndexIsCheckedByEachFilesSizeAndHashAndADamagedOneIsMadeAnew)
     // The same again, from the index: no file's entry changes, and neither does the index.
     const RecordBook second = readRecords(dir);
     EXPECT_EQ(written, readWhole(index));
-    EXPECT_EQ(first.records.size(), second.records.size());
+    ASSERT_EQ(first.records.size(), second.records.size());
+    for (size_t i = 0; i < first.records.size(); ++i) {
+        const Record &verified = first.records[i], &indexed = second.records[i];
+        EXPECT_EQ(verified.file, indexed.file);
+        EXPECT_EQ(verified.time, indexed.time) << verified.file;
+        EXPECT_EQ(verified.seed, indexed.seed) << verified.file;
+        EXPECT_EQ(verified.pass, indexed.pass) << verified.file;
+    }
 
     // A win swapped for a tampered file of the very same size is verified anew and leaves the table.
     const std::string won = readWhole(dir + "/mission-20261210-100000.zzr");
@@ -131,12 +141,23 @@ TEST_F(Records, TheIndexIsCheckedByEachFilesSizeAndHashAndADamagedOneIsMadeAnew)
     const size_t entry = lying.find(" mission-20261211-110000.zzr");
     const size_t lineStart = lying.rfind('\n', entry) + 1;
     std::string line = lying.substr(lineStart, entry - lineStart);
-    for (const std::string& broken : {written.substr(0, written.size() / 2), std::string("garbage\n"), std::string("")}) {
+    // An index of the version before, whose lines knew no seed or pass, is made anew too.
+    std::string older = "ZOZEROZ-RECORDS 2\n";
+    std::istringstream lines(written.substr(written.find('\n') + 1));
+    for (std::string kept; std::getline(lines, kept);) {
+        size_t seedAt = 0;
+        for (int word = 0; word < 6; ++word)
+            seedAt = kept.find(' ', seedAt) + 1;
+        older += kept.substr(0, seedAt) + kept.substr(kept.find(' ', kept.find(' ', seedAt) + 1) + 1) + "\n";
+    }
+    for (const std::string& broken :
+         {written.substr(0, written.size() / 2), std::string("garbage\n"), std::string(""), older}) {
         writeWhole(index, broken);
         const RecordBook again = readRecords(dir);
         ASSERT_EQ(3u, again.records.size());
         EXPECT_EQ(first.records[0].file, again.records[0].file);
         EXPECT_EQ(first.records[0].time, again.records[0].time);
+        EXPECT_EQ(first.records[0].seed, again.records[0].seed);
         EXPECT_EQ(written, readWhole(index)) << "made anew";
     }
 }
