@@ -78,6 +78,22 @@ bool toggleFullscreen()
     return false;
 }
 
+bool rescaleWindow(double scale)
+{
+    const Presentation was = windowed;
+    windowed = fitWindow(desktopWidth, desktopHeight, scale);
+    if (fullscreenNow || show(windowed, false))
+        return true;
+    windowed = was;
+    show(windowed, false);
+    return false;
+}
+
+std::vector<double> desktopScaleChoices(double chosen)
+{
+    return scaleChoices(desktopWidth, desktopHeight, chosen);
+}
+
 bool isFullscreen()
 {
     return fullscreenNow;

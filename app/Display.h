@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include <vector>
+
 // The window the player sees, fitted to the desktop or filling the screen,
 // and how each drawn frame reaches it. At the game's own size the frame is
 // the window and presenting it is a plain flip; at any other the frame is
@@ -23,6 +25,14 @@ bool openDisplay(double scale, bool fullscreen, bool insist);
 bool toggleFullscreen();
 
 bool isFullscreen();
+
+// Opens the window anew at this scale (0 to fit the desktop) at once; in
+// fullscreen, only the window to come back to changes. False, the window
+// left as it was, when SDL cannot.
+bool rescaleWindow(double scale);
+
+// The scales a player may choose among on this desktop (see scaleChoices).
+std::vector<double> desktopScaleChoices(double chosen);
 
 // Where the frame goes now.
 const Presentation& currentPresentation();

@@ -36,6 +36,21 @@ bool fitsDesktop(const Presentation& window, int desktopWidth, int desktopHeight
     return window.width <= desktopWidth && window.height <= desktopHeight - desktopMargin;
 }
 
+std::vector<double> scaleChoices(int desktopWidth, int desktopHeight, double chosen)
+{
+    std::vector<double> scales = {0};
+    for (int multiple = 1; multiple <= static_cast<int>(largestScale); ++multiple)
+        scales.push_back(multiple);
+    if (chosen > 0 && std::find(scales.begin(), scales.end(), chosen) == scales.end())
+        scales.push_back(chosen);
+    std::sort(scales.begin(), scales.end());
+    const auto beyond = [&](double scale) {
+        return scale > 0 && !fitsDesktop(fitWindow(desktopWidth, desktopHeight, scale), desktopWidth, desktopHeight);
+    };
+    scales.erase(std::remove_if(scales.begin(), scales.end(), beyond), scales.end());
+    return scales;
+}
+
 Presentation fitFullscreen(int screenWidthNow, int screenHeightNow)
 {
     const int side = std::min(screenWidthNow, screenHeightNow);

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <string>
+#include <vector>
 
 // Where the game's 840-pixel frame goes: a window sized to the desktop, or
 // the whole screen. The frame is drawn at the game's own size and presented
@@ -29,6 +30,12 @@ Presentation fitWindow(int desktopWidth, int desktopHeight, double scale);
 // The window fits a desktop of that size under the margin; any does where
 // the size is unknown.
 bool fitsDesktop(const Presentation& window, int desktopWidth, int desktopHeight);
+
+// The scales a player may choose among on a desktop of that size: the fit
+// (0) first, then the whole multiples of the frame, up to the largest scale,
+// whose window fits the desktop, with the scale chosen before among them
+// where its window fits too.
+std::vector<double> scaleChoices(int desktopWidth, int desktopHeight, double chosen);
 
 // The whole screen, with the frame as tall as it (or as wide, on a screen
 // standing upright), centred between black bars.

@@ -9,6 +9,24 @@ namespace {
 // How long a notice stays in the corner.
 const int noticeLasts = 2 * framesPerSecond;
 
+// The keys the screens of lines always know.
+struct MenuKey {
+    SDLKey key;
+    MenuPress::Kind kind;
+};
+const MenuKey menuKeys[] = {
+    {SDLK_UP, MenuPress::up},        {SDLK_DOWN, MenuPress::down},       {SDLK_LEFT, MenuPress::left},
+    {SDLK_RIGHT, MenuPress::right},  {SDLK_RETURN, MenuPress::choose},   {SDLK_KP_ENTER, MenuPress::choose},
+    {SDLK_SPACE, MenuPress::choose}, {SDLK_ESCAPE, MenuPress::back},
+};
+
+// What each action's keys do on them: the ship's turns and speeds move, the
+// field and start choose, quit goes back.
+const MenuPress::Kind menuKindOfAction[actionCount] = {
+    MenuPress::up,     MenuPress::down,  MenuPress::left, MenuPress::right, MenuPress::choose,
+    MenuPress::choose, MenuPress::other, MenuPress::back, MenuPress::other, MenuPress::other,
+};
+
 }
 
 bool Frontend::open(const Options& options)
@@ -30,19 +48,50 @@ bool Frontend::takeAction(const PassInput& input)
 {
     if (!input.tookEvent || input.event.kind != PassEvent::press)
         return false;
-    if (input.event.action == Action::fullscreen) {
-        toggleFullscreen();
-        settings.fullscreen = isFullscreen();
-    } else if (input.event.action == Action::mute) {
-        settings.muted = !settings.muted;
-        muteSound(settings.muted);
-        notice = settings.muted ? "SOUND OFF" : "SOUND ON";
-        noticePasses = noticeLasts;
-    } else {
+    if (input.event.action == Action::fullscreen)
+        switchFullscreen();
+    else if (input.event.action == Action::mute)
+        switchSound();
+    else
         return false;
-    }
+    return true;
+}
+
+void Frontend::switchFullscreen()
+{
+    toggleFullscreen();
+    settings.fullscreen = isFullscreen();
+    writeSettings(settingsFile, settings);
+}
+
+void Frontend::switchSound()
+{
+    settings.muted = !settings.muted;
+    muteSound(settings.muted);
+    notice = settings.muted ? "SOUND OFF" : "SOUND ON";
+    noticePasses = noticeLasts;
+    writeSettings(settingsFile, settings);
+}
+
+void Frontend::switchGhost()
+{
+    settings.ghost = !settings.ghost;
+    writeSettings(settingsFile, settings);
+}
+
+bool Frontend::rescale(double scale)
+{
+    if (!rescaleWindow(scale))
+        return false;
+    settings.scale = scale;
     writeSettings(settingsFile, settings);
     return true;
+}
+
+void Frontend::useKeys(const KeyMap& keys)
+{
+    settings.keys = keys;
+    writeSettings(settingsFile, settings);
 }
 
 PassInput Frontend::input(Game& game)
@@ -86,29 +135,25 @@ MenuPress Frontend::menuPress(bool raw)
             press.kind = MenuPress::close;
             return press;
         }
-        if (event.type != SDL_KEYDOWN || (!raw && takeAction(input)))
+        if (event.type != SDL_KEYDOWN)
             continue;
-        // The arrows, Enter and Escape always, and the player's own keys for them.
+        // The arrows, Enter, Space and Escape always, whatever the player
+        // gave them to, so that no choice of keys shuts a player in a
+        // screen (Alt+Enter stays fullscreen); the player's own keys for
+        // them besides.
         const SDLKey key = event.key.keysym.sym;
-        const Action action = input.event.action;
-        press.key = key;
+        MenuPress::Kind kind = MenuPress::other;
+        for (const MenuKey& k : menuKeys)
+            if (k.key == key && !(key == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT)))
+                kind = k.kind;
         if (raw)
-            press.kind = MenuPress::other;
-        else if (key == SDLK_UP || action == Action::up)
-            press.kind = MenuPress::up;
-        else if (key == SDLK_DOWN || action == Action::down)
-            press.kind = MenuPress::down;
-        else if (key == SDLK_LEFT || action == Action::left)
-            press.kind = MenuPress::left;
-        else if (key == SDLK_RIGHT || action == Action::right)
-            press.kind = MenuPress::right;
-        else if (key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_SPACE || action == Action::start ||
-                 action == Action::field)
-            press.kind = MenuPress::choose;
-        else if (key == SDLK_ESCAPE || action == Action::quit)
-            press.kind = MenuPress::back;
-        else
-            press.kind = MenuPress::other;
+            kind = MenuPress::other;
+        else if (kind == MenuPress::other && takeAction(input))
+            continue;
+        else if (kind == MenuPress::other && input.event.action != Action::none)
+            kind = menuKindOfAction[static_cast<int>(input.event.action)];
+        press.kind = kind;
+        press.key = key;
         return press;
     }
     // The pad: a control counts as it goes down.

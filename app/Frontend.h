@@ -43,8 +43,10 @@ public:
 
     // A press on one of the game's screens of lines; none when nothing more
     // was pressed. Every waiting event is looked at until one is a press.
-    // The fullscreen and mute keys do their work on the way, except when the
-    // screen wants every key as it comes (`raw`, while a key is remapped).
+    // The arrows, Enter, Space and Escape keep their meaning here whatever
+    // the player gave them to; the fullscreen and mute keys do their work on
+    // the way, except when the screen wants every key as it comes (`raw`,
+    // while a key is remapped).
     MenuPress menuPress(bool raw = false);
 
     // Takes the pad's controls as they are held now as already told, so that
@@ -57,6 +59,26 @@ public:
 
     // The player's keys.
     const KeyMap& keys() const { return settings.keys; }
+
+    // What the player chose, as the settings file keeps it.
+    const Settings& chosen() const { return settings; }
+
+    // The player wants the ghost shown in the runs.
+    bool ghostShown() const { return settings.ghost; }
+
+    // The options screen's changes below take effect and are written to the
+    // settings at once.
+
+    // Switches fullscreen as F11 does.
+    void switchFullscreen();
+    // Switches the sound as M does, saying so in the corner.
+    void switchSound();
+    // Shows or hides the ghost in the runs from the next on.
+    void switchGhost();
+    // Opens the window at this scale (0 to fit); false, nothing changed, when it cannot.
+    bool rescale(double scale);
+    // The player's keys from now on, the next run's too.
+    void useKeys(const KeyMap& keys);
 
     // Draws what the player was just told, in the corner, for two seconds.
     void drawNotice(const Game& game);

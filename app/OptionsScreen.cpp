@@ -1,20 +1,204 @@
 #include "app/OptionsScreen.h"
 
+#include "app/Display.h"
 #include "app/Menu.h"
 
-Next showOptions(Session& session)
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+// The lines after the actions' own, which come first, one an action in the
+// game's order.
+enum Line { defaultKeysLine = actionCount, scaleLine, fullscreenLine, soundLine, ghostLine, lineCount };
+static_assert(lineCount <= menuLineLimit, "the options fit on one screen");
+
+// The foot: the keys of the screen, and what the player is asked while an
+// action's keys are pressed anew.
+const char* const lookingFoot = "ENTER CHANGE   ESCAPE BACK";
+const char* const firstKeyFoot = "PRESS A KEY   ESCAPE CANCELS";
+const char* const secondKeyFoot = "A SECOND KEY, OR ENTER TO KEEP ONE";
+const char* const namelessKeyFoot = "THAT KEY HAS NO NAME, TRY ANOTHER";
+
+std::string upperCase(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// An action's keys pressed anew: the keys so far, the actions whose keys
+// were the player's own as it began, and what the player was last told.
+struct Remap {
+    bool on = false;
+    Action action = Action::none;
+    SDLKey keys[KeyMap::keysPerAction] = {SDLK_UNKNOWN, SDLK_UNKNOWN};
+    int taken = 0;
+    bool own[actionCount] = {};
+    std::string told;
+};
+
+void beginRemap(Remap& remap, const KeyMap& map, Action action)
+{
+    remap = Remap();
+    remap.on = true;
+    remap.action = action;
+    for (int a = 0; a < actionCount; ++a)
+        remap.own[a] = keysOwn(map, static_cast<Action>(a));
+}
+
+// Gives the action the keys pressed so far, under the settings file's rule.
+void finishRemap(Remap& remap, Frontend& front)
+{
+    KeyMap map = front.keys();
+    if (giveKeys(map, remap.action, remap.keys, remap.own, remap.told))
+        front.useKeys(map);
+    remap.on = false;
+}
+
+// A key pressed while an action's keys are pressed anew: its first key or
+// its second, refused by name when it is already the player's for another
+// action, and refused when the settings file could not name it; the first
+// again, or Enter, keeps the first alone.
+void takeRemapKey(Remap& remap, Frontend& front, SDLKey key)
+{
+    if (remap.taken == 1 && (key == SDLK_RETURN || key == remap.keys[0])) {
+        finishRemap(remap, front);
+        return;
+    }
+    SDLKey named = SDLK_UNKNOWN;
+    if (!keyNamed(keyName(key), named) || named != key) {
+        remap.told = namelessKeyFoot;
+        return;
+    }
+    KeyMap trial = front.keys();
+    const SDLKey alone[KeyMap::keysPerAction] = {key, SDLK_UNKNOWN};
+    if (!giveKeys(trial, remap.action, alone, remap.own, remap.told)) {
+        remap.told = upperCase(remap.told);
+        return;
+    }
+    remap.told.clear();
+    remap.keys[remap.taken++] = key;
+    if (remap.taken == KeyMap::keysPerAction)
+        finishRemap(remap, front);
+}
+
+// "UP, W", or what has been pressed so far and a mark for the key awaited.
+std::string keysText(const SDLKey* keys, int count, bool awaiting)
+{
+    std::string text;
+    for (int k = 0; k < count; ++k)
+        if (keys[k] != SDLK_UNKNOWN)
+            text += (text.empty() ? "" : ", ") + upperCase(keyName(keys[k]));
+    if (awaiting)
+        return text + (text.empty() ? "?" : ", ?");
+    return text.empty() ? "NO KEY" : text;
+}
+
+// The scale as the player reads it: FIT, or the multiple with the times sign
+// (0xd7 in the font's Latin-1).
+std::string scaleText(double scale)
+{
+    if (scale <= 0)
+        return "FIT";
+    char number[32];
+    std::snprintf(number, sizeof number, "%g\xd7", scale);
+    return number;
+}
+
+std::string switchText(const char* name, bool on)
+{
+    return std::string(name) + (on ? " ON" : " OFF");
+}
+
+Menu optionsMenu(const Frontend& front, const Remap& remap, int chosen)
 {
     Menu menu;
     menu.heading = "OPTIONS";
-    session.front.settlePad();
+    menu.chosen = chosen;
+    const Settings& settings = front.chosen();
+    for (int a = 0; a < actionCount; ++a) {
+        const Action action = static_cast<Action>(a);
+        const bool pressing = remap.on && remap.action == action;
+        const std::string keys = pressing ? keysText(remap.keys, remap.taken, true)
+                                          : keysText(settings.keys.keys[a], KeyMap::keysPerAction, false);
+        menu.lines.push_back(upperCase(actionName(action)) + "  " + keys);
+    }
+    menu.lines.push_back("DEFAULT KEYS");
+    menu.lines.push_back("SCALE " + scaleText(settings.scale));
+    menu.lines.push_back(switchText("FULLSCREEN", isFullscreen()));
+    menu.lines.push_back(switchText("SOUND", !settings.muted));
+    menu.lines.push_back(switchText("GHOST", settings.ghost));
+    if (!remap.on)
+        menu.foot = lookingFoot;
+    else if (!remap.told.empty())
+        menu.foot = remap.told;
+    else
+        menu.foot = remap.taken == 0 ? firstKeyFoot : secondKeyFoot;
+    return menu;
+}
+
+// The next scale of those offered, a step up or down, round from the last
+// to the first; from a scale not offered (one too large for this desktop),
+// as from the fit.
+double nextScale(const std::vector<double>& scales, double now, int step)
+{
+    const int count = static_cast<int>(scales.size());
+    const int at = static_cast<int>(std::find(scales.begin(), scales.end(), now) - scales.begin());
+    return scales[((at < count ? at : 0) + step + count) % count];
+}
+
+}
+
+Next showOptions(Session& session)
+{
+    Frontend& front = session.front;
+    const std::vector<double> scales = desktopScaleChoices(front.chosen().scale);
+    Remap remap;
+    int chosen = 0;
+    front.settlePad();
     for (;;) {
-        for (MenuPress press; (press = session.front.menuPress()).kind != MenuPress::none;) {
+        for (MenuPress press; (press = front.menuPress(remap.on)).kind != MenuPress::none;) {
             if (press.kind == MenuPress::close)
                 return Next::quit;
+            if (remap.on) {
+                // Escape always cancels, whatever key quits; the pad's Back
+                // too, and its A or Start keeps the one key pressed.
+                if (press.kind == MenuPress::back || press.key == SDLK_ESCAPE)
+                    remap.on = false;
+                else if (press.key != SDLK_UNKNOWN)
+                    takeRemapKey(remap, front, press.key);
+                else if (press.kind == MenuPress::choose && remap.taken == 1)
+                    finishRemap(remap, front);
+                continue;
+            }
             if (press.kind == MenuPress::back)
                 return Next::title;
+            Menu menu = optionsMenu(front, remap, chosen);
+            if (menu.move(press)) {
+                chosen = menu.chosen;
+                continue;
+            }
+            const bool change = press.kind == MenuPress::choose || press.kind == MenuPress::left ||
+                                press.kind == MenuPress::right;
+            if (!change)
+                continue;
+            if (chosen < actionCount && press.kind == MenuPress::choose)
+                beginRemap(remap, front.keys(), static_cast<Action>(chosen));
+            else if (chosen == defaultKeysLine && press.kind == MenuPress::choose)
+                front.useKeys(defaultKeyMap());
+            else if (chosen == scaleLine)
+                front.rescale(nextScale(scales, front.chosen().scale, press.kind == MenuPress::left ? -1 : 1));
+            else if (chosen == fullscreenLine)
+                front.switchFullscreen();
+            else if (chosen == soundLine)
+                front.switchSound();
+            else if (chosen == ghostLine)
+                front.switchGhost();
         }
-        drawMenu(menu, session.pulse);
+        drawMenu(optionsMenu(front, remap, chosen), session.pulse);
         if (!session.showFrame())
             return Next::failed;
     }

@@ -58,15 +58,24 @@ bool readKeys(const std::string& value, SDLKey (&keys)[KeyMap::keysPerAction], s
     return true;
 }
 
-// Gives the action the keys, taking them from any action that had them only
-// by default; false when another line already gave one of them to another
-// action, saying which.
-bool giveKeys(KeyMap& map, Action action, const SDLKey (&keys)[KeyMap::keysPerAction], const bool (&given)[actionCount],
-              std::string& wrong)
+}
+
+bool keysOwn(const KeyMap& map, Action action)
+{
+    const KeyMap standard = defaultKeyMap();
+    const int a = static_cast<int>(action);
+    for (int k = 0; k < KeyMap::keysPerAction; ++k)
+        if (map.keys[a][k] != standard.keys[a][k])
+            return true;
+    return false;
+}
+
+bool giveKeys(KeyMap& map, Action action, const SDLKey (&keys)[KeyMap::keysPerAction],
+              const bool (&own)[actionCount], std::string& wrong)
 {
     for (SDLKey key : keys) {
         const Action holder = actionOf(map, key);
-        if (key != SDLK_UNKNOWN && holder != Action::none && holder != action && given[static_cast<int>(holder)]) {
+        if (key != SDLK_UNKNOWN && holder != Action::none && holder != action && own[static_cast<int>(holder)]) {
             wrong = keyName(key) + " is already " + actionName(holder) + "'s key";
             return false;
         }
@@ -78,9 +87,17 @@ bool giveKeys(KeyMap& map, Action action, const SDLKey (&keys)[KeyMap::keysPerAc
                     k = SDLK_UNKNOWN;
     for (int k = 0; k < KeyMap::keysPerAction; ++k)
         map.keys[static_cast<int>(action)][k] = keys[k];
+    // An action left without a key takes its own back once no action holds
+    // it, as it would when the settings are read again: the file names only
+    // the keys that are the player's own.
+    const KeyMap standard = defaultKeyMap();
+    for (int a = 0; a < actionCount; ++a) {
+        SDLKey* held = map.keys[a];
+        if (held[0] == SDLK_UNKNOWN && held[1] == SDLK_UNKNOWN && actionOf(map, standard.keys[a][0]) == Action::none)
+            for (int k = 0; k < KeyMap::keysPerAction; ++k)
+                held[k] = standard.keys[a][k];
+    }
     return true;
-}
-
 }
 
 std::string settingsPath()
@@ -132,14 +149,16 @@ Settings readSettings(std::FILE* in, const std::string& name)
             wrong = "not a setting: a setting is \"name = value\"";
         else if (key == "scale" && !readScale(value, settings.scale))
             wrong = "scale is fit or a number from 0.5 to 4";
+        else if (key == "ghost" && !readSwitch(value, settings.ghost))
+            wrong = "ghost is yes or no";
         else if (isSwitch)
             (key == "mute" ? settings.muted : settings.fullscreen) = on;
         else if (actionNamed(key, action) && readKeys(value, keys, wrong) &&
                  giveKeys(settings.keys, action, keys, given, wrong))
             given[static_cast<int>(action)] = true;
-        else if (key != "scale" && action == Action::none)
-            wrong = "not a setting this game knows (scale, fullscreen, mute, or an action's keys: up, down, left, "
-                    "right, field, start, pause, quit, mute, fullscreen)";
+        else if (key != "scale" && key != "ghost" && action == Action::none)
+            wrong = "not a setting this game knows (scale, fullscreen, mute, ghost, or an action's keys: up, down, "
+                    "left, right, field, start, pause, quit, mute, fullscreen)";
         if (!wrong.empty() && (key == "fullscreen" || key == "mute"))
             wrong = key + " is yes or no, or one or two keys: " + wrong;
         if (!wrong.empty())
@@ -160,18 +179,17 @@ bool writeSettings(const std::string& path, const Settings& settings)
     else
         std::snprintf(scale, sizeof scale, "fit");
     std::string text = std::string("# ZOZEROZ 1 remembers these between games; the command line wins over them.\n"
-                                   "# scale: fit (to the desktop) or 0.5 to 4; fullscreen and mute: yes or no.\n"
+                                   "# scale: fit (to the desktop) or 0.5 to 4; fullscreen, mute and ghost: yes or no.\n"
                                    "# Keys: an action and one or two keys, such as \"up = Up, W\".\n"
                                    "scale = ") +
                        scale + "\nfullscreen = " + (settings.fullscreen ? "yes" : "no") +
-                       "\nmute = " + (settings.muted ? "yes" : "no") + "\n";
+                       "\nmute = " + (settings.muted ? "yes" : "no") + "\nghost = " + (settings.ghost ? "yes" : "no") + "\n";
     // The actions whose keys are the player's own. An action left without a
     // key lost it to another action's line, which gives it away again when
     // the file is read, so it needs no line of its own.
-    const KeyMap standard = defaultKeyMap();
     for (int a = 0; a < actionCount; ++a) {
         const SDLKey* keys = settings.keys.keys[a];
-        if (keys[0] == standard.keys[a][0] && keys[1] == standard.keys[a][1])
+        if (!keysOwn(settings.keys, static_cast<Action>(a)))
             continue;
         std::string names;
         for (int k = 0; k < KeyMap::keysPerAction; ++k)

@@ -6,14 +6,15 @@
 #include <string>
 
 // What the game remembers between runs: the window's scale (0 to fit the
-// desktop), fullscreen, the sound switched off, and the player's keys. The
-// command line wins over them for its run; a change made in the game is
-// written back at once.
+// desktop), fullscreen, the sound switched off, the ghost shown in the runs,
+// and the player's keys. The command line wins over them for its run; a
+// change made in the game or on the options screen is written back at once.
 struct Settings {
     double scale = 0;
     bool fullscreen = false;
     bool muted = false;
     KeyMap keys = defaultKeyMap();
+    bool ghost = true;
 };
 
 // $XDG_CONFIG_HOME/zozeroz/settings.ini, or ~/.config/zozeroz/settings.ini;
@@ -23,9 +24,22 @@ std::string settingsPath();
 // Reads the settings; a missing file gives the defaults, and a line that
 // makes no sense is left out with one warning naming the file and the line.
 // A key line names one or two keys for an action, by SDL's names, as
-// "up = Up, W"; the keys it names leave the actions that had them by default.
+// "up = Up, W"; the keys it names leave the actions that had them by default
+// (giveKeys, a line counting as the player's own keys for the lines after it).
 Settings readSettings(const std::string& path);
 Settings readSettings(std::FILE* in, const std::string& name);
+
+// The action's keys are the player's own: they differ from the game's.
+bool keysOwn(const KeyMap& map, Action action);
+
+// Gives the action one or two keys (SDLK_UNKNOWN for none), taking each from
+// any action that had it only by default; false, with nothing changed, when
+// one of them is already the key of another action whose keys are the
+// player's own (`own`), `wrong` then saying whose: "w is already up's key".
+// An action left without a key takes its own back once no action holds it.
+// The settings file and the options screen keep this one rule.
+bool giveKeys(KeyMap& map, Action action, const SDLKey (&keys)[KeyMap::keysPerAction],
+              const bool (&own)[actionCount], std::string& wrong);
 
 // Writes the settings, making the folder if need be; false, with one warning,
 // when it cannot.

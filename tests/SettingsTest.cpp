@@ -31,6 +31,7 @@ TEST(Settings, GoodMissingAndGarbledFilesGiveWhatTheySayOrTheDefaults)
         bool fullscreen, muted;
         int warnings;
         const char* said;
+        bool ghost = true;
     };
     const Case cases[] = {
         {"good", "# mine\nscale = 1.5\nfullscreen = yes\nmute = on\n", 1.5, true, true, 0, ""},
@@ -42,6 +43,9 @@ TEST(Settings, GoodMissingAndGarbledFilesGiveWhatTheySayOrTheDefaults)
          "line 2: \"garbage\""},
         {"binary", std::string("\x89PNG\r\n\x1a\n", 8), 0, false, false, 2, "line 1: \"\\x89PNG\": not a setting"},
         {"a line too long", std::string(300, 'x') + "\nmute = yes\n", 0, false, true, 1, "line 1: too long"},
+        {"the ghost hidden", "ghost = no\n", 0, false, false, 0, "", false},
+        {"a word for the ghost", "ghost = no\nghost = faint\n", 0, false, false, 1,
+         "line 2: \"ghost = faint\": ghost is yes or no; left out", false},
     };
     for (const Case& c : cases) {
         std::string said;
@@ -49,6 +53,7 @@ TEST(Settings, GoodMissingAndGarbledFilesGiveWhatTheySayOrTheDefaults)
         EXPECT_EQ(c.scale, s.scale) << c.what;
         EXPECT_EQ(c.fullscreen, s.fullscreen) << c.what;
         EXPECT_EQ(c.muted, s.muted) << c.what;
+        EXPECT_EQ(c.ghost, s.ghost) << c.what;
         EXPECT_EQ(c.warnings, std::count(said.begin(), said.end(), '\n')) << c.what << ": " << said;
         EXPECT_NE(std::string::npos, said.find(c.said)) << c.what << ": " << said;
     }
@@ -56,17 +61,21 @@ TEST(Settings, GoodMissingAndGarbledFilesGiveWhatTheySayOrTheDefaults)
     EXPECT_EQ(0, missing.scale);
     EXPECT_FALSE(missing.fullscreen);
     EXPECT_FALSE(missing.muted);
+    EXPECT_TRUE(missing.ghost);
 }
 
 TEST(Settings, WrittenSettingsReadBackAndAnUnwritableFolderOnlyWarns)
 {
     TempDir dir;
     const std::string path = dir.path() + "/deeper/zozeroz/settings.ini";
-    ASSERT_TRUE(writeSettings(path, Settings{0.75, true, true}));
+    Settings mine{0.75, true, true};
+    mine.ghost = false;
+    ASSERT_TRUE(writeSettings(path, mine));
     const Settings back = readSettings(path);
     EXPECT_EQ(0.75, back.scale);
     EXPECT_TRUE(back.fullscreen);
     EXPECT_TRUE(back.muted);
+    EXPECT_FALSE(back.ghost);
 
     std::ofstream(dir.path() + "/plain") << "a file where a folder should be";
     testing::internal::CaptureStderr();
@@ -108,6 +117,8 @@ TEST(Settings, KeyLinesGiveTheirActionsOneOrTwoKeysAndABadLineKeepsTheDefault)
           {SDLK_KP5, Action::pause}, {SDLK_p, Action::none}},
          ""},
         {"a default key taken by another action", "pause = space\n", {{SDLK_SPACE, Action::pause}}, ""},
+        {"a default key given up again goes back to its action", "pause = space\npause = q\n",
+         {{SDLK_SPACE, Action::field}, {SDLK_q, Action::pause}, {SDLK_p, Action::none}}, ""},
         {"a switch's word is the switch", "mute = yes\nmute = N\nfullscreen = off\n",
          {{SDLK_n, Action::mute}, {SDLK_m, Action::none}, {SDLK_F11, Action::fullscreen}}, ""},
         {"an unknown key name", "up = Upp\n", {{SDLK_UP, Action::up}},
