@@ -1,5 +1,6 @@
 #include "app/Play.h"
 
+#include "app/Ghost.h"
 #include "app/OptionsScreen.h"
 #include "app/RecordsScreen.h"
 #include "app/Scoreboard.h"
@@ -66,12 +67,19 @@ Next playRun(Session& session, bool demo)
     facts.daily = session.daily ? utcDay(began) : "";
     facts.autopilot = demo;
     const std::string& folder = session.folder;
+    // The records as they stand before this run's own file is begun, read
+    // anew for every run so that a new best shows at once.
+    const RecordBook book = readRecords(folder);
     Scoreboard scores;
-    scores.open(folder, facts.daily);
+    scores.open(book, facts.daily);
 
     const unsigned seed = runSeed(session, began, facts.daily);
     Game game(seed);
     giveFirstRock(game);
+    // The player's best run on this seed flies beside theirs.
+    Ghost ghost;
+    if (!demo && session.front.ghostShown())
+        ghost.ready(book, folder, seed);
 
     // The run goes to disk as it is played: to a file of its own in the
     // replay folder, and, for the program's first run, to the file --record
@@ -113,7 +121,9 @@ Next playRun(Session& session, bool demo)
         }
         applyInput(game, input);
         stepGame(game);
+        ghost.follow(game);
         drawScreens(game);
+        ghost.draw(game);
         scores.draw(game, recorder.tally);
         if (demo)
             drawCornerNotice("DEMO", game, true);

@@ -16,10 +16,10 @@ const int endingBestY = 120;
 
 }
 
-void Scoreboard::open(const std::string& folder, const std::string& day)
+void Scoreboard::open(const RecordBook& book, const std::string& day)
 {
     daily = day;
-    best = bestTime(readRecords(folder), daily);
+    best = bestTime(book, daily);
 }
 
 void Scoreboard::draw(const Game& game, const RunTally& tally)

@@ -14,9 +14,9 @@
 // that best. With no records and no daily run the title is as it always was.
 class Scoreboard {
 public:
-    // Reads the records for this run: all of them, or those of the daily
+    // Takes the records for this run: all of them, or those of the daily
     // run's day.
-    void open(const std::string& folder, const std::string& daily);
+    void open(const RecordBook& book, const std::string& daily);
 
     // Draws its lines over the frame the screens drew.
     void draw(const Game& game, const RunTally& tally);

@@ -221,9 +221,9 @@ TEST_F(Scores, TheTitleGainsOneLineOnlyWhereThereIsARecordOrADailyRun)
     TempDir empty, one;
     writeWhole(one.path() + "/won.zzr", wonRun(7, playedOn("2026-12-11T11:00:00Z")));
     Scoreboard none, best, daily;
-    none.open(empty.path(), "");
-    best.open(one.path(), "");
-    daily.open(empty.path(), "2026-12-16");
+    none.open(readRecords(empty.path()), "");
+    best.open(readRecords(one.path()), "");
+    daily.open(readRecords(empty.path()), "2026-12-16");
     RunTally tally;
     SDL_Surface* plain = newScreenSurface();
     drawScreens(game);
@@ -247,7 +247,7 @@ TEST_F(Scores, TheEndingShowsTheMissionsTimeUnderTheClosingWordsAndANewBest)
     TempDir one;
     writeWhole(one.path() + "/won.zzr", wonRun(7, playedOn("2026-12-11T11:00:00Z")));
     Scoreboard scores;
-    scores.open(one.path(), "");
+    scores.open(readRecords(one.path()), "");
     startMission();
     game.missionComplete = true;
     game.endingStart = game.frameCount;
