@@ -19,6 +19,19 @@ std::string recordLine(int rank, const Record& record)
 
 }
 
+Menu recordsMenu(const std::vector<Record>& listed, bool daily, const std::string& today)
+{
+    Menu menu;
+    menu.heading = daily ? "DAILY RUN " + today : "YOUR RECORDS";
+    menu.foot = "LEFT/RIGHT ALL OR DAILY   ENTER WATCH";
+    for (size_t i = 0; i < listed.size(); ++i)
+        menu.lines.push_back(recordLine(static_cast<int>(i) + 1, listed[i]));
+    menu.chosen = listed.empty() ? -1 : 0;
+    if (listed.empty())
+        menu.lines.push_back(daily ? "NONE TODAY YET" : "NONE YET: COMPLETE A MISSION");
+    return menu;
+}
+
 Next showRecords(Session& session, Next back)
 {
     const RecordBook book = readRecords(session.folder);
@@ -26,16 +39,9 @@ Next showRecords(Session& session, Next back)
     bool daily = false;
     std::vector<Record> listed;
     Menu menu;
-    menu.foot = "LEFT/RIGHT ALL OR DAILY   ENTER WATCH";
     auto list = [&] {
         listed = fastestRecords(book, daily ? today : "");
-        menu.heading = daily ? "DAILY RUN " + today : "YOUR RECORDS";
-        menu.lines.clear();
-        for (size_t i = 0; i < listed.size(); ++i)
-            menu.lines.push_back(recordLine(static_cast<int>(i) + 1, listed[i]));
-        menu.chosen = listed.empty() ? -1 : 0;
-        if (listed.empty())
-            menu.lines.push_back(daily ? "NONE TODAY YET" : "NONE YET: COMPLETE A MISSION");
+        menu = recordsMenu(listed, daily, today);
     };
     list();
     session.front.settlePad();

@@ -5,6 +5,8 @@
 #include "game/Game.h"
 #include "app/Fit.h"
 #include "app/Ghost.h"
+#include "app/RecordsScreen.h"
+#include "app/Scoreboard.h"
 #include "game/Autopilot.h"
 #include "replay/Playback.h"
 #include "replay/Recorder.h"
@@ -224,6 +226,24 @@ const std::string& recordsFolder()
 
 // --records on 500 replays: the first time, every file verified; then with
 // the index. Timed by the clock on the wall, as it verifies on every core.
+// What lies between the title's R and the records screen's first frame,
+// with 500 replays in the folder and their index made: the records read,
+// the ten fastest listed and the screen drawn.
+void RecordsScreenOf500Replays(benchmark::State& state)
+{
+    const std::string& folder = recordsFolder();
+    readRecords(folder);
+    Game game(1);
+    size_t listed = 0;
+    for (auto _ : state) {
+        const RecordBook book = readRecords(folder);
+        const std::vector<Record> fastest = fastestRecords(book);
+        drawMenu(recordsMenu(fastest, false, "2026-12-16"), game);
+        listed = fastest.size();
+    }
+    state.SetLabel(std::to_string(listed) + " listed");
+}
+
 void RecordsOf500Replays(benchmark::State& state)
 {
     const bool indexed = state.range(0) == 1;
@@ -433,6 +453,7 @@ BENCHMARK(VerifyLargestUpload)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(PassBesideGhost)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(GhostFollowAndDraw)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Floor);
+BENCHMARK(RecordsScreenOf500Replays)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(RecordsOf500Replays)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
