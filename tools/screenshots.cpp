@@ -2,6 +2,7 @@
 // passes of the loop on SDL's dummy drivers, presses keys as a player would,
 // and saves the screen after chosen passes.
 //     screenshots <folder>
+#include "app/TitleKeys.h"
 #include "core/Media.h"
 #include "game/Events.h"
 #include "game/Game.h"
@@ -85,6 +86,8 @@ int main(int argc, char** argv)
 
     bool ok = true;
     run(game, 40);
+    // The title as the program shows it, with its line of keys to the other screens.
+    drawTitleKeys(game, false);
     ok &= saveScreen(folder + "/title.png");
 
     // A mission well under way, the charge far along, with every alien about.
