@@ -4,6 +4,7 @@
 
 #include "app/Display.h"
 #include "app/Play.h"
+#include "app/Watch.h"
 
 #include <filesystem>
 #include <fstream>
@@ -151,6 +152,42 @@ TEST_F(Runs, AKeyRemappedOnTheOptionsScreenIsWrittenAndFliesTheNextRun)
     EXPECT_NE(std::string::npos, settings.find("\nup = k\n")) << settings;
     const std::string run = wholeFile(replays + "/last.zzr");
     EXPECT_NE(std::string::npos, run.find(" down up ")) << run;
+}
+
+// The corner label of a replay is drawn whole on every frame: held after
+// playing fast, it says so and nothing of the label before shows through.
+TEST_F(Runs, AReplaysCornerLabelIsDrawnWholeWhenItIsHeld)
+{
+    const std::string replay = std::string(sourceRoot) + "/tests/replays/won-seed-4.zzr";
+    Options options;
+    options.mode = Options::Watch;
+    options.replayFile = options.replayPath = replay;
+    Player::script = {{10, SDLK_8}, {20, SDLK_p}, {40, SDLK_ESCAPE}};
+    Player::flips = 0;
+    Player::keptAt = 30;
+    flipWindow = Player::see;
+    drainEvents();
+    EXPECT_EQ(0, watchReplay(options));
+    ASSERT_NE(nullptr, Player::kept);
+    reloadMediaFrom(sourceRoot);
+    const SDL_Color red = {255, 0, 0, 0};
+    SDL_Surface* label = TTF_RenderText_Solid(font, "REPLAY PAUSED", red);
+    ASSERT_NE(nullptr, label);
+    // In the label's box, a pixel in the texts' colour is one of its letters.
+    int strays = 0, letters = 0;
+    SDL_LockSurface(label);
+    for (int y = 0; y < label->h; ++y)
+        for (int x = 0; x < label->w; ++x) {
+            const bool letter = static_cast<const Uint8*>(label->pixels)[y * label->pitch + x] != 0;
+            const Rgb c = pixelAt(Player::kept, 10 + x, 10 + y);
+            const bool shown = c.r == 255 && c.b == 0 && c.g <= 150;
+            letters += letter && shown;
+            strays += shown && !letter;
+        }
+    SDL_UnlockSurface(label);
+    SDL_FreeSurface(label);
+    EXPECT_GT(letters, 300) << "REPLAY PAUSED in the corner";
+    EXPECT_EQ(0, strays) << "pixels of the label before it";
 }
 
 }
