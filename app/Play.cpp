@@ -64,7 +64,7 @@ Next playRun(Session& session, bool demo)
     const std::time_t began = std::time(nullptr);
     RunFacts facts;
     facts.played = utcMoment(began);
-    facts.daily = session.daily ? utcDay(began) : "";
+    facts.daily = session.daily && !demo ? utcDay(began) : "";
     facts.autopilot = demo;
     const std::string& folder = session.folder;
     // The records as they stand before this run's own file is begun, read
