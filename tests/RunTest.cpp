@@ -4,6 +4,8 @@
 
 #include "app/Display.h"
 #include "app/Play.h"
+#include "app/TitleKeys.h"
+#include "game/Screens.h"
 #include "app/Watch.h"
 
 #include <filesystem>
@@ -102,6 +104,30 @@ protected:
         return playGame(options);
     }
 };
+
+// The program's title is the game's own title, pixel for pixel, with one
+// line added at its foot: the keys to the other screens.
+TEST_F(Runs, TheTitleIsTheGamesOwnWithItsLineOfKeysUnderIt)
+{
+    EXPECT_EQ(0, play(3, false, {{5, SDLK_ESCAPE}}, 2));
+    ASSERT_NE(nullptr, Player::kept);
+    reloadMediaFrom(sourceRoot);
+    Game game(3);
+    giveFirstRock(game);
+    for (int pass = 0; pass <= 2; ++pass) {
+        applyInput(game, PassInput{});
+        stepGame(game);
+        drawScreens(game);
+    }
+    int above = 0, line = 0;
+    for (int y = 0; y < screenHeight; ++y)
+        for (int x = 0; x < screenWidth; ++x) {
+            const bool differs = pixelAt(screen, x, y) != pixelAt(Player::kept, x, y);
+            (y < titleKeyLineY ? above : line) += differs;
+        }
+    EXPECT_EQ(0, above) << "the title as it always was above the line";
+    EXPECT_GT(line, 1000) << "the line of keys";
+}
 
 // The ghost of the best run on a seed flies beside the player's ship on that
 // seed and no other, and the player's run is the same with it or without it.
