@@ -17,6 +17,13 @@ var params = new URLSearchParams(location.search);
 // (from an address, or a file of the player's own handed over by the page).
 var mode = params.has('replay') ? 'watch' : params.has('demo') ? 'demo' : 'play';
 
+// The keys of what this page plays, under its name.
+if (mode !== 'play') {
+  document.querySelector('header .controls').textContent = mode === 'demo'
+    ? 'Escape ends the demo \u00b7 M sound'
+    : 'P pause \u00b7 1 to 8 pace \u00b7 Escape stop \u00b7 M sound';
+}
+
 // The game at the largest whole multiple that fits, pixel-sharp; shrunk
 // smoothly where even its own size does not. The game's SDL sets the
 // canvas's size itself when it opens its screen, so the fit is made again
@@ -116,17 +123,28 @@ function missionTime(replayText) {
   return Math.floor(hundredths / 6000) + ':' + String(seconds).padStart(2, '0') + '.' + String(hundredths % 100).padStart(2, '0');
 }
 
-// The replay this game was kept in: the files of the replay folder written
-// since it began, a mission's own first. None where no mission was begun.
+// The run to take away when the game ends: the latest run with a mission
+// begun, which the game keeps as last.zzr in the replay folder (under the
+// name of its mission's own file where it completed one), or, for the demo,
+// the autopilot's run. None where this page played no such run.
 var startedAt = 0;
 function keptReplay() {
-  var names;
-  try { names = FS.readdir(replays); } catch (e) { return null; }
-  var kept = names.filter(function(name) {
-    return /\.zzr$/.test(name) && !/^run-/.test(name) && FS.stat(replays + '/' + name).mtime.getTime() >= startedAt;
-  });
-  kept.sort(function(a, b) { return (/^mission-/.test(b) ? 1 : 0) - (/^mission-/.test(a) ? 1 : 0); });
-  return kept.length ? kept[0] : null;
+  var written = function(name) {
+    try { return FS.stat(replays + '/' + name).mtime.getTime() >= startedAt; } catch (e) { return false; }
+  };
+  var kept = mode === 'demo' ? 'demo.zzr' : 'last.zzr';
+  if (!written(kept)) return null;
+  var bytes = FS.readFile(replays + '/' + kept);
+  var same = function(other) {
+    return other.length === bytes.length && other.every(function(b, i) { return b === bytes[i]; });
+  };
+  var name = kept;
+  if (mode === 'play') {
+    FS.readdir(replays).forEach(function(file) {
+      if (/^mission-.*\.zzr$/.test(file) && written(file) && same(FS.readFile(replays + '/' + file))) name = file;
+    });
+  }
+  return { name: name, bytes: bytes };
 }
 
 function showEnded(text) {
@@ -135,13 +153,14 @@ function showEnded(text) {
 }
 document.getElementById('again').addEventListener('click', function() { location.search = ''; });
 
-// A game that ended: its time where it completed the mission, and its replay to take away.
+// A game that ended: its last run's time where it completed the mission,
+// and its replay to take away.
 function gameEnded() {
   ended.classList.remove('low');
   showEnded('The game has ended.');
-  var name = keptReplay();
-  if (!name) return;
-  var bytes = FS.readFile(replays + '/' + name);
+  var kept = keptReplay();
+  if (!kept) return;
+  var bytes = kept.bytes, name = kept.name;
   var time = missionTime(new TextDecoder().decode(bytes));
   var timeLine = document.getElementById('ended-time');
   timeLine.textContent = time ? 'Mission completed in ' + time : '';
@@ -198,14 +217,25 @@ function replayWatched() {
     showEnded('This replay cannot be played: ' + (line(/^zozeroz: /) || 'it could not be read').replace(/^zozeroz: /, ''));
 }
 
-// The mission is over once the ending has shown its closing words.
+// The mission is over once the ending has shown its closing words: the page
+// says how to keep the run, and the note goes again once the run has ended
+// and the title is back.
 var completeFor = 0;
 setInterval(function() {
-  if (!running || mode !== 'play' || ended.hidden === false || !Module._zozerozState) return;
-  completeFor = Module._zozerozState() & 4 ? completeFor + 1 : 0;
+  if (!running || mode !== 'play' || !Module._zozerozState) return;
+  var complete = Module._zozerozState() & 4;
+  if (!ended.hidden) {
+    if (ended.classList.contains('low') && !complete) {
+      ended.hidden = true;
+      ended.classList.remove('low');
+      completeFor = 0;
+    }
+    return;
+  }
+  completeFor = complete ? completeFor + 1 : 0;
   if (completeFor === 10) {
     ended.classList.add('low');
-    showEnded('Mission complete: the earth is gone. Escape keeps this run.');
+    showEnded('Mission complete: the earth is gone. Escape keeps this run, and Escape on the title offers it to download.');
   }
 }, 500);
 

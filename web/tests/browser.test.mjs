@@ -138,6 +138,38 @@ const findShip = `
     if (match(screen, pictures['images/sprtsheet.png'], 420, sy) === 1) return sy;
   return -1;`;
 
+// Where the title's line of keys to the game's other screens is drawn.
+const keyLine = { top: 770, bottom: 816 };
+
+// The screen's texts as a mask: the red to orange pixels that a text's colour
+// pulses through (red, with a green share of up to 150), so that the same
+// texts make the same mask whatever the pulse.
+const textMask = `
+  (function(screen) {
+    const mask = new Uint8Array(840 * 840);
+    for (let p = 0; p < mask.length; ++p)
+      mask[p] = screen[4 * p] === 255 && screen[4 * p + 2] === 0 && screen[4 * p + 1] <= 150;
+    return mask;
+  })`;
+
+// Keeps the texts on the screen now under a name, in the page.
+const keepTexts = (page, name) => inPage(page, [], `
+  window.zozerozTexts = window.zozerozTexts || {};
+  window.zozerozTexts[argument] = (${textMask})(screen);`, name);
+
+// How many pixels of the screen's texts differ from those kept under the name.
+const textsChanged = (page, name) => inPage(page, [], `
+  const kept = window.zozerozTexts[argument], now = (${textMask})(screen);
+  let changed = 0;
+  for (let p = 0; p < now.length; ++p) changed += kept[p] !== now[p];
+  return changed;`, name);
+
+// Waits until the run in play has ended and the title that follows has drawn its frames.
+async function titleBack(page) {
+  await page.waitForFunction(() => (Module._zozerozState() & 1) === 0, null, { timeout: 30000 });
+  await runPasses(page, 30);
+}
+
 test('the game in a real Chromium', async (t) => {
   const { page, problems, firstFrames } = await openGame();
   t.diagnostic(`first title frames ${firstFrames} ms after opening the page`);
@@ -156,7 +188,7 @@ test('the game in a real Chromium', async (t) => {
       const desktop = pictures['docs/title.png'].data;
       let differing = 0;
       for (let y = 0; y < 840; ++y) {
-        if (y < 440 || (y >= 595 && y < 650)) continue;
+        if (y < 440 || (y >= 595 && y < 650) || (y >= argument.keyLine.top && y <= argument.keyLine.bottom)) continue;
         for (let x = 0; x < 840; ++x) {
           const i = 4 * (y * 840 + x);
           differing += screen[i] !== desktop[i] || screen[i + 1] !== desktop[i + 1] || screen[i + 2] !== desktop[i + 2];
@@ -164,7 +196,8 @@ test('the game in a real Chromium', async (t) => {
       }
       const extents = ${textExtents};
       const picture = pictures['images/titlescreen.png'].data;
-      return { differing, browser: extents(screen, picture, argument), desktop: extents(desktop, picture, argument) };`, titleLines);
+      return { differing, browser: extents(screen, picture, argument.lines), desktop: extents(desktop, picture, argument.lines) };`,
+      { lines: titleLines, keyLine });
     assert.equal(result.differing, 0, 'pixels of the title picture that differ where there is no text');
     for (let i = 0; i < titleLines.length; ++i) {
       const b = result.browser[i], d = result.desktop[i];
@@ -172,6 +205,40 @@ test('the game in a real Chromium', async (t) => {
                 `line at ${b.y}: rows ${b.top}-${b.bottom}, desktop ${d.top}-${d.bottom}`);
       assert.ok(Math.abs(b.left - d.left) <= 4 && Math.abs(b.right - d.right) <= 4,
                 `line at ${b.y}: ends ${b.left}-${b.right}, desktop ${d.left}-${d.right}`);
+    }
+  });
+
+  await t.test('the title\'s line of keys is drawn under its last line, in its place and centred', async () => {
+    const line = await inPage(page, ['images/titlescreen.png'], `
+      const picture = pictures['images/titlescreen.png'].data;
+      let top = 999, bottom = -1, left = 999, right = -1;
+      for (let y = 700; y < 840; ++y)
+        for (let x = 0; x < 840; ++x) {
+          const i = 4 * (y * 840 + x);
+          const text = screen[i] === 255 && screen[i + 2] === 0 && screen[i + 1] <= 150 &&
+            (screen[i] !== picture[i] || screen[i + 1] !== picture[i + 1] || screen[i + 2] !== picture[i + 2]);
+          if (!text) continue;
+          top = Math.min(top, y); bottom = Math.max(bottom, y);
+          left = Math.min(left, x); right = Math.max(right, x);
+        }
+      return { top, bottom, left, right };`);
+    const where = JSON.stringify(line);
+    assert.ok(line.top >= keyLine.top && line.bottom <= keyLine.bottom && line.bottom - line.top >= 10, `rows of the line: ${where}`);
+    assert.ok(line.right - line.left >= 400, `a line of four keys and their screens: ${where}`);
+    assert.ok(Math.abs(line.left + line.right - 839) <= 4, `centred: ${where}`);
+  });
+
+  await t.test('each of the title\'s keys opens its screen, and Escape there brings back the title', async () => {
+    await keepTexts(page, 'title');
+    for (const key of ['d', 'r', 'w', 'o']) {
+      await page.keyboard.press(key);
+      await runPasses(page, 30);
+      const opened = await textsChanged(page, 'title');
+      assert.ok(opened > 300, `${key}: ${opened} pixels of text changed from the title's`);
+      await page.keyboard.press('Escape');
+      await runPasses(page, 30);
+      assert.equal(await textsChanged(page, 'title'), 0, `${key}, then Escape: pixels of text that differ from the title's`);
+      assert.equal(await page.isHidden('#ended'), true, `${key}, then Escape: the game goes on`);
     }
   });
 
@@ -244,7 +311,11 @@ test('the game in a real Chromium', async (t) => {
     await page.keyboard.up('ArrowUp');
   });
 
-  await t.test('Escape ends the game and the page offers another', async () => {
+  await t.test('Escape ends the run and brings back the title; Escape there ends the game, and the page offers another', async () => {
+    await page.keyboard.press('Escape');
+    await titleBack(page);
+    assert.equal(await textsChanged(page, 'title'), 0, 'pixels of text that differ from the title\'s');
+    assert.equal(await page.isHidden('#ended'), true, 'the game goes on');
     await page.keyboard.press('Escape');
     await page.waitForSelector('#ended:not([hidden])', { timeout: 30000 });
     assert.match(await page.textContent('#ended'), /The game has ended\.[^]*Play again/);
@@ -364,27 +435,44 @@ const storedFiles = (page) => page.evaluate(() => {
   return files;
 });
 
+const replayFolder = '/home/web_user/.local/share/zozeroz/replays';
+const last = replayFolder + '/last.zzr';
+
+// Whether the replay folder holds the file, written since the page started the game.
+const keptSinceStart = (page, name) => page.evaluate((path) => {
+  try { return Module.FS.stat(path).mtime.getTime() >= window.startedAt; } catch { return false; }
+}, replayFolder + '/' + name);
+
+// Saves the page's download of its run, and verifies it with the browser build's rules.
+async function downloadRun(page) {
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
+  const saved = join(mkdtempSync(join(tmpdir(), 'zozeroz-download-')), 'run.zzr');
+  await download.saveAs(saved);
+  const verifier = resolve(root, 'build-emscripten/node/zozeroz.js');
+  const verified = spawnSync('node', ['--no-experimental-fetch', verifier, '--verify', saved], { encoding: 'utf8' });
+  return { name: download.suggestedFilename(), bytes: Array.from(readFileSync(saved)), verified };
+}
+
 test('settings, replays and records survive a reload, and the run downloads as it was recorded', async (t) => {
   const { page, problems } = await openGame();
   t.diagnostic(`files restored from the browser's storage in ${(await page.evaluate(() => Module.zozerozRestoreMs)).toFixed(1)} ms`);
   await page.keyboard.press('m');
   await page.keyboard.press('Enter');
   await runPasses(page, 90);
+  // The run is kept as the title comes back, while the game goes on.
+  await page.keyboard.press('Escape');
+  await titleBack(page);
+  assert.equal(await keptSinceStart(page, 'last.zzr'), true, 'the run kept as last.zzr before the title');
   await page.keyboard.press('Escape');
   await page.waitForSelector('#download:not([hidden])', { timeout: 30000 });
   const before = await storedFiles(page);
   const settings = '/home/web_user/.config/zozeroz/settings.ini';
-  const last = '/home/web_user/.local/share/zozeroz/replays/last.zzr';
   assert.match(Buffer.from(before[settings]).toString(), /\nmute = yes\n/);
   assert.ok(before[last], 'the run kept as last.zzr');
 
   // The download is the run's replay, byte for byte, and it verifies.
-  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
-  const saved = join(mkdtempSync(join(tmpdir(), 'zozeroz-download-')), 'run.zzr');
-  await download.saveAs(saved);
-  assert.deepEqual(Array.from(readFileSync(saved)), before[last]);
-  const verifier = resolve(root, 'build-emscripten/node/zozeroz.js');
-  const verified = spawnSync('node', ['--no-experimental-fetch', verifier, '--verify', saved], { encoding: 'utf8' });
+  const { bytes, verified } = await downloadRun(page);
+  assert.deepEqual(bytes, before[last]);
   assert.equal(verified.status, 0, verified.stdout + verified.stderr);
   assert.match(verified.stdout, /^verified .*: \d+ passes, ended by escape, 0 missions completed/);
 
@@ -394,6 +482,71 @@ test('settings, replays and records survive a reload, and the run downloads as i
   await page.reload();
   await page.waitForFunction(() => document.getElementById('cover').dataset.ready === 'yes');
   assert.deepEqual(await storedFiles(page), before);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('the download is the latest run of the game, not the demo watched from the title nor an earlier run', async () => {
+  const { page, problems } = await openGame();
+  // The demo from the watch screen, then back to the title.
+  await page.keyboard.press('w');
+  await runPasses(page, 30);
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => Module._zozerozState() & 1, null, { timeout: 30000 });
+  await runPasses(page, 60);
+  await page.keyboard.press('Escape');
+  await runPasses(page, 30);
+  assert.equal(await keptSinceStart(page, 'demo.zzr'), true, 'the demo kept as demo.zzr');
+  await page.keyboard.press('Escape');
+  await titleBack(page);
+  // Two runs of the player's, then the end.
+  const runs = [];
+  for (const length of [60, 150]) {
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => Module._zozerozState() & 1, null, { timeout: 30000 });
+    await runPasses(page, length);
+    await page.keyboard.press('Escape');
+    await titleBack(page);
+    runs.push((await storedFiles(page))[last]);
+  }
+  assert.notDeepEqual(runs[1], runs[0], 'the second run kept over the first');
+  await page.keyboard.press('Escape');
+  await page.waitForSelector('#download:not([hidden])', { timeout: 30000 });
+  const { name, bytes, verified } = await downloadRun(page);
+  assert.equal(name, 'zozeroz-last.zzr');
+  assert.deepEqual(bytes, runs[1]);
+  assert.match(verified.stdout, /^verified .*: \d+ passes, ended by escape, 0 missions completed/);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('a game that played no run ends with nothing to download', async () => {
+  const { page, problems } = await openGame();
+  await page.keyboard.press('Escape');
+  await page.waitForSelector('#ended:not([hidden])', { timeout: 30000 });
+  assert.equal(await page.textContent('#ended-text'), 'The game has ended.');
+  assert.equal(await page.isHidden('#download'), true, 'no run offered');
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+// Completing a mission takes minutes of good flying: the game's own report
+// of its run says the mission is complete for as long as one runs.
+test('the note of a completed mission leaves the title clear once its run has ended', async () => {
+  // Called once first, the export is the game's own function, and the page's calls go through this one.
+  const { page, problems } = await openGame({ beforeMain: `(module) => {
+    module._zozerozState();
+    const real = module._zozerozState;
+    module._zozerozState = () => (real() & 1 ? real() | 4 : real());
+  }` });
+  await keepTexts(page, 'title');
+  await page.keyboard.press('Enter');
+  await page.waitForSelector('#ended.low:not([hidden])', { timeout: 30000 });
+  assert.match(await page.textContent('#ended-text'), /^Mission complete: .*Escape keeps this run/);
+  await page.keyboard.press('Escape');
+  await titleBack(page);
+  await page.waitForSelector('#ended', { state: 'hidden', timeout: 5000 });
+  assert.equal(await textsChanged(page, 'title'), 0, 'pixels of text that differ from the title\'s');
   assert.deepEqual(problems, []);
   await page.close();
 });
@@ -430,26 +583,34 @@ test('leaving the tab or the window pauses a mission', async () => {
   await page.close();
 });
 
-// Watches a replay in the page from its address, to its end.
-async function watch(query, route) {
+// Watches a replay in the page from its address, to its end: the game holds
+// its verdict on the screen, and the page says nothing, until a key is pressed.
+async function watch(query, { route, replay, speed = 1 } = {}) {
   const page = await browser.newPage({ viewport: { width: 1000, height: 960 } });
   if (route) await page.route(route.url, (r) => r.fulfill({ body: route.body }));
   await page.goto(address + query);
   await page.waitForFunction(() => document.getElementById('cover').dataset.ready === 'yes');
   assert.match(await page.textContent('#cover'), /watch the replay/);
   await page.click('#cover-text');
-  await page.waitForSelector('#ended:not([hidden])', { timeout: 120000 });
+  // A frame for each `speed` passes of the replay, to its end line's count, and two seconds of the verdict.
+  const frames = Math.ceil(Number(/\nend (\d+) /.exec(replay)[1]) / speed) + 120;
+  await page.waitForFunction((frames) => (Module.zozerozPasses || 0) >= frames, frames, { timeout: 120000 });
+  assert.equal(await page.isHidden('#ended'), true, 'the page waits while the game shows its verdict');
+  await page.keyboard.press('Enter');
+  await page.waitForSelector('#ended:not([hidden])', { timeout: 30000 });
   const said = await page.textContent('#ended-text');
   await page.close();
   return said;
 }
 
-test('?replay= plays a replay in the page and says whether it played as recorded', async () => {
-  assert.equal(await watch('?replay=/ref/tests/replays/deaths-and-pauses.zzr&speed=8'),
+test('?replay= plays a replay in the page and says whether it played as recorded once the player has read the game\'s verdict', async () => {
+  const recorded = readFileSync(resolve(root, 'tests/replays/deaths-and-pauses.zzr'), 'utf8');
+  assert.equal(await watch('?replay=/ref/tests/replays/deaths-and-pauses.zzr&speed=8', { replay: recorded, speed: 8 }),
                'The replay played as recorded, to its end.');
   const short = readFileSync(resolve(root, 'fuzz/corpus/replay/short-escape.zzr'), 'utf8');
   const tampered = short.replace(/\nc 120 (\w)/, (line, digit) => `\nc 120 ${digit === '0' ? '1' : '0'}`);
   assert.notEqual(tampered, short);
-  assert.equal(await watch('?replay=/under-test/tampered.zzr', { url: address + 'under-test/tampered.zzr', body: tampered }),
+  assert.equal(await watch('?replay=/under-test/tampered.zzr', { route: { url: address + 'under-test/tampered.zzr', body: tampered },
+                                                                 replay: tampered }),
                'The replay does not play as recorded: the game differs from the recording at pass 120: ship.');
 });
