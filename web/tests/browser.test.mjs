@@ -520,6 +520,24 @@ test('the download is the latest run of the game, not the demo watched from the 
   await page.close();
 });
 
+test('the cover\'s demo flies itself, and Escape ends it with the autopilot\'s run to download', async () => {
+  const page = await browser.newPage({ viewport: { width: 1000, height: 960 } });
+  await page.goto(address);
+  await page.waitForFunction(() => document.getElementById('cover').dataset.ready === 'yes');
+  await page.click('#watch-demo');
+  await page.waitForFunction(() => document.getElementById('cover').dataset.ready === 'yes' && location.search === '?demo');
+  assert.match(await page.textContent('#cover'), /watch the demo/);
+  await page.click('#cover-text');
+  await page.waitForFunction(() => Module._zozerozState() & 1, null, { timeout: 60000 });
+  await runPasses(page, 120);
+  await page.keyboard.press('Escape');
+  await page.waitForSelector('#download:not([hidden])', { timeout: 30000 });
+  const { name, verified } = await downloadRun(page);
+  assert.equal(name, 'zozeroz-demo.zzr');
+  assert.match(verified.stdout, /^verified .*: \d+ passes, ended by escape/);
+  await page.close();
+});
+
 test('a game that played no run ends with nothing to download', async () => {
   const { page, problems } = await openGame();
   await page.keyboard.press('Escape');
