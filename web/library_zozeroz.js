@@ -68,32 +68,97 @@ mergeInto(LibraryManager.library, {
   // Text as the desktop's SDL_ttf draws it: the font's own ascent and descent
   // from its file, the surface ascent + descent + 1 rows high with the
   // baseline under the ascent, each glyph at the sum of the advances before
-  // it, and whole pixels only (the desktop's "solid" text has no soft edges).
-  // A string is laid out once and kept as a white mask; each call colours it.
+  // it, moved by the font's kerning of the pair it ends, and whole pixels
+  // only (the desktop's "solid" text has no soft edges). A string is laid out
+  // once and kept as a white mask; each call colours it.
   $ZozerozText: {
+    files: {},
     metrics: {},
     masks: {},
+
+    // What the layout needs from the font's file, read once: its units to the
+    // em, ascender and descender, the glyph of each Latin-1 character (from
+    // the Windows Unicode map), and its kerning pairs (the old kern table,
+    // the one FreeType gives SDL_ttf), by left glyph * 65536 + right glyph.
+    fontFile: function(name) {
+      var known = ZozerozText.files[name];
+      if (known) return known;
+      var bytes = FS.readFile(name);
+      var view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+      var u16 = function(at) { return view.getUint16(at); };
+      var tables = {};
+      for (var i = 0, count = u16(4); i < count; i++) {
+        var at = 12 + 16 * i;
+        tables[String.fromCharCode(bytes[at], bytes[at + 1], bytes[at + 2], bytes[at + 3])] = view.getUint32(at + 8);
+      }
+      known = {
+        unitsPerEm: u16(tables['head'] + 18),
+        ascender: view.getInt16(tables['hhea'] + 4),
+        descender: view.getInt16(tables['hhea'] + 6),
+        glyphs: new Uint16Array(256),
+        kerns: new Map(),
+      };
+      var cmap = tables['cmap'];
+      for (var i = 0, count = cmap === undefined ? 0 : u16(cmap + 2); i < count; i++) {
+        var record = cmap + 4 + 8 * i, sub = cmap + view.getUint32(record + 4);
+        if (u16(record) !== 3 || u16(record + 2) !== 1 || u16(sub) !== 4) continue;
+        var segments = u16(sub + 6) / 2;
+        var ends = sub + 14, starts = ends + 2 * segments + 2, deltas = starts + 2 * segments, offsets = deltas + 2 * segments;
+        for (var code = 0; code < 256; code++) {
+          for (var s = 0; s < segments; s++) {
+            if (code > u16(ends + 2 * s)) continue;
+            var first = u16(starts + 2 * s);
+            if (code < first) break;
+            var glyph = code, offset = u16(offsets + 2 * s);
+            if (offset !== 0) glyph = u16(offsets + 2 * s + offset + 2 * (code - first));
+            if (glyph !== 0) known.glyphs[code] = (glyph + u16(deltas + 2 * s)) & 0xffff;
+            break;
+          }
+        }
+        break;
+      }
+      var kern = tables['kern'];
+      if (kern !== undefined && u16(kern) === 0) {
+        for (var i = 0, count = u16(kern + 2), sub = kern + 4; i < count; i++, sub += u16(sub + 2)) {
+          // Format 0, horizontal kerning (an override or not): a sorted list of pairs.
+          if ((u16(sub + 4) & ~8) !== 1) continue;
+          for (var p = 0, pairs = u16(sub + 6); p < pairs; p++) {
+            var pair = sub + 14 + 6 * p;
+            known.kerns.set(u16(pair) * 65536 + u16(pair + 2), view.getInt16(pair + 4));
+          }
+        }
+      }
+      ZozerozText.files[name] = known;
+      return known;
+    },
 
     // The font's ascent and descent at its size, rounded up as FreeType does.
     fontMetrics: function(fontData) {
       var key = fontData.name + '@' + fontData.size;
       var known = ZozerozText.metrics[key];
       if (known) return known;
-      var bytes = FS.readFile(fontData.name);
-      var view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
-      var tables = {};
-      for (var i = 0, count = view.getUint16(4); i < count; i++) {
-        var at = 12 + 16 * i;
-        tables[String.fromCharCode(bytes[at], bytes[at + 1], bytes[at + 2], bytes[at + 3])] = view.getUint32(at + 8);
-      }
-      var unitsPerEm = view.getUint16(tables['head'] + 18);
-      var ascender = view.getInt16(tables['hhea'] + 4), descender = view.getInt16(tables['hhea'] + 6);
+      var file = ZozerozText.fontFile(fontData.name);
       known = {
-        ascent: Math.ceil(ascender * fontData.size / unitsPerEm),
-        descent: Math.ceil(descender * fontData.size / unitsPerEm),
+        ascent: Math.ceil(file.ascender * fontData.size / file.unitsPerEm),
+        descent: Math.ceil(file.descender * fontData.size / file.unitsPerEm),
       };
       ZozerozText.metrics[key] = known;
       return known;
+    },
+
+    // The kerning between two characters in whole pixels, as FreeType's
+    // default mode gives it: scaled to 26.6 fixed point (and scaled down
+    // below 25 pixels to the em, where rounding would make it too large),
+    // then rounded to the pixel grid.
+    kerning: function(fontData, left, right) {
+      var file = ZozerozText.fontFile(fontData.name);
+      var l = file.glyphs[left & 0xff], r = file.glyphs[right & 0xff];
+      var units = l && r ? file.kerns.get(l * 65536 + r) : undefined;
+      if (!units) return 0;
+      var rounded = function(x) { return Math.sign(x) * Math.round(Math.abs(x)); };
+      var scaled = rounded(units * fontData.size * 64 / file.unitsPerEm);
+      if (fontData.size < 25) scaled = rounded(scaled * fontData.size / 25);
+      return Math.floor((scaled + 32) / 64);
     },
 
     // The string in white, whole pixels only, on a canvas of its own.
@@ -108,6 +173,7 @@ mergeInto(LibraryManager.library, {
       ctx.font = font;
       var advances = [], width = 0;
       for (var i = 0; i < text.length; i++) {
+        if (i > 0) width += ZozerozText.kerning(fontData, text.charCodeAt(i - 1), text.charCodeAt(i));
         advances.push(width);
         width += Math.round(ctx.measureText(text[i]).width);
       }

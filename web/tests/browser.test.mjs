@@ -95,7 +95,8 @@ async function inPage(page, pictures, measure, argument) {
 
 // The text rows and ends of each title line, on a screen and on the title
 // picture under it: red to orange pixels that the picture does not have.
-const titleLines = [5, 85, 125, 165, 205, 245, 275, 315, 355, 395, 600];
+// The last is the line of keys to the game's other screens.
+const titleLines = [5, 85, 125, 165, 205, 245, 275, 315, 355, 395, 600, 770];
 const textExtents = `
   (function(frame, picture, lines) {
     return lines.map((y) => {
@@ -203,7 +204,7 @@ test('the game in a real Chromium', async (t) => {
       const b = result.browser[i], d = result.desktop[i];
       assert.ok(Math.abs(b.top - d.top) <= 1 && Math.abs(b.bottom - d.bottom) <= 1,
                 `line at ${b.y}: rows ${b.top}-${b.bottom}, desktop ${d.top}-${d.bottom}`);
-      assert.ok(Math.abs(b.left - d.left) <= 4 && Math.abs(b.right - d.right) <= 4,
+      assert.ok(Math.abs(b.left - d.left) <= 2 && Math.abs(b.right - d.right) <= 2,
                 `line at ${b.y}: ends ${b.left}-${b.right}, desktop ${d.left}-${d.right}`);
     }
   });
