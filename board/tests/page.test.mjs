@@ -68,7 +68,12 @@ test('the page lists the runs, a name of markup as text, and its Watch link play
   const watching = page;
   await watching.waitForFunction(() => document.getElementById('cover')?.dataset.ready === 'yes', null, { timeout: 30000 });
   await watching.click('#cover-text');
-  await watching.waitForSelector('#ended:not([hidden])', { timeout: 240000 });
+  // The game holds its verdict on the screen until a key is pressed: a frame
+  // for each 8 passes of the longer run, and two seconds more.
+  const passes = Math.max(...['player-seed-1', 'player-seed-2'].map((name) => Number(/\nend (\d+) /.exec(replays[name].toString('latin1'))[1])));
+  await watching.waitForFunction((frames) => (Module.zozerozPasses || 0) >= frames, Math.ceil(passes / 8) + 120, { timeout: 240000 });
+  await watching.keyboard.press('Enter');
+  await watching.waitForSelector('#ended:not([hidden])', { timeout: 30000 });
   assert.equal(await watching.textContent('#ended-text'), 'The replay played as recorded, to its end.');
   assert.deepEqual(problems, [], 'the browser build runs under its policy');
   await page.close();
