@@ -14,7 +14,7 @@ JOBS ?= $(shell nproc)
 PLAY_PACKAGES = cmake g++ make pkg-config libsdl1.2-dev libsdl-image1.2-dev \
 	libsdl-ttf2.0-dev libsdl-mixer1.2-dev
 # What making a Debian package needs on top.
-PACKAGE_PACKAGES = $(PLAY_PACKAGES) dpkg-dev file fonts-liberation lintian
+PACKAGE_PACKAGES = $(PLAY_PACKAGES) dpkg-dev file lintian
 # What the tests, the benchmark and the tools need on top: their libraries, a
 # virtual X server with its key presser and screen grabber, valgrind, the
 # checkers of the desktop files, man and file for the installed game, and the
@@ -105,8 +105,9 @@ tsan-build: dev-build
 		-DZOZEROZ_PLAIN_BUILD=$(abspath $(BUILD))
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target zozeroz-board
 
-# Regenerates every picture, sound and icon from the generator in tools/,
-# and a labelled contact sheet of the sprite map for review (not committed).
+# Regenerates every picture, sound and icon and the font from the generator
+# in tools/, and a labelled contact sheet of the sprite map and the font's
+# characters for review (not committed).
 media: dev-build
 	./$(BUILD)/tools/makemedia . --contact-sheet $(BUILD)/contact-sheet.png
 

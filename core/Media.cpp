@@ -30,8 +30,6 @@ Mix_Chunk* hit = nullptr;
 Mix_Chunk* laser = nullptr;
 Mix_Chunk* earthexploding = nullptr;
 
-const char* const fontFile = "UpheavalPro.ttf";
-
 // The pictures drawn whole are run-length encoded; the sprite sheet is drawn a
 // small clip at a time, and a clip of an encoded picture has to walk the
 // encoded rows above and beside it, so it stays keyed plainly.
@@ -54,8 +52,6 @@ const SoundFile soundFiles[soundFileCount] = {
 };
 
 namespace {
-
-const int fontSize = 40;
 
 // Every letter the screens write. A damaged font file can still open and then
 // fail on the first glyph it lacks, so a font counts as opened only once it

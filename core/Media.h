@@ -34,8 +34,13 @@ extern Mix_Chunk* laser;
 extern Mix_Chunk* earthexploding;
 
 // The media files, named as the game finds them in the folder it runs in, in
-// loading order, each with the handle it fills.
-extern const char* const fontFile;
+// loading order, each with the handle it fills. The font is the game's own
+// face, which the media generator draws and writes under this name.
+const char* const fontFile = "UpheavalPro.ttf";
+
+// The size every screen text is set at, in points: at SDL_ttf's 72 dots to
+// the inch, pixels to the em. The face is drawn on this very grid.
+const int fontSize = 40;
 
 struct PictureFile {
     const char* path;

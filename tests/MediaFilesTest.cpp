@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -45,6 +47,15 @@ int samplesBeyondTolerance(const Mix_Chunk* committed, const Mix_Chunk* made)
     return beyond;
 }
 
+// Whether the two files hold the same bytes.
+bool sameBytes(const std::string& a, const std::string& b)
+{
+    std::ifstream first(a, std::ios::binary), second(b, std::ios::binary);
+    const std::string x((std::istreambuf_iterator<char>(first)), std::istreambuf_iterator<char>());
+    const std::string y((std::istreambuf_iterator<char>(second)), std::istreambuf_iterator<char>());
+    return !x.empty() && x == y;
+}
+
 // The committed media are what the generator makes now, to within what another
 // C library's last bits can change.
 TEST(MediaFiles, CommittedFilesDecodeToWhatTheGeneratorMakes)
@@ -76,6 +87,8 @@ TEST(MediaFiles, CommittedFilesDecodeToWhatTheGeneratorMakes)
         Mix_FreeChunk(committed);
         Mix_FreeChunk(made);
     }
+    // The font is written from whole font units alone: the very same bytes.
+    EXPECT_TRUE(sameBytes(std::string(sourceRoot) + "/" + fontFile, fresh.path() + "/" + fontFile)) << fontFile;
 }
 
 // The tolerance still sees a changed picture: one pixel three steps off, or

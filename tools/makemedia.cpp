@@ -1,9 +1,10 @@
-// makemedia: draws every picture and synthesises every sound of ZOZEROZ 1.
+// makemedia: draws every picture, synthesises every sound and draws the font of ZOZEROZ 1.
 //
 // Usage: makemedia OUTDIR [--contact-sheet FILE.png]
-// Writes OUTDIR/images/*.png, OUTDIR/sounds/*.wav and the desktop icons
-// OUTDIR/icons/zozeroz-SIZE.png; with --contact-sheet it also writes FILE.png,
-// every region of the sprite sheet enlarged and labelled, for review.
+// Writes OUTDIR/images/*.png, OUTDIR/sounds/*.wav, the desktop icons
+// OUTDIR/icons/zozeroz-SIZE.png and the game's font, OUTDIR/UpheavalPro.ttf;
+// with --contact-sheet it also writes FILE.png, every region of the sprite
+// sheet enlarged and labelled, and the font's characters, for review.
 //
 // Everything is procedural and deterministic: the only randomness comes from
 // fixed-seed xorshift generators and integer hashes, so the same binary always
@@ -14,18 +15,22 @@
 // and no visible pixel may be cyan or close to it (Image::put nudges any such
 // colour away).
 //
-// The makers of the pictures, the sounds and the icons live in tools/media/,
-// and the sprite sheet's layout is the game's own, from core/SpriteMap.h.
+// The makers of the pictures, the sounds, the icons and the face live in
+// tools/media/; the sprite sheet's layout is the game's own, from
+// core/SpriteMap.h, and so are the font's name and size, from core/Media.h.
 
+#include "core/Media.h"
 #include "core/SpriteMap.h"
 #include "tools/media/Backdrops.h"
 #include "tools/media/ContactSheet.h"
+#include "tools/media/Face.h"
 #include "tools/media/HudFrame.h"
 #include "tools/media/Icons.h"
 #include "tools/media/Save.h"
 #include "tools/media/Sounds.h"
 #include "tools/media/SpriteSheet.h"
 #include "tools/media/Title.h"
+#include "tools/media/TrueType.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -59,11 +64,13 @@ int main(int argc, char** argv) {
     stbi_write_force_png_filter = -1;
 
     bool ok = true;
+    const Face face = makeFace();
+    ok &= saveBytes(trueTypeFont(face), out + "/" + fontFile);
     {
         Image sheet(spriteSheetWidth, spriteSheetHeight);
         makeSpriteSheet(sheet);
         ok &= saveImage(sheet, out + "/images/sprtsheet.png");
-        if (!contactSheet.empty()) ok &= saveImage(makeContactSheet(sheet), contactSheet);
+        if (!contactSheet.empty()) ok &= saveImage(makeContactSheet(sheet, face), contactSheet);
     }
     {
         Image bg(1680, 1680);

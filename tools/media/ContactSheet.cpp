@@ -29,11 +29,36 @@ std::string label(const Region& r) {
     return r.name + " (" + std::to_string(r.x) + "," + std::to_string(r.y) + ")";
 }
 
+// The face's samples: every character it draws, at the game's size, then
+// the same enlarged twice over, split where a line would run out of room.
+struct FaceLine {
+    std::string text;
+    int scale;
+};
+
+std::vector<FaceLine> faceLines(const Face& face, int width) {
+    std::string all;
+    for (const Glyph& g : face.glyphs)
+        for (unsigned c : g.characters)
+            if (c < 'a' || c > 'z') all += static_cast<char>(c);
+    std::vector<FaceLine> lines = {{all, 1}, {"game paused: small letters are capitals", 1}};
+    std::string line;
+    for (char c : all) {
+        if (faceTextWidth(face, line + c, 2) > width) {
+            lines.push_back({line, 2});
+            line.clear();
+        }
+        line += c;
+    }
+    lines.push_back({line, 2});
+    return lines;
+}
+
 }  // namespace
 
 // Lays the regions out in rows, each enlarged (4x where it fits) over a
 // dark checkerboard that stands in for space, framed and named above.
-Image makeContactSheet(const Image& sheet) {
+Image makeContactSheet(const Image& sheet, const Face& face) {
     const int width = 1680, pad = 12, labelH = 20, maxTile = width - 2 * pad;
     struct Tile {
         Region r;
@@ -54,7 +79,11 @@ Image makeContactSheet(const Image& sheet) {
         x += tw + pad;
         rowH = std::max(rowH, th);
     }
-    Image out(width, y + rowH + pad);
+    const int faceTop = y + rowH + pad;
+    const std::vector<FaceLine> lines = faceLines(face, maxTile);
+    int faceHeight = 40;
+    for (const FaceLine& l : lines) faceHeight += static_cast<int>((face.ascent + face.descent) * l.scale);
+    Image out(width, faceTop + faceHeight + pad);
     for (int j = 0; j < out.h; ++j)
         for (int i = 0; i < out.w; ++i) out.put(i, j, Col(58, 60, 66));
     const std::string title = "ZOZEROZ 1 sprite sheet, " + std::to_string(spriteSheetWidth) + " x " +
@@ -76,6 +105,13 @@ Image makeContactSheet(const Image& sheet) {
                 }
                 out.put(ox + 1 + i, oy + 1 + j, c);
             }
+    }
+    drawText(out, pad, faceTop, face.family + ", the screens' face, at the game's size and at twice it", 3,
+             Col(235, 235, 240));
+    int line = faceTop + 40;
+    for (const FaceLine& l : lines) {
+        drawFaceText(out, face, pad, line + static_cast<int>(face.ascent * l.scale), l.text, l.scale, Col(255, 150, 0));
+        line += static_cast<int>((face.ascent + face.descent) * l.scale);
     }
     return out;
 }

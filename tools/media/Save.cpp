@@ -40,3 +40,11 @@ bool saveIcon(const Rgba& icon, const std::string& path) {
     }
     return true;
 }
+
+bool saveBytes(const std::vector<uint8_t>& bytes, const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    bool written = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    if (file) written = std::fclose(file) == 0 && written;
+    if (!written) std::fprintf(stderr, "makemedia: cannot write %s\n", path.c_str());
+    return written;
+}
