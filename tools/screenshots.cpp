@@ -2,6 +2,7 @@
 // passes of the loop on SDL's dummy drivers, presses keys as a player would,
 // and saves the screen after chosen passes.
 //     screenshots <folder>
+#include "app/Scoreboard.h"
 #include "app/TitleKeys.h"
 #include "core/Media.h"
 #include "game/Events.h"
@@ -39,15 +40,28 @@ bool saveScreen(const std::string& path)
     return saved;
 }
 
-void run(Game& game, int passes)
+// What the program draws over the game's screens, as it does for a player
+// with no records yet: the scoreboard, which shows the mission's time under
+// the closing words, kept by the run's tally.
+struct Program {
+    RunTally tally;
+    Scoreboard scores;
+
+    void afterPass(const Game& game) { tally.afterPass(game, game.frameCount - 1); }
+    void draw(const Game& game) { scores.draw(game, tally); }
+};
+
+void run(Game& game, Program& program, int passes)
 {
-    for (int i = 0; i < passes; ++i)
+    for (int i = 0; i < passes; ++i) {
         runPass(game);
+        program.afterPass(game);
+    }
 }
 
 // Plays on without drawing, the ship idling, until every kind of alien is on
 // the playfield with a few balls about; a lost ship starts again.
-void playUntilBusy(Game& game)
+void playUntilBusy(Game& game, Program& program)
 {
     for (int pass = 0; pass < 200000; ++pass) {
         if (!game.started) {
@@ -65,6 +79,7 @@ void playUntilBusy(Game& game)
         takeInput(game);
         stepGame(game);
         game.frameCount += 1;
+        program.afterPass(game);
     }
 }
 
@@ -84,26 +99,31 @@ int main(int argc, char** argv)
         return 1;
     giveFirstRock(game);
 
+    Program program;
+    program.scores.open(RecordBook(), "");
     bool ok = true;
-    run(game, 40);
+    run(game, program, 40);
     // The title as the program shows it, with its line of keys to the other screens.
+    program.draw(game);
     drawTitleKeys(game, false);
     ok &= saveScreen(folder + "/title.png");
 
     // A mission well under way, the charge far along, with every alien about.
-    playUntilBusy(game);
-    run(game, 2);
+    playUntilBusy(game, program);
+    run(game, program, 2);
     ok &= saveScreen(folder + "/playfield.png");
 
     pushKeyEvent(SDLK_p);
-    run(game, 30);
+    run(game, program, 30);
     ok &= saveScreen(folder + "/pause.png");
 
     pushKeyEvent(SDLK_p);
     game.player.collected = fullCharge;
-    run(game, 60);
+    run(game, program, 60);
     ok &= saveScreen(folder + "/ending-beam.png");
-    run(game, 250);
+    // The closing words with the mission's time and, as the first, a new best.
+    run(game, program, 250);
+    program.draw(game);
     ok &= saveScreen(folder + "/ending.png");
 
     releaseAssets();
