@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <ctime>
 #include <fstream>
+#include <iomanip>
+#include <locale>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -121,17 +123,115 @@ const CharacterRange refusedCharacters[] = {
 const CharacterRange spaces[] = {{0x0020, 0x0020, ""}, {0x00a0, 0x00a0, ""}, {0x1680, 0x1680, ""}, {0x2000, 0x200a, ""},
                                  {0x202f, 0x202f, ""}, {0x205f, 0x205f, ""}, {0x3000, 0x3000, ""}};
 
+bool endsWith(const std::string& text, const std::string& ending)
+{
+    return text.size() >= ending.size() && text.compare(text.size() - ending.size(), std::string::npos, ending) == 0;
+}
+
 const char* typeOf(const std::string& path)
 {
     const std::pair<const char*, const char*> types[] = {
         {".html", "text/html; charset=utf-8"}, {".js", "text/javascript"}, {".mjs", "text/javascript"},
         {".wasm", "application/wasm"},         {".data", "application/octet-stream"}, {".png", "image/png"},
-        {".css", "text/css"},                  {".ttf", "font/ttf"}};
+        {".css", "text/css"},                  {".ttf", "font/ttf"},       {".json", "application/json"},
+        {".webmanifest", "application/manifest+json"}, {".svg", "image/svg+xml"}};
     for (const auto& [ending, type] : types)
-        if (path.size() >= std::string(ending).size() &&
-            path.compare(path.size() - std::string(ending).size(), std::string::npos, ending) == 0)
+        if (endsWith(path, ending))
             return type;
     return "application/octet-stream";
+}
+
+// The forms the build writes beside a file, the smallest first, by their
+// Content-Encoding and their file's ending.
+const std::pair<const char*, const char*> codings[] = {{"br", ".br"}, {"gzip", ".gz"}};
+
+// Text without the spaces and tabs around it, in lower case.
+std::string bare(const std::string& text)
+{
+    const size_t begin = text.find_first_not_of(" \t");
+    const size_t end = text.find_last_not_of(" \t");
+    std::string word = begin == std::string::npos ? "" : text.substr(begin, end - begin + 1);
+    std::transform(word.begin(), word.end(), word.begin(), [](unsigned char c) { return std::tolower(c); });
+    return word;
+}
+
+// An Accept-Encoding weight ("0", "0.5", "1.000") in thousandths; 0 for
+// what is no weight.
+int weightOf(const std::string& value)
+{
+    if (value.empty() || value.size() > 5 || (value[0] != '0' && value[0] != '1') || (value.size() > 1 && value[1] != '.'))
+        return 0;
+    int thousandths = (value[0] - '0') * 1000;
+    int scale = 100;
+    for (size_t i = 2; i < value.size(); ++i, scale /= 10) {
+        if (!std::isdigit(static_cast<unsigned char>(value[i])))
+            return 0;
+        thousandths += (value[i] - '0') * scale;
+    }
+    return thousandths > 1000 ? 0 : thousandths;
+}
+
+// A name the build gave a file after its content (index.3f9a1c2e.wasm):
+// whatever is under it never changes.
+bool hashedName(const std::string& file)
+{
+    const std::string name = file.substr(file.rfind('/') + 1);
+    const size_t ending = name.rfind('.');
+    if (ending == std::string::npos || ending < 9 || ending + 1 == name.size() || name[ending - 9] != '.')
+        return false;
+    return std::all_of(name.begin() + ending - 8, name.begin() + ending,
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+// A moment as HTTP writes it: "Thu, 17 Dec 2026 02:48:36 GMT".
+std::string httpDate(std::time_t moment)
+{
+    std::tm parts = {};
+    gmtime_r(&moment, &parts);
+    char text[40];
+    std::strftime(text, sizeof text, "%a, %d %b %Y %H:%M:%S GMT", &parts);
+    return text;
+}
+
+// A moment written as HTTP writes it; false for anything else.
+bool readHttpDate(const std::string& text, std::time_t& moment)
+{
+    if (text.size() > 64)
+        return false;
+    std::tm parts = {};
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    in >> std::get_time(&parts, "%a, %d %b %Y %H:%M:%S GMT");
+    if (in.fail())
+        return false;
+    moment = timegm(&parts);
+    return moment != -1;
+}
+
+// Whether the client holds the file as it is: an If-None-Match naming its
+// tag (or *), or else an If-Modified-Since no earlier than its last change.
+bool unchanged(const Request& request, const std::string& tag, std::time_t modified)
+{
+    if (!request.ifNoneMatch.empty()) {
+        std::stringstream tags(request.ifNoneMatch);
+        std::string given;
+        while (std::getline(tags, given, ',')) {
+            given = bare(given);
+            if (given.rfind("w/", 0) == 0)
+                given = given.substr(2);
+            if (given == "*" || given == bare(tag))
+                return true;
+        }
+        return false;
+    }
+    std::time_t since = 0;
+    return !request.ifModifiedSince.empty() && readHttpDate(request.ifModifiedSince, since) && modified <= since;
+}
+
+bool notOlder(const struct stat& form, const struct stat& file)
+{
+    return form.st_mtim.tv_sec > file.st_mtim.tv_sec ||
+           (form.st_mtim.tv_sec == file.st_mtim.tv_sec && form.st_mtim.tv_nsec >= file.st_mtim.tv_nsec);
 }
 
 }
@@ -349,7 +449,7 @@ const char* const boardPolicy = "default-src 'self'; script-src 'self'; style-sr
                                 "object-src 'none'; base-uri 'none'; form-action 'self'; frame-ancestors 'none'";
 
 const char* const playPolicy = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'; "
-                               "img-src 'self' blob:; media-src 'self' blob: data:; "
+                               "img-src 'self' blob:; media-src 'self' blob: data:; worker-src 'self'; manifest-src 'self'; "
                                "object-src 'none'; base-uri 'none'; form-action 'self'; frame-ancestors 'none'";
 
 std::optional<Response> boardFile(const std::string& path)
@@ -380,7 +480,37 @@ Response health(Store& store)
     return jsonResponse(200, {{"ok", true}, {"board", "zozeroz-board"}, {"version", ZOZEROZ_VERSION}});
 }
 
-Response staticFile(const std::string& folder, const std::string& path)
+std::vector<std::string> acceptedCodings(const std::string& acceptEncoding)
+{
+    // Weights in thousandths by coding, -1 where the client names none.
+    std::map<std::string, int> weights = {{"br", -1}, {"gzip", -1}, {"*", -1}};
+    std::stringstream entries(acceptEncoding.substr(0, 4096));
+    std::string entry;
+    while (std::getline(entries, entry, ',')) {
+        std::stringstream parts(entry);
+        std::string name, parameter;
+        std::getline(parts, name, ';');
+        name = bare(name);
+        int weight = 1000;
+        while (std::getline(parts, parameter, ';')) {
+            parameter = bare(parameter);
+            if (parameter.rfind("q=", 0) == 0)
+                weight = weightOf(parameter.substr(2));
+        }
+        const auto found = weights.find(name == "x-gzip" ? "gzip" : name);
+        if (found != weights.end())
+            found->second = found->second < 0 ? weight : std::min(found->second, weight);
+    }
+    std::vector<std::string> accepted;
+    for (const auto& [coding, ending] : codings) {
+        const int weight = weights[coding];
+        if ((weight < 0 ? weights["*"] : weight) > 0)
+            accepted.push_back(coding);
+    }
+    return accepted;
+}
+
+Response staticFile(const std::string& folder, const std::string& path, const Request& request)
 {
     // The path is decoded already: no part of it may climb out of the folder.
     std::stringstream parts(path);
@@ -392,22 +522,55 @@ Response staticFile(const std::string& folder, const std::string& path)
             return errorResponse(403, "that path leaves the page's folder");
         clean += "/" + part;
     }
-    std::string file = folder + (clean.empty() ? "" : clean);
+    if (folder.empty() || std::any_of(std::begin(codings), std::end(codings),
+                                      [&](const auto& coding) { return endsWith(clean, coding.second); }))
+        return errorResponse(404, "not found");
+    std::string file = folder + clean;
     struct stat info;
     if (stat(file.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
         file += "/index.html";
-    std::ifstream in(file, std::ios::binary);
-    if (folder.empty() || !in)
+    if (stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         return errorResponse(404, "not found");
+
+    // The smallest form the client reads, of those written no earlier than
+    // the file: a file changed by hand after the build goes out as it is.
+    std::string sent = file, coding = "identity";
+    const std::vector<std::string> accepted = acceptedCodings(request.acceptEncoding);
+    for (const auto& [name, ending] : codings) {
+        struct stat form;
+        if (std::find(accepted.begin(), accepted.end(), name) != accepted.end() &&
+            stat((file + ending).c_str(), &form) == 0 && S_ISREG(form.st_mode) && notOlder(form, info)) {
+            sent = file + ending;
+            coding = name;
+            break;
+        }
+    }
     Response r;
     r.type = typeOf(file);
+    char tag[80];
+    std::snprintf(tag, sizeof tag, "\"%llx-%llx-%s\"", static_cast<unsigned long long>(info.st_size),
+                  static_cast<unsigned long long>(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000,
+                  coding.c_str());
+    r.headers = {{"Cache-Control", hashedName(file) ? "public, max-age=31536000, immutable" : "no-cache"},
+                 {"Vary", "Accept-Encoding"},
+                 {"ETag", tag},
+                 {"Last-Modified", httpDate(info.st_mtim.tv_sec)}};
+    if (unchanged(request, tag, info.st_mtim.tv_sec)) {
+        r.status = 304;
+        return r;
+    }
+    std::ifstream in(sent, std::ios::binary);
+    if (!in)
+        return errorResponse(404, "not found");
+    if (coding != "identity")
+        r.headers.push_back({"Content-Encoding", coding});
     r.body.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return r;
 }
 
-Response playFile(const std::string& folder, const std::string& path)
+Response playFile(const std::string& folder, const std::string& path, const Request& request)
 {
-    Response r = staticFile(folder, path);
+    Response r = staticFile(folder, path, request);
     if (r.type.rfind("text/html", 0) == 0)
         r.headers.push_back({"Content-Security-Policy", playPolicy});
     return r;

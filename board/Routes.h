@@ -24,6 +24,11 @@ struct Request {
     // says; and the Host the client asked for.
     std::optional<std::string> origin;
     std::string host;
+    // For a file: the forms the client reads (Accept-Encoding) and what it
+    // holds already (If-None-Match, If-Modified-Since), as sent, or empty.
+    std::string acceptEncoding;
+    std::string ifNoneMatch;
+    std::string ifModifiedSince;
 };
 
 struct Response {
@@ -70,11 +75,24 @@ Response showRun(const Request& request, Store& store);
 // GET /health: ok where the database answers a query, which throws StoreError otherwise.
 Response health(Store& store);
 
-// A file of a static folder; 403 for a path that leaves the folder, 404 for none.
-Response staticFile(const std::string& folder, const std::string& path);
+// The compressed forms of a file that a client's Accept-Encoding takes, of
+// those the build writes beside it, the smallest first ("br", "gzip"): those
+// it names, or covers with *, at a weight above zero. A weight that is none
+// (q=2, q=x) counts as zero, and a form named twice at its lower weight:
+// the file itself is always there to fall back on.
+std::vector<std::string> acceptedCodings(const std::string& acceptEncoding);
+
+// A file of a static folder; 403 for a path that leaves the folder, 404 for
+// none, and for FILE.br or FILE.gz, which are only ever another form of
+// FILE. The file goes out in the smallest form the request reads (one
+// written no earlier than the file), with a tag of its size, its time and
+// its form; a request that holds it already gets a 304. A file whose name
+// carries a hash of its content (index.3f9a1c2e.wasm) may be kept for a
+// year; any other is asked for again each time.
+Response staticFile(const std::string& folder, const std::string& path, const Request& request = Request());
 
 // A file of the browser build under /play/, its pages under playPolicy.
-Response playFile(const std::string& folder, const std::string& path);
+Response playFile(const std::string& folder, const std::string& path, const Request& request = Request());
 
 // The board's own files, built into it: its page at / (and /index.html),
 // board.js, board.css and favicon.ico; nothing for any other path.

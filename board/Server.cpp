@@ -309,13 +309,20 @@ private:
         keepAlive = !lingering && message.keep_alive() && !board.stopping;
         Request request;
         request.method = std::string(message.method_string());
-        std::string forwarded;
-        for (auto [field, end] = message.equal_range("X-Forwarded-For"); field != end; ++field)
-            forwarded += (forwarded.empty() ? "" : ",") + std::string(field->value());
-        request.address = clientAddress(peer, forwarded, board.settings.trustedProxy);
+        // A header sent more than once, as one list.
+        const auto joined = [&message](beast::string_view name) {
+            std::string all;
+            for (auto [field, end] = message.equal_range(name); field != end; ++field)
+                all += (all.empty() ? "" : ",") + std::string(field->value());
+            return all;
+        };
+        request.address = clientAddress(peer, joined("X-Forwarded-For"), board.settings.trustedProxy);
         if (message.find(http::field::origin) != message.end())
             request.origin = std::string(message[http::field::origin]);
         request.host = std::string(message[http::field::host]);
+        request.acceptEncoding = joined("Accept-Encoding");
+        request.ifNoneMatch = joined("If-None-Match");
+        request.ifModifiedSince = std::string(message[http::field::if_modified_since]);
         std::string why;
         if (!readTarget(std::string(message.target()), request.path, request.query, why))
             return send(errorResponse(400, why));
@@ -343,7 +350,7 @@ private:
         if (path == "/play")
             return send(redirect("/play/"));
         if (path.rfind("/play/", 0) == 0)
-            return send(playFile(board.settings.webFolder, path.substr(5)));
+            return send(playFile(board.settings.webFolder, path.substr(5), request));
         send(errorResponse(404, "not found"));
     }
 
@@ -427,6 +434,8 @@ private:
         auto message = std::make_shared<http::response<http::string_body>>(static_cast<http::status>(r.status), 11);
         message->set(http::field::server, "zozeroz-board");
         message->set(http::field::content_type, r.type);
+        // Nothing the board answers is kept, but for the browser build's
+        // files, which say themselves how they are kept.
         message->set(http::field::cache_control, "no-store");
         message->set("X-Content-Type-Options", "nosniff");
         message->set("Referrer-Policy", "no-referrer");
@@ -437,7 +446,8 @@ private:
         message->keep_alive(keepAlive && !board.stopping);
         const size_t held = head ? 0 : r.body.size();
         if (head) {
-            message->content_length(r.body.size());
+            if (r.status != 304)
+                message->content_length(r.body.size());
         } else {
             message->body() = std::move(r.body);
             message->prepare_payload();

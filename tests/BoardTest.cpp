@@ -7,6 +7,8 @@
 #include "core/Sha256.h"
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -274,7 +276,159 @@ TEST(BoardRoutes, ThePagesAllowOnlyTheBoardsOwnScriptsAndStyles)
     EXPECT_EQ(1, std::count(game.headers.begin(), game.headers.end(),
                             std::pair<std::string, std::string>{"Content-Security-Policy", playPolicy}));
     EXPECT_NE(std::string::npos, std::string(playPolicy).find("'wasm-unsafe-eval'"));
-    EXPECT_TRUE(playFile(dir.path(), "/index.js").headers.empty()) << "a script needs no policy of its own";
+    const Response script = playFile(dir.path(), "/index.js");
+    EXPECT_TRUE(std::none_of(script.headers.begin(), script.headers.end(),
+                             [](const auto& h) { return h.first == "Content-Security-Policy"; }))
+        << "a script needs no policy of its own";
+}
+
+TEST(BoardRoutes, AcceptEncodingTakesTheFormsItNamesAboveZeroAndNothingItCannotRead)
+{
+    struct Case {
+        const char* header;
+        std::vector<std::string> accepted;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"gzip, deflate, br, zstd", {"br", "gzip"}},
+        {"gzip", {"gzip"}},
+        {"BR ; Q=0.5", {"br"}},
+        {"br;q=0, gzip", {"gzip"}},
+        {"br;q=0.000, gzip;q=0.001", {"gzip"}},
+        {"*", {"br", "gzip"}},
+        {"*;q=0, gzip", {"gzip"}},
+        {"*, br;q=0", {"gzip"}},
+        {"identity", {}},
+        {"x-gzip", {"gzip"}},
+        {"br;q=2, gzip;q=abc, *;q=1.5", {}},
+        {"br;q=1.0001, gzip;q=-1", {}},
+        {"br, br;q=0", {}},
+        {";;;,,,=;q=", {}},
+        {"br;q=1;q=0", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.accepted, acceptedCodings(c.header)) << c.header;
+    EXPECT_EQ(std::vector<std::string>({"br", "gzip"}), acceptedCodings(std::string(100000, ',') + "br, gzip"))
+        << "only the first 4 KiB is read";
+}
+
+// A page folder as the build writes it: the page and a hashed script, each
+// with its smaller forms beside it, and a picture with none.
+struct BuiltFolder {
+    TempDir dir;
+    BuiltFolder()
+    {
+        for (const char* name : {"index.html", "index.0123abcd.js", "zozeroz-64.0123abcd.png"})
+            std::ofstream(dir.path() + "/" + name) << "the file " << name;
+        for (const char* name : {"index.html", "index.0123abcd.js"}) {
+            std::ofstream(dir.path() + "/" + name + ".br") << "brotli of " << name;
+            std::ofstream(dir.path() + "/" + name + ".gz") << "gzip of " << name;
+        }
+    }
+};
+
+std::string headerOf(const Response& r, const std::string& name)
+{
+    for (const auto& [key, value] : r.headers)
+        if (key == name)
+            return value;
+    return "";
+}
+
+TEST(BoardRoutes, AFileGoesOutInTheSmallestFormTheClientReadsAndKeptAsLongAsItsNameSays)
+{
+    BuiltFolder folder;
+    struct Case {
+        const char* path;
+        const char* acceptEncoding;
+        const char* body;
+        const char* encoding;
+        const char* type;
+        const char* cacheControl;
+    };
+    const char* const forever = "public, max-age=31536000, immutable";
+    const Case cases[] = {
+        {"/", "gzip, br", "brotli of index.html", "br", "text/html; charset=utf-8", "no-cache"},
+        {"/index.html", "gzip", "gzip of index.html", "gzip", "text/html; charset=utf-8", "no-cache"},
+        {"/index.html", "", "the file index.html", "", "text/html; charset=utf-8", "no-cache"},
+        {"/index.html", "br;q=0, gzip;q=0", "the file index.html", "", "text/html; charset=utf-8", "no-cache"},
+        {"/index.0123abcd.js", "br", "brotli of index.0123abcd.js", "br", "text/javascript", forever},
+        {"/zozeroz-64.0123abcd.png", "br, gzip", "the file zozeroz-64.0123abcd.png", "", "image/png", forever},
+    };
+    for (const Case& c : cases) {
+        Request request;
+        request.acceptEncoding = c.acceptEncoding;
+        const Response r = staticFile(folder.dir.path(), c.path, request);
+        const std::string where = std::string(c.path) + " with " + c.acceptEncoding;
+        EXPECT_EQ(200, r.status) << where;
+        EXPECT_EQ(c.body, r.body) << where;
+        EXPECT_EQ(c.encoding, headerOf(r, "Content-Encoding")) << where;
+        EXPECT_EQ(c.type, r.type) << where;
+        EXPECT_EQ(c.cacheControl, headerOf(r, "Cache-Control")) << where;
+        EXPECT_EQ("Accept-Encoding", headerOf(r, "Vary")) << where;
+    }
+    for (const char* path : {"/index.html.br", "/index.0123abcd.js.gz", "/missing.js", "/missing.js.br"}) {
+        Request request;
+        request.acceptEncoding = "br, gzip";
+        EXPECT_EQ(404, staticFile(folder.dir.path(), path, request).status) << path;
+    }
+}
+
+TEST(BoardRoutes, AFormOlderThanItsFileIsNeverSentForIt)
+{
+    BuiltFolder folder;
+    // The page changed by hand after the build wrote its smaller forms.
+    std::filesystem::last_write_time(folder.dir.path() + "/index.html",
+                                     std::filesystem::file_time_type::clock::now() + std::chrono::hours(1));
+    Request request;
+    request.acceptEncoding = "br, gzip";
+    const Response r = staticFile(folder.dir.path(), "/index.html", request);
+    EXPECT_EQ("the file index.html", r.body);
+    EXPECT_EQ("", headerOf(r, "Content-Encoding"));
+}
+
+TEST(BoardRoutes, AClientThatHoldsTheFileAsItIsGetsA304)
+{
+    BuiltFolder folder;
+    Request request;
+    request.acceptEncoding = "br";
+    const Response first = staticFile(folder.dir.path(), "/index.html", request);
+    const std::string tag = headerOf(first, "ETag");
+    const std::string modified = headerOf(first, "Last-Modified");
+    ASSERT_FALSE(tag.empty());
+    Request gzip;
+    gzip.acceptEncoding = "gzip";
+    EXPECT_NE(tag, headerOf(staticFile(folder.dir.path(), "/index.html", gzip), "ETag")) << "each form has its own tag";
+
+    struct Case {
+        std::string ifNoneMatch, ifModifiedSince;
+        int status;
+    };
+    const Case cases[] = {
+        {tag, "", 304},
+        {"\"other\", " + tag, "", 304},
+        {"W/" + tag, "", 304},
+        {"*", "", 304},
+        {"\"other\"", modified, 200},
+        {"", modified, 304},
+        {"", "Thu, 01 Jan 1970 00:00:00 GMT", 200},
+        {"", "Fri, 31 Dec 9999 23:59:59 GMT", 304},
+        {"", "yesterday", 200},
+        {"", modified + std::string(100, ' '), 200},
+        {"", std::string(5000, 'x'), 200},
+        {std::string(5000, ','), "", 200},
+        {"\"", "", 200},
+    };
+    for (const Case& c : cases) {
+        Request again = request;
+        again.ifNoneMatch = c.ifNoneMatch;
+        again.ifModifiedSince = c.ifModifiedSince;
+        const Response r = staticFile(folder.dir.path(), "/index.html", again);
+        const std::string where = c.ifNoneMatch.substr(0, 40) + " / " + c.ifModifiedSince.substr(0, 40);
+        EXPECT_EQ(c.status, r.status) << where;
+        EXPECT_EQ(c.status == 304 ? "" : "brotli of index.html", r.body) << where;
+        EXPECT_EQ(tag, headerOf(r, "ETag")) << where;
+    }
 }
 
 TEST(BoardUploads, AnAddressSpendsItsUploadsAndGetsBackOneThatWasNeverVerified)

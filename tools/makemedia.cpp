@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
         makeEarth(earth);
         ok &= saveImage(earth, out + "/images/earth.png");
     }
-    for (int size : {16, 32, 48, 64, 128, 256})
+    for (int size : {16, 32, 48, 64, 128, 192, 256, 512})
         ok &= saveIcon(makeIcon(size), out + "/icons/zozeroz-" + std::to_string(size) + ".png");
     ok &= saveSound(sndCollect(), out + "/sounds/collect.wav");
     ok &= saveSound(sndPowerup(), out + "/sounds/powerup.wav");

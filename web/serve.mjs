@@ -1,8 +1,12 @@
-// Serves the browser build, a static folder, on 127.0.0.1, as any static web
-// server would: for a player to open, and for the browser tests.
+// Serves the browser build, a static folder, on 127.0.0.1, as a good static
+// web server would: for a player to open, and for the browser tests. A file
+// goes out in the smallest form the client reads (FILE.br, FILE.gz, written
+// beside it by the build, or the file itself); a file whose name carries its
+// content's hash is kept by the browser for a year, anything else is asked
+// for again each time and answered 304 while it has not changed.
 //     node web/serve.mjs [FOLDER] [PORT]      (build-web and 8840 by default)
 import { createServer } from 'node:http';
-import { readFile } from 'node:fs/promises';
+import { readFile, stat } from 'node:fs/promises';
 import { extname, join, normalize, resolve, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -14,13 +18,106 @@ const types = {
   '.data': 'application/octet-stream',
   '.png': 'image/png',
   '.css': 'text/css',
+  '.ttf': 'font/ttf',
+  '.json': 'application/json',
+  '.webmanifest': 'application/manifest+json',
+  '.svg': 'image/svg+xml',
 };
+
+// The forms a file may be written in beside it, the best first.
+const codings = [['br', '.br'], ['gzip', '.gz']];
+
+// A name the build gave a file after its content (index.3f9a1c2e.wasm):
+// whatever is under that name never changes.
+const hashedName = /\.[0-9a-f]{8}\.[a-z0-9]+$/;
 
 // The file a request's path names under `root`, or null for a path that
 // leaves it (by "..", or by a sibling folder whose name starts the same).
 function fileUnder(root, path) {
   const file = normalize(join(root, path.endsWith('/') ? path + 'index.html' : path));
   return file === root || file.startsWith(root + sep) ? file : null;
+}
+
+// The codings of `codings` a client's Accept-Encoding takes: those it names,
+// or covers with *, at a weight above zero. A weight that is not one (q=2,
+// q=abc) counts as zero, and a coding named twice at its lowest weight:
+// identity is always there to fall back on.
+export function acceptedCodings(header) {
+  const weights = new Map();
+  for (const entry of String(header || '').slice(0, 4096).split(',')) {
+    const [name, ...parameters] = entry.split(';').map((part) => part.trim().toLowerCase());
+    if (!name) continue;
+    let weight = 1;
+    for (const parameter of parameters) {
+      if (!parameter.startsWith('q=')) continue;
+      weight = /^q=(0(\.\d{0,3})?|1(\.0{0,3})?)$/.test(parameter) ? Number(parameter.slice(2)) : 0;
+    }
+    const coding = name === 'x-gzip' ? 'gzip' : name;
+    weights.set(coding, Math.min(weight, weights.get(coding) ?? 1));
+  }
+  return codings.map(([coding]) => coding)
+    .filter((coding) => (weights.has(coding) ? weights.get(coding) : weights.get('*') ?? 0) > 0);
+}
+
+// Whether the client holds the file as it is: an If-None-Match naming its
+// tag (or *), or else an If-Modified-Since no earlier than its last change.
+function unchanged(headers, tag, modified) {
+  const match = headers['if-none-match'];
+  if (match !== undefined)
+    return match.slice(0, 8192).split(',').some((given) => {
+      const trimmed = given.trim();
+      return trimmed === '*' || trimmed.replace(/^W\//, '') === tag;
+    });
+  const since = headers['if-modified-since'];
+  if (since === undefined || since.length > 64) return false;
+  const time = Date.parse(since);
+  return Number.isFinite(time) && Math.floor(modified / 1000) * 1000 <= time;
+}
+
+// A regular file's stat, or null for anything else.
+async function fileStat(file) {
+  try {
+    const info = await stat(file);
+    return info.isFile() ? info : null;
+  } catch {
+    return null;
+  }
+}
+
+async function answerFile(request, response, file) {
+  const info = await fileStat(file);
+  if (!info) {
+    response.writeHead(404).end('not found');
+    return;
+  }
+  // The smallest form the client reads, of those written no earlier than
+  // the file: a file changed by hand after the build goes out as it is.
+  let sent = file, size = info.size, coding = null;
+  for (const [name, ending] of codings) {
+    if (!acceptedCodings(request.headers['accept-encoding']).includes(name)) continue;
+    const other = await fileStat(file + ending);
+    if (other && other.mtimeMs >= info.mtimeMs) {
+      sent = file + ending;
+      size = other.size;
+      coding = name;
+      break;
+    }
+  }
+  const tag = `"${info.size.toString(16)}-${Math.floor(info.mtimeMs).toString(16)}-${coding || 'identity'}"`;
+  const headers = {
+    'Content-Type': types[extname(file)] || 'application/octet-stream',
+    'Cache-Control': hashedName.test(file) ? 'public, max-age=31536000, immutable' : 'no-cache',
+    'Vary': 'Accept-Encoding',
+    'ETag': tag,
+    'Last-Modified': new Date(info.mtimeMs).toUTCString(),
+  };
+  if (unchanged(request.headers, tag, info.mtimeMs)) {
+    response.writeHead(304, headers).end();
+    return;
+  }
+  if (coding) headers['Content-Encoding'] = coding;
+  headers['Content-Length'] = size;
+  response.writeHead(200, headers).end(request.method === 'HEAD' ? undefined : await readFile(sent));
 }
 
 // Serves `folder` on `port` (0 for any free one), and other folders under
@@ -48,12 +145,17 @@ export function serve(folder, port = 0, mounts = {}) {
       response.writeHead(403).end('forbidden');
       return;
     }
-    try {
-      const body = await readFile(file);
-      response.writeHead(200, { 'Content-Type': types[extname(file)] || 'application/octet-stream' });
-      response.end(body);
-    } catch {
+    // The compressed forms are only ever another form of their file, never
+    // files of their own.
+    if (codings.some(([, ending]) => file.endsWith(ending))) {
       response.writeHead(404).end('not found');
+      return;
+    }
+    try {
+      await answerFile(request, response, file);
+    } catch {
+      if (!response.headersSent) response.writeHead(404).end('not found');
+      else response.destroy();
     }
   });
   // A client that sends what is not HTTP at all gets a 400 and is let go.

@@ -8,6 +8,15 @@ var coverText = document.getElementById('cover-text');
 var ended = document.getElementById('ended');
 var notice = document.getElementById('notice');
 
+// The build's files under the names it published them by, which carry a
+// hash of their content (index.wasm is index.3f9a1c2e.wasm): the table is in
+// the page's head, written by the build.
+var publishedTable = document.querySelector('meta[name=zozeroz-files]');
+var publishedNames = publishedTable ? JSON.parse(publishedTable.content) : {};
+function published(name) {
+  return Object.prototype.hasOwnProperty.call(publishedNames, name) ? publishedNames[name] : name;
+}
+
 // Where the game keeps the player's files: its settings, replays and
 // records live under the browser's home folder, kept in IndexedDB.
 var home = '/home/web_user';
@@ -270,10 +279,12 @@ var Module = {
   print: function(text) { said.push(text); console.log(text); },
   printErr: function(text) { said.push(text); console.warn(text); },
   zozerozFilesChanged: keepFiles,
+  // The game's wasm and data file, under their published names.
+  locateFile: function(name, prefix) { return prefix + published(name); },
   preRun: [function() {
     // The screen texts need the game's font as a browser font before the game starts.
     Module.addRunDependency('font');
-    new FontFace('UpheavalPro.ttf', 'url(UpheavalPro.ttf)').load().then(function(face) {
+    new FontFace('UpheavalPro.ttf', 'url(' + published('UpheavalPro.ttf') + ')').load().then(function(face) {
       document.fonts.add(face);
     }).finally(function() { Module.removeRunDependency('font'); });
 
@@ -351,3 +362,16 @@ var Module = {
     else showEnded('The game stopped (status ' + status + ').');
   },
 };
+
+// A browser that can keeps the build with a service worker (sw.js), so that
+// the page opens and plays again with no connection; the worker asks the
+// network for the page first, so that a new build replaces the old on the
+// next visit. Registered once the page has loaded, so that keeping the build
+// never holds up its first start.
+if ('serviceWorker' in navigator && window.isSecureContext) {
+  window.addEventListener('load', function() {
+    navigator.serviceWorker.register('sw.js').catch(function(error) {
+      console.warn('The page cannot be kept for playing offline: ' + error.message);
+    });
+  });
+}
