@@ -130,7 +130,7 @@ TEST(MediaQuality, TheHudFrameIsOpenOverThePlayfieldAndSolidUnderTheBars)
 // The desktop icons, one per menu size, square.
 TEST(MediaQuality, TheDesktopIconsComeInEverySize)
 {
-    for (int size : {16, 32, 48, 64, 128, 256}) {
+    for (int size : {16, 32, 48, 64, 128, 192, 256, 512}) {
         const std::string path = std::string(sourceRoot) + "/icons/zozeroz-" + std::to_string(size) + ".png";
         SDL_Surface* icon = IMG_Load(path.c_str());
         ASSERT_NE(nullptr, icon) << path;

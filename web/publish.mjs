@@ -5,10 +5,14 @@
 // names and are asked for again on every visit. Beside each file that
 // compresses go FILE.br and FILE.gz, for a server to send to a client that
 // reads them. The files an earlier build wrote and this one does not are
-// removed, by the record the build keeps of them.
-//     node web/publish.mjs SITE RECORD NAME=FILE...
+// removed, by the record the build keeps of them; a file an earlier build
+// wrote under the same hashed name is the same file, and is kept with its
+// forms as it is.
+//     node web/publish.mjs SITE RECORD INPUTS [NAME=FILE...]
+// INPUTS lists the files, a NAME=FILE a line; a NAME=FILE after it takes
+// the place of the file of that name.
 import { createHash } from 'node:crypto';
-import { existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
 
@@ -16,9 +20,10 @@ import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
 // browser asks for under a fixed name, and the font's licence.
 const fixed = ['LICENSE', 'manifest.webmanifest', 'sw.js', 'index.html'];
 
-const [site, record, ...inputs] = process.argv.slice(2);
+const [site, record, list, ...others] = process.argv.slice(2);
+const inputs = list ? [...readFileSync(list, 'utf8').split('\n').filter(Boolean), ...others] : [];
 if (!site || !record || !inputs.length || inputs.some((input) => !input.includes('='))) {
-  console.error('usage: node web/publish.mjs SITE RECORD NAME=FILE...');
+  console.error('usage: node web/publish.mjs SITE RECORD INPUTS [NAME=FILE...]');
   process.exit(2);
 }
 const sources = new Map(inputs.map((input) => {
@@ -99,16 +104,18 @@ function compressed(bytes) {
 mkdirSync(site, { recursive: true });
 const written = [];
 const order = [...files.keys()].sort((a, b) => fixed.indexOf(a) - fixed.indexOf(b));
+const there = (file) => { try { return statSync(file); } catch { return null; } };
 for (const name of order) {
   const bytes = files.get(name);
-  writeFileSync(join(site, name), bytes);
+  const file = join(site, name);
+  const kept = !fixed.includes(name) && there(file)?.size === bytes.length && readFileSync(file).equals(bytes);
+  if (!kept) writeFileSync(file, bytes);
   written.push(name);
-  for (const [ending, form] of compressed(bytes)) {
-    writeFileSync(join(site, name + ending), form);
-    written.push(name + ending);
-  }
+  const forms = kept ? ['.gz', '.br'].filter((ending) => there(file + ending)?.mtimeMs >= there(file).mtimeMs)
+                     : compressed(bytes).map(([ending, form]) => { writeFileSync(file + ending, form); return ending; });
   for (const ending of ['.gz', '.br'])
-    if (!written.includes(name + ending)) rmSync(join(site, name + ending), { force: true });
+    if (forms.includes(ending)) written.push(name + ending);
+    else rmSync(file + ending, { force: true });
 }
 
 // What an earlier build wrote that this one did not, and the files of a

@@ -176,7 +176,8 @@ export async function exchange(board, text, options) {
 }
 
 // The answers in the bytes of a connection, each read by its Content-Length
-// (none where `head` says the answer is to a HEAD): status, headers by lower-case name, body.
+// (none where `head` says the answer is to a HEAD): status, headers by
+// lower-case name, body as text and as bytes.
 export function readAnswers(bytes, heads = []) {
   const answers = [];
   let at = 0;
@@ -191,7 +192,7 @@ export function readAnswers(bytes, heads = []) {
     }
     const length = heads[answers.length] ? 0 : Number(headers['content-length'] || 0);
     const body = bytes.subarray(end + 4, end + 4 + length);
-    answers.push({ status: Number(statusLine.split(' ')[1]), headers, body: body.toString('utf8') });
+    answers.push({ status: Number(statusLine.split(' ')[1]), headers, body: body.toString('utf8'), bytes: body });
     at = end + 4 + length;
   }
   return answers;

@@ -5,7 +5,7 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { mkdtempSync, readFileSync } from 'node:fs';
+import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -632,4 +632,123 @@ test('?replay= plays a replay in the page and says whether it played as recorded
   assert.equal(await watch('?replay=/under-test/tampered.zzr', { route: { url: address + 'under-test/tampered.zzr', body: tampered },
                                                                  replay: tampered }),
                'The replay does not play as recorded: the game differs from the recording at pass 120: ship.');
+});
+
+// The page kept for playing offline: its manifest, its service worker.
+
+// Waits until the page's service worker has kept the build and answers for the page.
+const controlled = (page) => page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 60000 });
+const coverReady = (page) => page.waitForFunction(() => document.getElementById('cover').dataset.ready === 'yes', null, { timeout: 60000 });
+
+test('the manifest names the game, its colours and its icons, which load at their sizes', async () => {
+  const page = await browser.newPage();
+  await page.goto(address);
+  const { manifest, type, icons, background } = await page.evaluate(async () => {
+    const response = await fetch(document.querySelector('link[rel=manifest]').href);
+    const manifest = await response.json();
+    const icons = [];
+    for (const icon of manifest.icons) {
+      const bitmap = await createImageBitmap(await (await fetch(new URL(icon.src, response.url))).blob());
+      icons.push({ sizes: icon.sizes, type: icon.type, loaded: `${bitmap.width}x${bitmap.height}` });
+    }
+    return { manifest, type: response.headers.get('content-type'), icons, background: getComputedStyle(document.body).backgroundColor };
+  });
+  assert.equal(type, 'application/manifest+json');
+  assert.equal(manifest.name, 'ZOZEROZ 1');
+  assert.ok(manifest.short_name && manifest.short_name.length <= 12, manifest.short_name);
+  assert.ok(['fullscreen', 'standalone'].includes(manifest.display), manifest.display);
+  assert.deepEqual([manifest.start_url, manifest.scope], ['./', './'], 'at / and under the board\'s /play/ alike');
+  assert.equal(manifest.background_color, '#0a0b10');
+  assert.equal(background, 'rgb(10, 11, 16)', 'the page\'s own background');
+  assert.match(manifest.theme_color, /^#[0-9a-f]{6}$/);
+  for (const icon of icons) {
+    assert.equal(icon.loaded, icon.sizes, JSON.stringify(icon));
+    assert.equal(icon.type, 'image/png');
+  }
+  for (const size of ['192x192', '512x512']) assert.ok(icons.some((icon) => icon.sizes === size), `an icon of ${size}`);
+  await page.close();
+});
+
+test('a page opened once opens and plays again with no connection', async () => {
+  const context = await browser.newContext({ viewport: { width: 1000, height: 960 } });
+  const page = await context.newPage();
+  const problems = [];
+  page.on('pageerror', (error) => problems.push(error.message));
+  await page.goto(address);
+  await coverReady(page);
+  await controlled(page);
+  await context.setOffline(true);
+  await page.reload();
+  await coverReady(page);
+  await page.click('#cover-text');
+  await page.waitForFunction(() => (Module.zozerozPasses || 0) >= 10, null, { timeout: 60000 });
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => Module._zozerozState() & 1, null, { timeout: 30000 });
+  await runPasses(page, 60);
+  assert.equal((await state(page)) & 1, 1, 'a mission runs');
+  // What the build does not make still goes to the network, which is not there.
+  assert.equal(await page.evaluate(() => fetch('/health').then(() => 'answered', () => 'failed')), 'failed');
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+// Publishes a build of its own into `folder`, as the build does, with the
+// style given in place of the build's: a build that differs from it.
+function publishBuild(folder, style) {
+  const styleFile = join(folder, '..', 'shell.css');
+  writeFileSync(styleFile, style);
+  const made = spawnSync('node', [resolve(root, 'web/publish.mjs'), folder, join(folder, '..', 'record.txt'),
+                                  resolve(root, 'build-emscripten/web/site-inputs.txt'), `shell.css=${styleFile}`], { encoding: 'utf8' });
+  assert.equal(made.status, 0, made.stderr);
+  return /^const build = '(\w+)';/.exec(readFileSync(join(folder, 'sw.js'), 'utf8'))[1];
+}
+
+test('a new build replaces the old on the next visit, offline too, and the player\'s files survive it', async () => {
+  // A copy of the build served at an address of its own, changed between the visits.
+  const top = mkdtempSync(join(tmpdir(), 'zozeroz-builds-'));
+  const site = join(top, 'site');
+  cpSync(web, site, { recursive: true, preserveTimestamps: true });
+  const ownServer = await serve(site);
+  const own = `http://127.0.0.1:${ownServer.address().port}/`;
+  const context = await browser.newContext({ viewport: { width: 1000, height: 960 } });
+  try {
+    const page = await context.newPage();
+    const buildMark = () => page.evaluate(() => getComputedStyle(document.body).getPropertyValue('--zozeroz-build').trim());
+    const cacheNames = () => page.evaluate(() => caches.keys());
+    await page.goto(own);
+    await coverReady(page);
+    await controlled(page);
+    await page.click('#cover-text');
+    await page.waitForFunction(() => (Module.zozerozPasses || 0) >= 10, null, { timeout: 60000 });
+    await page.keyboard.press('m');
+    await page.waitForFunction(() => {
+      try { return /\nmute = yes\n/.test(Module.FS.readFile('/home/web_user/.config/zozeroz/settings.ini', { encoding: 'utf8' })); } catch { return false; }
+    }, null, { timeout: 30000 });
+    await page.waitForFunction(() => !window.zozerozSyncing, null, { timeout: 10000 });
+    await page.waitForTimeout(500);
+    const before = await storedFiles(page);
+    assert.equal(await buildMark(), '');
+    const first = await cacheNames();
+    assert.equal(first.length, 1, first.join());
+
+    const second = publishBuild(site, readFileSync(resolve(root, 'web/shell.css'), 'utf8') + '\nbody { --zozeroz-build: 2; }\n');
+    assert.ok(!first[0].endsWith(second), 'a new build is a new worker');
+    await page.goto(own);
+    await coverReady(page);
+    assert.equal(await buildMark(), '2', 'the new build runs on the first visit after it');
+    await page.waitForFunction((second) => caches.keys().then((names) => names.length === 1 && names[0].endsWith(' ' + second)), second,
+                               { timeout: 60000 });
+
+    await context.setOffline(true);
+    await page.reload();
+    await coverReady(page);
+    assert.equal(await buildMark(), '2', 'the new build runs offline');
+    assert.deepEqual(await storedFiles(page), before, 'the player\'s files as they were');
+    await page.click('#cover-text');
+    await page.waitForFunction(() => (Module.zozerozPasses || 0) >= 10, null, { timeout: 60000 });
+  } finally {
+    await context.close();
+    ownServer.close();
+    rmSync(top, { recursive: true, force: true });
+  }
 });
