@@ -308,7 +308,8 @@ TEST(BoardRoutes, AcceptEncodingTakesTheFormsItNamesAboveZeroAndNothingItCannotR
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.accepted, acceptedCodings(c.header)) << c.header;
-    EXPECT_EQ(std::vector<std::string>({"br", "gzip"}), acceptedCodings(std::string(100000, ',') + "br, gzip"))
+    EXPECT_EQ(std::vector<std::string>({"br", "gzip"}), acceptedCodings("br, gzip" + std::string(100000, ',')));
+    EXPECT_EQ(std::vector<std::string>(), acceptedCodings(std::string(100000, ',') + "br, gzip"))
         << "only the first 4 KiB is read";
 }
 

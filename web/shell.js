@@ -365,12 +365,15 @@ var Module = {
 
 // A browser that can keeps the build with a service worker (sw.js), so that
 // the page opens and plays again with no connection; the worker asks the
-// network for the page first, so that a new build replaces the old on the
-// next visit. Registered once the page has loaded, so that keeping the build
-// never holds up its first start.
+// network for the page first, and the page asks for the worker again on
+// every visit, so that a new build replaces the old on the next visit.
+// Registered once the page has loaded, so that keeping the build never holds
+// up its first start; asked for again in vain with no connection.
 if ('serviceWorker' in navigator && window.isSecureContext) {
   window.addEventListener('load', function() {
-    navigator.serviceWorker.register('sw.js').catch(function(error) {
+    navigator.serviceWorker.register('sw.js').then(function(registration) {
+      registration.update().catch(function() {});
+    }, function(error) {
       console.warn('The page cannot be kept for playing offline: ' + error.message);
     });
   });

@@ -736,14 +736,23 @@ test('a new build replaces the old on the next visit, offline too, and the playe
     await page.goto(own);
     await coverReady(page);
     assert.equal(await buildMark(), '2', 'the new build runs on the first visit after it');
-    await page.waitForFunction((second) => caches.keys().then((names) => names.length === 1 && names[0].endsWith(' ' + second)), second,
-                               { timeout: 60000 });
+    // The new worker keeps the new build and drops the old build's cache.
+    for (let waited = 0; !(await cacheNames()).every((name) => name.endsWith(' ' + second)); waited += 100) {
+      assert.ok(waited < 60000, `the caches after a minute: ${await cacheNames()}`);
+      await page.waitForTimeout(100);
+    }
+    assert.equal((await cacheNames()).length, 1);
 
     await context.setOffline(true);
     await page.reload();
     await coverReady(page);
     assert.equal(await buildMark(), '2', 'the new build runs offline');
-    assert.deepEqual(await storedFiles(page), before, 'the player\'s files as they were');
+    // The settings as they were, and every file still there (the run the
+    // first visit was recording written whole since).
+    const after = await storedFiles(page);
+    const settings = '/home/web_user/.config/zozeroz/settings.ini';
+    assert.deepEqual(after[settings], before[settings]);
+    assert.deepEqual(Object.keys(after).sort(), Object.keys(before).sort());
     await page.click('#cover-text');
     await page.waitForFunction(() => (Module.zozerozPasses || 0) >= 10, null, { timeout: 60000 });
   } finally {
