@@ -45,6 +45,9 @@ function publishedName(name, where) {
   if (!names.has(name)) throw new Error(`${where} names ${name}, which the build does not make`);
   return names.get(name);
 }
+// An address of a file of the site, rather than of another site, a data:
+// address or a place in the page.
+const local = (address) => !/^([a-z][a-z0-9+.-]*:|\/|#)/i.test(address);
 
 // First what names nothing, then the style (which may name a font or a
 // picture), the manifest (its icons), the page (everything) and last the
@@ -53,8 +56,8 @@ for (const [name, bytes] of sources)
   if (!name.endsWith('.css') && !fixed.includes(name)) publish(name, bytes);
 for (const name of sources.keys())
   if (name.endsWith('.css'))
-    publish(name, Buffer.from(text(name).replace(/url\((["']?)([^"')]+)\1\)/g,
-                                                 (all, quote, file) => `url(${quote}${publishedName(file, name)}${quote})`)));
+    publish(name, Buffer.from(text(name).replace(/url\((["']?)([^"')]+)\1\)/g, (all, quote, address) =>
+      (local(address) ? `url(${quote}${publishedName(address, name)}${quote})` : all))));
 if (sources.has('LICENSE')) publish('LICENSE', sources.get('LICENSE'));
 
 const manifest = JSON.parse(text('manifest.webmanifest'));
@@ -63,7 +66,6 @@ publish('manifest.webmanifest', Buffer.from(JSON.stringify(manifest, null, 2) + 
 
 // The page names its files in its markup; its script finds those it loads
 // itself (the wasm, the data, the font) through the table in its head.
-const local = (address) => !/^([a-z][a-z0-9+.-]*:|\/|#)/i.test(address);
 const table = JSON.stringify(Object.fromEntries([...names].filter(([name, published]) => name !== published)));
 const page = text('index.html')
   .replace(/\b(src|href)="([^"]*)"/g, (all, attribute, address) =>

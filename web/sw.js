@@ -34,7 +34,7 @@ self.addEventListener('activate', (event) => {
     .then(() => self.clients.claim()));
 });
 
-const cached = (address) => caches.open(cacheName + build).then((cache) => cache.match(address));
+const cached = (address) => caches.match(address, { cacheName: cacheName + build });
 
 // The network, and this build's copy where the network fails.
 function networkFirst(request, address) {
