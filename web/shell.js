@@ -87,7 +87,7 @@ function endQuestion(state) {
   return state & 1 ? 'End this run?' : state & 8 ? 'End the game?' : 'Back to the title?';
 }
 function askToEnd() {
-  if (!running) return;
+  if (!running || !endAsk.hidden) return;
   var state = Module._zozerozState();
   pausedToAsk = mode === 'play' && (state & 3) === 1;
   if (pausedToAsk) Module._zozerozFocusLost();
@@ -372,10 +372,8 @@ var Module = {
     // Browsers keep sound off until the player does something: the game waits for it.
     Module.addRunDependency('player');
     waitingForPlayer = true;
-    var started = false;
     function start(e) {
-      if (cover.dataset.ready !== 'yes' || started) return;
-      started = true;
+      if (cover.dataset.ready !== 'yes') return;
       if (e) e.preventDefault();
       cover.hidden = true;
       document.removeEventListener('keydown', start, true);

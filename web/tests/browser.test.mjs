@@ -444,12 +444,16 @@ test('on a touch screen a tap starts the game, and the pad\'s End ends a run and
   const page = await context.newPage();
   const problems = [];
   page.on('pageerror', (error) => problems.push(error.message));
-  await page.goto(address);
-  await page.waitForFunction(() => document.getElementById('cover').dataset.ready === 'yes');
-  assert.equal(await page.textContent('#cover-text'), 'Tap to play');
-  const controls = await page.textContent('header .controls');
-  assert.match(controls, /End leaves a run/);
-  assert.doesNotMatch(controls, /Escape|Space|Enter/);
+  for (const [query, asked, controls] of [['?demo', 'Tap to watch the demo', /End stops the demo/],
+                                          ['?replay=/ref/tests/replays/won-seed-4.zzr', 'Tap to watch the replay', /End stops the replay/],
+                                          ['', 'Tap to play', /\u25ce energy field .* End leaves a run/]]) {
+    await page.goto(address + query);
+    await page.waitForFunction(() => document.getElementById('cover').dataset.ready === 'yes');
+    assert.equal(await page.textContent('#cover-text'), asked);
+    const header = await page.textContent('header .controls');
+    assert.match(header, controls);
+    assert.doesNotMatch(header, /Escape|Space|Enter/, 'the keyboard\'s keys');
+  }
   const box = (selector) => page.$eval(selector, (e) => e.getBoundingClientRect().toJSON());
   const cover = await box('#cover');
   for (const button of ['#watch-demo', '#watch-file']) {
