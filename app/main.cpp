@@ -47,8 +47,8 @@ int main(int argc, char** argv)
     // The browser's runtime ends a program whose main has returned only once
     // nothing else holds it: the timers it set while loading the sounds held
     // the page's last frame for seconds, and a main that had waited for a
-    // frame would end with the status of its first wait. The program ends
-    // here, with its own status, as it does on the desktop.
+    // frame ended with the status left by its first wait, not its own. The
+    // program ends here, with its own status, as it does on the desktop.
     emscripten_force_exit(status);
 #endif
     return status;

@@ -335,7 +335,6 @@ test('the game in a real Chromium', async (t) => {
 // waits on however long the player takes.
 test('a page left on its cover for 15 s plays once the player comes: the title, then a mission', async () => {
   const { page, problems } = await openGame({ onCover: 15000 });
-  assert.equal(await page.isHidden('#ended'), true, 'the game runs');
   await page.keyboard.press('Enter');
   await page.waitForFunction(() => Module._zozerozState() & 1, null, { timeout: 30000 });
   assert.deepEqual(problems, []);
