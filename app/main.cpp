@@ -6,7 +6,14 @@
 
 #include <cstdio>
 
-int main(int argc, char** argv)
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
+namespace {
+
+// What the command line asked for, to its exit status.
+int runProgram(int argc, char** argv)
 {
     Options options = parseOptions(argc, argv);
     filesFromPlayerFolder(options);
@@ -29,4 +36,20 @@ int main(int argc, char** argv)
     default:
         return playGame(options);
     }
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    const int status = runProgram(argc, argv);
+#ifdef __EMSCRIPTEN__
+    // The browser's runtime ends a program whose main has returned only once
+    // nothing else holds it: the timers it set while loading the sounds held
+    // the page's last frame for seconds, and a main that had waited for a
+    // frame ended with the status left by its first wait, not its own. The
+    // program ends here, with its own status, as it does on the desktop.
+    emscripten_force_exit(status);
+#endif
+    return status;
 }

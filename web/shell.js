@@ -33,6 +33,15 @@ if (mode !== 'play') {
     : 'P pause \u00b7 1 to 8 pace \u00b7 Escape stop \u00b7 M sound';
 }
 
+// A touch screen plays from the on-screen pad: the header names its buttons.
+var touchScreen = 'ontouchstart' in window || navigator.maxTouchPoints > 0;
+if (touchScreen) {
+  document.documentElement.classList.add('touch');
+  document.querySelector('header .controls').textContent = mode === 'play'
+    ? 'Arrows fly \u00b7 \u25ce energy field \u00b7 \u23ce start \u00b7 P pause \u00b7 End leaves a run, then the game'
+    : mode === 'demo' ? 'End stops the demo' : 'P pause \u00b7 End stops the replay';
+}
+
 // The game at the largest whole multiple that fits, pixel-sharp; shrunk
 // smoothly where even its own size does not. The game's SDL sets the
 // canvas's size itself when it opens its screen, so the fit is made again
@@ -65,9 +74,9 @@ function sendKey(type, code) {
   Object.defineProperty(e, 'which', { get: function() { return code; } });
   document.dispatchEvent(e);
 }
-if ('ontouchstart' in window || navigator.maxTouchPoints > 0) {
+if (touchScreen) {
   document.getElementById('touchpad').hidden = false;
-  document.querySelectorAll('#touchpad button').forEach(function(button) {
+  document.querySelectorAll('#touchpad button[data-key]').forEach(function(button) {
     var code = Number(button.dataset.key);
     button.addEventListener('pointerdown', function(e) { e.preventDefault(); sendKey('keydown', code); });
     ['pointerup', 'pointercancel', 'pointerleave'].forEach(function(type) {
@@ -75,6 +84,36 @@ if ('ontouchstart' in window || navigator.maxTouchPoints > 0) {
     });
   });
 }
+
+// The pad's End: Escape, as the keyboard sends it, once the player has said
+// yes to it, for a thumb slipping from the arrows must not end a run. Asking
+// pauses a mission, as leaving the window does, and No lets it go on.
+var endAsk = document.getElementById('end-ask');
+var pausedToAsk = false;
+function endQuestion(state) {
+  if (mode === 'demo') return 'End the demo?';
+  if (mode === 'watch') return 'Stop the replay?';
+  return state & 1 ? 'End this run?' : state & 8 ? 'End the game?' : 'Back to the title?';
+}
+function askToEnd() {
+  if (!running || !endAsk.hidden) return;
+  var state = Module._zozerozState();
+  pausedToAsk = mode === 'play' && (state & 3) === 1;
+  if (pausedToAsk) Module._zozerozFocusLost();
+  document.getElementById('end-ask-text').textContent = endQuestion(state);
+  endAsk.hidden = false;
+}
+function answerEnd(yes) {
+  endAsk.hidden = true;
+  var key = yes ? 27 : pausedToAsk && running && Module._zozerozState() & 2 ? 80 : 0;
+  pausedToAsk = false;
+  if (!key) return;
+  sendKey('keydown', key);
+  sendKey('keyup', key);
+}
+document.getElementById('end-run').addEventListener('click', askToEnd);
+document.getElementById('end-yes').addEventListener('click', function() { answerEnd(true); });
+document.getElementById('end-no').addEventListener('click', function() { answerEnd(false); });
 
 // Leaving the tab or the window pauses a mission, as leaving the game's
 // window does on the desktop.
@@ -174,7 +213,7 @@ function gameEnded() {
   var timeLine = document.getElementById('ended-time');
   timeLine.textContent = time ? 'Mission completed in ' + time : '';
   timeLine.hidden = !time;
-  if (time) offerBoard(bytes);
+  if (time && mode === 'play') offerBoard(bytes);
   var download = document.getElementById('download');
   download.hidden = false;
   download.onclick = function() {
@@ -186,29 +225,37 @@ function gameEnded() {
   };
 }
 
-// Served by a board (zozeroz-board), the page offers a completed mission to
-// its table, where the board verifies it again with the same rules.
+// Served by a board (zozeroz-board), the page offers a completed mission of
+// the player's to its table, where the board verifies it again with the
+// same rules. Its verdict, the run's place or why the board does not take
+// it, shows on the end screen, and the page stays where it is.
+var boardRun = null;
 function offerBoard(bytes) {
   fetch('/health').then(function(r) { return r.json(); }).then(function(health) {
     if (health.board !== 'zozeroz-board') return;
-    var form = document.getElementById('submit');
-    var verdict = document.getElementById('submit-verdict');
-    form.hidden = false;
-    form.onsubmit = function(e) {
-      e.preventDefault();
-      verdict.textContent = 'Verifying\u2026';
-      var name = document.getElementById('submit-name').value;
-      fetch('/api/runs?name=' + encodeURIComponent(name), { method: 'POST', body: bytes }).then(function(r) {
-        return r.json().then(function(answer) { return { status: r.status, answer: answer }; });
-      }).then(function(result) {
-        verdict.textContent = result.status === 201
-          ? 'On the board: number ' + result.answer.rank + ' in ' + result.answer.timeText + '.'
-          : 'Not taken: ' + result.answer.error;
-        if (result.status === 201) form.hidden = true;
-      }).catch(function(error) { verdict.textContent = 'The board did not answer: ' + error.message; });
-    };
+    boardRun = bytes;
+    document.getElementById('submit').hidden = false;
   }).catch(function() {});
 }
+document.getElementById('submit').addEventListener('submit', function(e) {
+  e.preventDefault();
+  var form = e.target, button = form.querySelector('button');
+  var verdict = document.getElementById('submit-verdict');
+  if (!boardRun || button.disabled) return;
+  button.disabled = true;
+  verdict.textContent = 'Verifying\u2026';
+  var name = document.getElementById('submit-name').value;
+  fetch('/api/runs?name=' + encodeURIComponent(name), { method: 'POST', body: boardRun }).then(function(r) {
+    return r.json().then(function(answer) { return { status: r.status, answer: answer }; });
+  }).then(function(result) {
+    verdict.textContent = result.status === 201
+      ? 'On the board: number ' + result.answer.rank + ' in ' + result.answer.timeText + '.'
+      : 'Not taken: ' + result.answer.error;
+    if (result.status === 201) form.hidden = true;
+  }).catch(function(error) {
+    verdict.textContent = 'The board did not answer: ' + error.message;
+  }).finally(function() { button.disabled = false; });
+});
 
 // A replay watched: whether it played as recorded, and where it did not,
 // from the lines the game said about it.
@@ -282,6 +329,13 @@ var Module = {
   // The game's wasm and data file, under their published names.
   locateFile: function(name, prefix) { return prefix + published(name); },
   preRun: [function() {
+    // The runtime ends a program that nothing holds whenever one of its own
+    // timers has fired (the sounds' loading sets one of ten seconds for
+    // each), and a program whose main has not begun holds nothing: the page
+    // holds it while it waits for the player, however long, and lets go as
+    // main begins, which holds it itself while it waits for each frame.
+    Module.runtimeKeepalivePush();
+
     // The screen texts need the game's font as a browser font before the game starts.
     Module.addRunDependency('font');
     new FontFace('UpheavalPro.ttf', 'url(' + published('UpheavalPro.ttf') + ')').load().then(function(face) {
@@ -334,12 +388,18 @@ var Module = {
       if (e) e.preventDefault();
       cover.hidden = true;
       document.removeEventListener('keydown', start, true);
+      document.removeEventListener('click', tapToStart);
       startedAt = Date.now();
       running = true;
       Module.removeRunDependency('player');
       canvas.focus();
     }
+    // On a touch screen a tap anywhere but on a button starts.
+    function tapToStart(e) {
+      if (!e.target.closest('button, input')) start(e);
+    }
     cover.addEventListener('click', start);
+    if (touchScreen) document.addEventListener('click', tapToStart);
     document.addEventListener('keydown', start, true);
     Module.startGame = start;
   }],
@@ -347,16 +407,17 @@ var Module = {
     // Ready when the player is all the game waits for: the font, the files and the replay are in.
     if (waitingForPlayer && left === 1 && cover.dataset.ready !== 'yes') {
       cover.dataset.ready = 'yes';
-      coverText.textContent = mode === 'play' ? 'Click or press a key to play'
-                            : mode === 'demo' ? 'Click or press a key to watch the demo'
-                            : 'Click or press a key to watch the replay';
+      coverText.textContent = (touchScreen ? 'Tap to ' : 'Click or press a key to ') +
+        (mode === 'play' ? 'play' : mode === 'demo' ? 'watch the demo' : 'watch the replay');
     }
   },
   onRuntimeInitialized: function() {
+    Module.runtimeKeepalivePop();
     if (window.zozerozBeforeMain) window.zozerozBeforeMain(Module);
   },
   onExit: function(status) {
     running = false;
+    endAsk.hidden = true;
     if (mode === 'watch') replayWatched();
     else if (status === 0) gameEnded();
     else showEnded('The game stopped (status ' + status + ').');

@@ -3,11 +3,11 @@
 //     node --test board/tests/page.test.mjs
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { chromium } from '../../web/tests/node_modules/playwright-core/index.mjs';
-import { playerReplays, root, startBoard, tempFolder, upload } from './board.mjs';
+import { getJson, playerReplays, root, startBoard, tempFolder, upload } from './board.mjs';
 
 const replays = playerReplays(0);
 const folder = tempFolder('board-page');
@@ -47,7 +47,7 @@ async function watchedPage(options) {
   return { page, problems };
 }
 
-test('the page lists the runs, a name of markup as text, and its Watch link plays the run as recorded', async () => {
+test('the page lists the runs, a name of markup as text, and its Watch link, left on its cover, plays the run as recorded', async () => {
   assert.equal((await upload(board, 'Ada', replays['player-seed-1'])).status, 201);
   assert.equal((await upload(board, markup, replays['player-seed-2'])).status, 201);
   const { page, problems } = await watchedPage({ viewport: { width: 1100, height: 900 } });
@@ -67,6 +67,10 @@ test('the page lists the runs, a name of markup as text, and its Watch link play
   await page.click('#all tbody tr:first-child a');
   const watching = page;
   await watching.waitForFunction(() => document.getElementById('cover')?.dataset.ready === 'yes', null, { timeout: 30000 });
+  // Left on its cover for longer than the sounds' loading waits on a silent
+  // browser, the link still plays once the viewer comes.
+  await watching.waitForTimeout(15000);
+  assert.equal(await watching.isHidden('#ended'), true, 'the link still waits on its cover');
   await watching.click('#cover-text');
   // The game holds its verdict on the screen until a key is pressed: a frame
   // for each 8 passes of the longer run, and two seconds more.
@@ -98,4 +102,43 @@ test('the upload form shows the verdict of a good file and of a tampered one', a
   assert.deepEqual(problems, []);
   rmSync(files, { recursive: true });
   await page.close();
+});
+
+// The game's page under /play/, where the game keeps its latest run holding
+// the given replay before the game starts, as if the player had just flown it.
+async function playedOnTheBoard(replay) {
+  const { page, problems } = await watchedPage({ viewport: { width: 1000, height: 960 } });
+  await page.addInitScript(`window.zozerozBeforeMain = (module) => {
+    const folder = '/home/web_user/.local/share/zozeroz/replays';
+    module.FS.mkdirTree(folder);
+    module.FS.writeFile(folder + '/last.zzr', ${JSON.stringify(replay)});
+  }`);
+  await page.goto(board.url + 'play/');
+  await page.waitForFunction(() => document.getElementById('cover').dataset.ready === 'yes', null, { timeout: 30000 });
+  await page.click('#cover-text');
+  await page.waitForFunction(() => (Module.zozerozPasses || 0) >= 10, null, { timeout: 60000 });
+  return { page, problems };
+}
+
+test('the game\'s end screen submits a completed mission to the board and shows its verdict in the page', async () => {
+  // A player's run, and the autopilot's (which the board does not take), each a completed mission.
+  const autopilot = readFileSync(join(root, 'tests/replays/won-seed-4.zzr'), 'latin1');
+  for (const [replay, said] of [[replays['player-seed-5'].toString('latin1'), /^On the board: number \d+ in \d+:\d\d\.\d\d\.$/],
+                                [autopilot, /^Not taken: the autopilot flew this run \(its demo on seed 4\); the board takes players' runs$/]]) {
+    const { page, problems } = await playedOnTheBoard(replay);
+    await page.keyboard.press('Escape');
+    await page.waitForSelector('#submit:not([hidden])', { timeout: 30000 });
+    assert.match(await page.textContent('#ended-time'), /^Mission completed in \d+:\d\d\.\d\d$/);
+    await page.fill('#submit-name', 'Lin');
+    await page.click('#submit button');
+    await page.waitForFunction(() => /^(On the board|Not taken)/.test(document.getElementById('submit-verdict').textContent),
+                               null, { timeout: 30000 });
+    assert.match(await page.textContent('#submit-verdict'), said);
+    assert.equal(new URL(page.url()).pathname, '/play/', 'the page stays');
+    assert.equal(await page.isVisible('#ended'), true, 'the end screen stays');
+    assert.deepEqual(problems, [], 'the page runs under its policy');
+    await page.close();
+  }
+  const { body } = await getJson(board, 'api/runs');
+  assert.deepEqual(body.runs.filter((run) => run.name === 'Lin').map((run) => run.seed), [5], 'the player\'s run on the board');
 });

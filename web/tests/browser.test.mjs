@@ -44,8 +44,9 @@ function countSounds() {
 }
 
 // Opens the page, plays past its cover, and waits for the first frames.
-// `beforeMain` runs in the page with the game's Module once its files are in.
-async function openGame({ beforeMain, init } = {}) {
+// `beforeMain` runs in the page with the game's Module once its files are in;
+// `onCover` is how long the player leaves the page on its cover, in ms.
+async function openGame({ beforeMain, init, onCover = 0 } = {}) {
   const page = await browser.newPage({ viewport: { width: 1000, height: 960 } });
   const problems = [];
   page.on('console', (message) => { if (message.type() === 'error') problems.push(message.text()); });
@@ -56,6 +57,10 @@ async function openGame({ beforeMain, init } = {}) {
   const opened = Date.now();
   await page.goto(address);
   await page.waitForFunction(() => document.getElementById('cover').dataset.ready === 'yes');
+  if (onCover) {
+    await page.waitForTimeout(onCover);
+    assert.equal(await page.isHidden('#ended'), true, 'the page still waits on its cover');
+  }
   await page.click('#cover-text');
   await page.waitForFunction(() => (Module.zozerozPasses || 0) >= 10, null, { timeout: 60000 });
   return { page, problems, firstFrames: Date.now() - opened };
@@ -325,6 +330,17 @@ test('the game in a real Chromium', async (t) => {
   await page.close();
 });
 
+// The runtime's own timers fire while the page waits for the player (the
+// sounds' loading gives up on a silent browser after ten seconds): the page
+// waits on however long the player takes.
+test('a page left on its cover for 15 s plays once the player comes: the title, then a mission', async () => {
+  const { page, problems } = await openGame({ onCover: 15000 });
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => Module._zozerozState() & 1, null, { timeout: 30000 });
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
 test('a missing picture does not stop the game', async () => {
   const { page, problems } = await openGame({ beforeMain: "(module) => module.FS.unlink('images/earth.png')" });
   await page.keyboard.press('Enter');
@@ -417,6 +433,63 @@ test('the whole frame stays in the window at a laptop\'s and a phone\'s size, wh
     }
     await page.close();
   }
+});
+
+// A phone: the cover asks for a tap and its buttons keep clear of where one
+// lands, the header names the pad's buttons, and the pad plays a mission and
+// ends it, and the game, each once the player has said yes.
+test('on a touch screen a tap starts the game, and the pad\'s End ends a run and then the game', async () => {
+  const context = await browser.newContext({ viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true });
+  const page = await context.newPage();
+  const problems = [];
+  page.on('pageerror', (error) => problems.push(error.message));
+  for (const [query, asked, controls] of [['?demo', 'Tap to watch the demo', /End stops the demo/],
+                                          ['?replay=/ref/tests/replays/won-seed-4.zzr', 'Tap to watch the replay', /End stops the replay/],
+                                          ['', 'Tap to play', /\u25ce energy field .* End leaves a run/]]) {
+    await page.goto(address + query);
+    await page.waitForFunction(() => document.getElementById('cover').dataset.ready === 'yes');
+    assert.equal(await page.textContent('#cover-text'), asked);
+    const header = await page.textContent('header .controls');
+    assert.match(header, controls);
+    assert.doesNotMatch(header, /Escape|Space|Enter/, 'the keyboard\'s keys');
+  }
+  const box = (selector) => page.$eval(selector, (e) => e.getBoundingClientRect().toJSON());
+  const cover = await box('#cover');
+  for (const button of ['#watch-demo', '#watch-file']) {
+    const b = await box(button);
+    assert.ok(b.top >= cover.top + cover.height * 2 / 3 && b.bottom <= cover.bottom,
+              `${button} in the cover's lowest third: ${JSON.stringify(b)}, the cover ${JSON.stringify(cover)}`);
+  }
+
+  // A tap on the page above the game's screen.
+  await page.touchscreen.tap(cover.left + cover.width / 2, cover.top / 2);
+  await page.waitForFunction(() => (Module.zozerozPasses || 0) >= 10, null, { timeout: 60000 });
+  assert.equal(await page.isHidden('#cover'), true);
+  await page.tap('#touchpad button[data-key="13"]');
+  await page.waitForFunction(() => Module._zozerozState() & 1, null, { timeout: 30000 });
+
+  // Asked, the mission pauses; No lets it go on.
+  await page.tap('#end-run');
+  assert.equal(await page.textContent('#end-ask-text'), 'End this run?');
+  await runPasses(page, 5);
+  assert.equal((await state(page)) & 3, 3, 'the mission paused while the page asks');
+  await page.tap('#end-no');
+  await runPasses(page, 5);
+  assert.equal(await page.isHidden('#end-ask'), true);
+  assert.equal((await state(page)) & 3, 1, 'the mission goes on');
+
+  // Yes: Escape, which ends the run; on the title, the game.
+  await page.tap('#end-run');
+  await page.tap('#end-yes');
+  await titleBack(page);
+  assert.equal(await page.isHidden('#ended'), true, 'the game goes on');
+  await page.tap('#end-run');
+  assert.equal(await page.textContent('#end-ask-text'), 'End the game?');
+  await page.tap('#end-yes');
+  await page.waitForSelector('#download:not([hidden])', { timeout: 30000 });
+  assert.equal(await page.isHidden('#end-ask'), true);
+  assert.deepEqual(problems, []);
+  await context.close();
 });
 
 // The files under the browser's home folder, as the game wrote them.
@@ -521,6 +594,51 @@ test('the download is the latest run of the game, not the demo watched from the 
   await page.close();
 });
 
+// Puts a replay where the game keeps the latest run, as if this page had
+// played it, before the game starts.
+const keptAsLast = (replay) => `(module) => {
+  module.FS.mkdirTree('${replayFolder}');
+  module.FS.writeFile('${last}', ${JSON.stringify(replay)});
+}`;
+
+// The page believes a board serves it where the board's health answers.
+const boardHealth = (page) => page.route(address + 'health', (r) => r.fulfill({
+  contentType: 'application/json', body: JSON.stringify({ ok: true, board: 'zozeroz-board' }) }));
+
+test('the end screen offers the run to the board only after a completed mission, on a page the board serves', async () => {
+  const won = readFileSync(resolve(root, 'tests/replays/won-seed-4.zzr'), 'latin1');
+  for (const { name, completed, board, offered } of [
+    { name: 'a run with no mission completed, on a board\'s page', completed: false, board: true, offered: false },
+    { name: 'a completed mission, on a page no board serves', completed: true, board: false, offered: false },
+    { name: 'a completed mission, on a board\'s page', completed: true, board: true, offered: true },
+  ]) {
+    const page = await browser.newPage({ viewport: { width: 1000, height: 960 } });
+    if (board) await boardHealth(page);
+    if (completed) await page.addInitScript(`window.zozerozBeforeMain = ${keptAsLast(won)}`);
+    await page.goto(address);
+    await page.waitForFunction(() => document.getElementById('cover').dataset.ready === 'yes');
+    await page.click('#cover-text');
+    await page.waitForFunction(() => (Module.zozerozPasses || 0) >= 10, null, { timeout: 60000 });
+    if (!completed) {
+      await page.keyboard.press('Enter');
+      await page.waitForFunction(() => Module._zozerozState() & 1, null, { timeout: 30000 });
+      await runPasses(page, 60);
+      await page.keyboard.press('Escape');
+      await titleBack(page);
+    }
+    // The page asks for the board's health only for a completed mission.
+    const asked = completed ? page.waitForResponse(address + 'health') : null;
+    await page.keyboard.press('Escape');
+    await page.waitForSelector('#download:not([hidden])', { timeout: 30000 });
+    if (asked) await (await asked).finished();
+    if (offered) await page.waitForSelector('#submit:not([hidden])', { timeout: 10000 });
+    await page.evaluate(() => new Promise((done) => setTimeout(done, 0)));
+    assert.equal(await page.isVisible('#submit'), offered, name);
+    assert.equal(await page.isVisible('#ended-time'), completed, `${name}: the mission's time`);
+    await page.close();
+  }
+});
+
 test('the cover\'s demo flies itself, and Escape ends it with the autopilot\'s run to download', async () => {
   const page = await browser.newPage({ viewport: { width: 1000, height: 960 } });
   await page.goto(address);
@@ -539,10 +657,33 @@ test('the cover\'s demo flies itself, and Escape ends it with the autopilot\'s r
   await page.close();
 });
 
-test('a game that played no run ends with nothing to download', async () => {
-  const { page, problems } = await openGame();
+// Counts the browser's frames in the page, and notes the count and the time
+// when Escape is pressed and when the end screen shows.
+function noteTheEnd() {
+  const noted = window.zozerozEnd = { frames: 0 };
+  const count = () => { noted.frames++; requestAnimationFrame(count); };
+  requestAnimationFrame(count);
+  document.addEventListener('keydown', (e) => {
+    if (e.key === 'Escape') noted.escape = { frames: noted.frames, at: performance.now() };
+  }, true);
+  document.addEventListener('DOMContentLoaded', () => {
+    const ended = document.getElementById('ended');
+    new MutationObserver(() => {
+      if (!ended.hidden && !noted.shown) noted.shown = { frames: noted.frames, at: performance.now() };
+    }).observe(ended, { attributes: true });
+  });
+}
+
+// Escape on the title soon after the page opened, while the runtime's own
+// timers from loading the sounds still run: the game ends then and there.
+test('a game that played no run ends at once, with nothing to download', async (t) => {
+  const { page, problems } = await openGame({ init: noteTheEnd });
   await page.keyboard.press('Escape');
   await page.waitForSelector('#ended:not([hidden])', { timeout: 30000 });
+  const { escape, shown } = await page.evaluate(() => window.zozerozEnd);
+  const frames = shown.frames - escape.frames;
+  t.diagnostic(`the end screen ${(shown.at - escape.at).toFixed(0)} ms and ${frames} frames of the browser's after Escape on the title`);
+  assert.ok(frames <= 30, `the end screen ${frames} of the browser's frames after Escape`);
   assert.equal(await page.textContent('#ended-text'), 'The game has ended.');
   assert.equal(await page.isHidden('#download'), true, 'no run offered');
   assert.deepEqual(problems, []);
