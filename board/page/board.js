@@ -59,11 +59,7 @@ document.getElementById('upload').addEventListener('submit', function(e) {
     if (result.status === 201) {
       verdict.className = 'good';
       verdict.textContent = 'Verified: ' + a.name + ', ' + a.timeText + ', number ' + a.rank + ' on the board.';
-      // The upload hint names this board as the browser reached it.
-document.getElementById('curl').textContent =
-  "curl --data-binary @mission-20261216-135501.zzr '" + location.origin + "/api/runs?name=YOUR%20NAME'";
-
-load();
+      load();
     } else {
       verdict.className = 'bad';
       verdict.textContent = 'Not taken: ' + a.error;
