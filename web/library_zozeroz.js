@@ -59,9 +59,26 @@ mergeInto(LibraryManager.library, {
   },
 
   // The screen is the page's canvas, drawn as the game draws; a flip only
-  // counts the pass, for the page and its tests.
+  // counts the pass, for the page and its tests. The canvas is opaque, as a
+  // window is: the browser then neither keeps nor blends an alpha channel
+  // that nothing shows. Its context is made so here, at the start, before
+  // the SDL asks for one with an alpha channel.
+  SDL_Flip__postset: "if (Module['canvas']) Module['canvas'].getContext('2d', { alpha: false });",
   SDL_Flip: function(surf) {
     Module['zozerozPasses'] = (Module['zozerozPasses'] || 0) + 1;
+    return 0;
+  },
+
+  // There, opening the mixer opens a Web Audio context too, through which
+  // the browser renders silence for as long as the page lives; the game's
+  // sounds are all preloaded audio elements, which never use it. The mixer
+  // opens without one.
+  Mix_OpenAudio: function(frequency, format, channels, chunksize) {
+    SDL.allocateChannels(32);
+    SDL.mixerFrequency = frequency;
+    SDL.mixerFormat = format;
+    SDL.mixerNumChannels = channels;
+    SDL.mixerChunkSize = chunksize;
     return 0;
   },
 
