@@ -236,17 +236,22 @@ console.log(`game ${ms(gameCpu)} ms / floor ${ms(floorCpu)} ms CPU a frame (medi
 // The profile takes time of its own, so its round is apart from the ones above.
 const profiledGame = await measure(pages.game, true);
 const profiledFloor = await measure(pages.floor, true);
-const partLine = (run) => {
-  const totals = partsOf(run.profile, run.frames);
-  const order = ['pass', 'labels', 'flip', 'fit', 'storage', 'pacing', 'page', 'gc', 'browser'];
-  const thread = order.reduce((sum, part) => sum + (totals[part] || 0), 0);
+// The script's parts come from the profile; Chromium's own work on the
+// page's thread (style, paint, the canvas's drawing) is what the clean rounds'
+// page thread spent beyond them, and the rest is every other thread and process.
+const partLine = (profiled, runs) => {
+  const totals = partsOf(profiled.profile, profiled.frames);
+  const order = ['pass', 'labels', 'flip', 'fit', 'storage', 'pacing', 'page', 'gc'];
+  const script = order.reduce((sum, part) => sum + (totals[part] || 0), 0);
+  const thread = median(runs.map((r) => r.threads['renderer chromium'] || 0));
+  const cpu = median(runs.map((r) => r.cpu));
   return order.map((part) => `${part} ${ms(totals[part] || 0)}`).join(', ') +
-         `; rest (the other threads and processes) ${ms(Math.max(0, run.cpu - thread))}`;
+         `, browser ${ms(Math.max(0, thread - script))}; rest ${ms(cpu - thread)}`;
 };
-console.log('the page thread\'s ms a frame by part (profiled round; "browser" is Chromium\'s own work on that thread: ' +
-            'style, paint, the canvas\'s drawing):');
-console.log(`  game:  ${partLine(profiledGame)}`);
-console.log(`  floor: ${partLine(profiledFloor)}`);
+console.log('ms a frame by part: the page thread\'s script (profiled round), Chromium\'s own work on that thread, ' +
+            'and the rest (every other thread and process):');
+console.log(`  game:  ${partLine(profiledGame, game)}`);
+console.log(`  floor: ${partLine(profiledFloor, floor)}`);
 
 if (!frameOnly) {
   // From navigation to the cover being ready, each in a fresh browser: with
