@@ -10,17 +10,40 @@ mergeInto(LibraryManager.library, {
 
   // A no-op there: the key colour becomes transparent once, when it is set,
   // as a colour key makes it on the desktop (0x20000 is SDL_SRCCOLORKEY here).
+  // A picture left with no transparent pixel at all (the backdrop) moves to
+  // an opaque canvas, which the browser copies where it would otherwise
+  // blend every pixel of every blit.
   SDL_SetColorKey: function(surf, flag, key) {
     var data = SDL.surfaces[surf];
     if (!data || !(flag & 0x20000)) return 0;
     var r = key & 0xff, g = (key >> 8) & 0xff, b = (key >> 16) & 0xff;
     var image = data.ctx.getImageData(0, 0, data.width, data.height);
     var pixels = image.data;
+    var opaque = true;
     for (var i = 0; i < pixels.length; i += 4) {
       if (pixels[i] === r && pixels[i + 1] === g && pixels[i + 2] === b) pixels[i + 3] = 0;
+      opaque = opaque && pixels[i + 3] === 255;
+    }
+    if (opaque) {
+      SDL.canvasPool.push(data.canvas);
+      data.canvas = document.createElement('canvas');
+      data.canvas.width = data.width;
+      data.canvas.height = data.height;
+      data.ctx = data.canvas.getContext('2d', { alpha: false });
+      data.ownCanvas = true;
     }
     data.ctx.putImageData(image, 0, 0);
     return 0;
+  },
+
+  // A surface on a canvas of its own (an opaque picture's, a text kept
+  // coloured) keeps it out of the SDL's pool of canvases, from which new
+  // surfaces are made and must start out clear.
+  SDL_FreeSurface: function(surf) {
+    var data = surf && SDL.surfaces[surf];
+    if (!data) return;
+    if (data.ownCanvas && {{{ makeGetValue('surf', C_STRUCTS.SDL_Surface.refcount, 'i32') }}} <= 1) data.canvas = null;
+    SDL.freeSurface(surf);
   },
 
   // A picture that failed to load is simply not drawn, as on the desktop,
@@ -59,9 +82,26 @@ mergeInto(LibraryManager.library, {
   },
 
   // The screen is the page's canvas, drawn as the game draws; a flip only
-  // counts the pass, for the page and its tests.
+  // counts the pass, for the page and its tests. The canvas is opaque, as a
+  // window is: the browser then neither keeps nor blends an alpha channel
+  // that nothing shows. Its context is made so here, at the start, before
+  // the SDL asks for one with an alpha channel.
+  SDL_Flip__postset: "if (Module['canvas']) Module['canvas'].getContext('2d', { alpha: false });",
   SDL_Flip: function(surf) {
     Module['zozerozPasses'] = (Module['zozerozPasses'] || 0) + 1;
+    return 0;
+  },
+
+  // There, opening the mixer opens a Web Audio context too, through which
+  // the browser renders silence for as long as the page lives; the game's
+  // sounds are all preloaded audio elements, which never use it. The mixer
+  // opens without one.
+  Mix_OpenAudio: function(frequency, format, channels, chunksize) {
+    SDL.allocateChannels(32);
+    SDL.mixerFrequency = frequency;
+    SDL.mixerFormat = format;
+    SDL.mixerNumChannels = channels;
+    SDL.mixerChunkSize = chunksize;
     return 0;
   },
 
@@ -75,6 +115,8 @@ mergeInto(LibraryManager.library, {
     files: {},
     metrics: {},
     masks: {},
+    colouredTexts: {},
+    colouredCount: 0,
 
     // What the layout needs from the font's file, read once: its units to the
     // em, ascender and descender, the glyph of each Latin-1 character (from
@@ -194,6 +236,30 @@ mergeInto(LibraryManager.library, {
       ZozerozText.masks[key] = canvas;
       return canvas;
     },
+
+    // The string in a colour, kept: pass after pass the game writes the same
+    // few texts in the few colours of its pulse. So many are kept at most,
+    // for a game that writes ever new ones.
+    coloured: function(fontData, text, r, g, b) {
+      var key = r + ',' + g + ',' + b + ':' + fontData.name + '@' + fontData.size + ':' + text;
+      var known = ZozerozText.colouredTexts[key];
+      if (known) return known;
+      var mask = ZozerozText.mask(fontData, text);
+      var canvas = document.createElement('canvas');
+      canvas.width = mask.width;
+      canvas.height = mask.height;
+      var ctx = canvas.getContext('2d');
+      ctx.drawImage(mask, 0, 0);
+      ctx.globalCompositeOperation = 'source-in';
+      ctx.fillStyle = 'rgb(' + r + ',' + g + ',' + b + ')';
+      ctx.fillRect(0, 0, mask.width, mask.height);
+      if (++ZozerozText.colouredCount > 512) {
+        ZozerozText.colouredTexts = {};
+        ZozerozText.colouredCount = 1;
+      }
+      ZozerozText.colouredTexts[key] = canvas;
+      return canvas;
+    },
   },
 
   TTF_RenderText_Solid__deps: ['$ZozerozText'],
@@ -201,15 +267,14 @@ mergeInto(LibraryManager.library, {
     // Latin-1, a byte a character, as SDL_ttf reads a text it renders.
     var string = '';
     for (var at = text; HEAPU8[at]; ++at) string += String.fromCharCode(HEAPU8[at]);
-    var mask = ZozerozText.mask(SDL.fonts[font], string || ' ');
-    var surf = SDL.makeSurface(mask.width, mask.height, 0, false, 'text');
-    var ctx = SDL.surfaces[surf].ctx;
-    ctx.save();
-    ctx.drawImage(mask, 0, 0);
-    ctx.globalCompositeOperation = 'source-in';
-    ctx.fillStyle = 'rgb(' + HEAPU8[color] + ',' + HEAPU8[color + 1] + ',' + HEAPU8[color + 2] + ')';
-    ctx.fillRect(0, 0, mask.width, mask.height);
-    ctx.restore();
+    var canvas = ZozerozText.coloured(SDL.fonts[font], string || ' ', HEAPU8[color], HEAPU8[color + 1], HEAPU8[color + 2]);
+    // A hardware surface has no pixels in the heap to fill; its canvas is the kept text's.
+    var surf = SDL.makeSurface(canvas.width, canvas.height, 1, false, 'text');
+    var data = SDL.surfaces[surf];
+    SDL.canvasPool.push(data.canvas);
+    data.canvas = canvas;
+    data.ctx = canvas.getContext('2d');
+    data.ownCanvas = true;
     return surf;
   },
 });
