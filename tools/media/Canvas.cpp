@@ -1,10 +1,10 @@
 #include "tools/media/Canvas.h"
 
 #include "tools/media/Noise.h"
+#include "tools/media/Png.h"
 
 #include <cmath>
-
-#include <stb/stb_image_write.h>
+#include <cstdio>
 
 Col operator+(Col a, Col b) { return {a.r + b.r, a.g + b.g, a.b + b.b}; }
 Col operator*(Col a, double k) { return {a.r * k, a.g * k, a.b * k}; }
@@ -26,5 +26,9 @@ uint8_t toByte(double v) {
 }
 
 bool Image::save(const std::string& path) const {
-    return stbi_write_png(path.c_str(), w, h, 3, px.data(), w * 3) != 0;
+    const std::vector<uint8_t> bytes = pngFile(w, h, px);
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    bool written = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    if (file) written = std::fclose(file) == 0 && written;
+    return written;
 }
