@@ -61,7 +61,7 @@ Col starTint(Rng& rng) {
 
 }  // namespace
 
-double cellCentre(int v) { return (v / nebulaCell) * nebulaCell + (nebulaCell - 1) / 2.0; }
+double cellCentre(int v, int cell) { return (v / cell) * cell + (cell - 1) / 2.0; }
 
 void scatterStars(std::vector<double>& acc, int w, int h, uint32_t seed, double density, double dim, bool wrap) {
     Rng rng(seed);
@@ -93,7 +93,7 @@ void makeBackground(Image& im) {
     const int P = 7;  // lattice cells across the picture at the base octave
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            double u = cellCentre(x) * P / w, v = cellCentre(y) * P / h;
+            double u = cellCentre(x, nebulaCell) * P / w, v = cellCentre(y, nebulaCell) * P / h;
             double n1 = fbm2(u, v, 11, 4, P);
             double n2 = fbm2(u * 2 + 3.7, v * 2 + 1.3, 12, 3, P * 2);
             double n3 = fbm2(u * 8, v * 8, 13, 1, P * 8);

@@ -15,8 +15,9 @@
 // game's scale. Its finest octaves, smaller than a square, are left out.
 const int nebulaCell = 4;
 
-// The middle of the nebula square that holds pixel column (or row) v.
-double cellCentre(int v);
+// The middle, in pixel columns (or rows), of the square `cell` pixels wide
+// that holds column (or row) v.
+double cellCentre(int v, int cell);
 
 // Scatters stars of three sizes over acc, a w x h picture of RGB sums, their
 // number in proportion to its area; `wrap` makes them wrap round its edges.

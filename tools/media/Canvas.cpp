@@ -1,10 +1,8 @@
 #include "tools/media/Canvas.h"
 
 #include "tools/media/Noise.h"
-#include "tools/media/Png.h"
 
 #include <cmath>
-#include <cstdio>
 
 Col operator+(Col a, Col b) { return {a.r + b.r, a.g + b.g, a.b + b.b}; }
 Col operator*(Col a, double k) { return {a.r * k, a.g * k, a.b * k}; }
@@ -23,12 +21,4 @@ Col ramp(const std::vector<Col>& stops, double t) {
 uint8_t toByte(double v) {
     long q = std::lround(v);
     return static_cast<uint8_t>(q < 0 ? 0 : (q > 255 ? 255 : q));
-}
-
-bool Image::save(const std::string& path) const {
-    const std::vector<uint8_t> bytes = pngFile(w, h, px);
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    bool written = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    if (file) written = std::fclose(file) == 0 && written;
-    return written;
 }

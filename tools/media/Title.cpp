@@ -25,10 +25,10 @@ void makeTitle(Image& im) {
     std::vector<double> acc(stars.size());
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            double u = cellCentre(x) / 140.0, v = cellCentre(y) / 140.0;
+            double u = cellCentre(x, nebulaCell) / 140.0, v = cellCentre(y, nebulaCell) / 140.0;
             double n1 = fbm2(u, v, 21, 3);
             double a = std::pow(clamp01((n1 - 0.45) * 2.4), 2.0);
-            double k = dimAt(cellCentre(y));
+            double k = dimAt(cellCentre(y, nebulaCell));
             size_t i = (static_cast<size_t>(y) * w + x) * 3;
             const double nebula[3] = {3 + 22 * a, 4 + 6 * a, 12 + 30 * a};
             for (int c = 0; c < 3; ++c) acc[i + c] = std::round(nebula[c] * k) + stars[i + c] * dimAt(y);
@@ -52,8 +52,7 @@ void makeTitle(Image& im) {
             } else {
                 // The lit surface in squares, as the nebula (see nebulaCell); only
                 // the thin bright rim is drawn pixel by pixel.
-                const double cx = (x / planetCell) * planetCell + planetCell / 2.0,
-                             cy = (y / planetCell) * planetCell + planetCell / 2.0;
+                const double cx = cellCentre(x, planetCell) + 0.5, cy = cellCentre(y, planetCell) + 0.5;
                 const double cellDepth = PR - std::hypot(cx - pcx, cy - pcy);
                 double nx = (cx - pcx) / PR, ny = (cy - pcy) / PR;
                 double nz = std::sqrt(std::max(0.0, 1 - nx * nx - ny * ny));
