@@ -9,8 +9,9 @@ namespace {
 
 // The faintest light a star adds to a pixel. A fainter fringe is lost beside
 // the star's own bright core at the game's scale, and costs the picture's file
-// a scatter of one-step pixels around every star.
-const double starFringe = 5.0;
+// a scatter of faint pixels around every star; the few brightest stars keep
+// their spikes to the last step.
+const double starFringe = 8.0, spikeFringe = 0.5;
 
 // Stars sit on half pixels and shine at brightnesses 30% apart: too close to
 // tell apart one star at a time, and few enough shapes that the file finds
@@ -37,7 +38,7 @@ void addStar(std::vector<double>& acc, int w, int h, double sx, double sy, doubl
                                             std::exp(-ex * ex * 4) * std::exp(-std::fabs(ey) / 2.5));
                 v += sp;
             }
-            if (v < starFringe) continue;
+            if (v < (spikes ? spikeFringe : starFringe)) continue;
             if (wrap) {
                 px = wrapi(px, w);
                 py = wrapi(py, h);
