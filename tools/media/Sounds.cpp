@@ -106,8 +106,8 @@ Sound sndExplosion(double secs, uint32_t seed, double cutoff, double decay, doub
         l1.set(fc);
         l2.set(fc);
         double env = attackDecay(t, 0.004, decay);
-        double nl = l2(l1(noise(rng)));
-        noise(rng);  // once the other ear's noise: still drawn, so the crackles fall where they did
+        double rush = l2(l1(noise(rng)));
+        noise(rng);  // drawn and dropped, so that the crackles keep the places the sound was made with
         double crackle = 0;
         if (t < secs * 0.4 && rng.uni() < 0.004) crackle = noise(rng) * 0.6 * (1 - t / (secs * 0.4));
         double f = rumbleHz * std::exp(-t * 0.6);
@@ -115,7 +115,7 @@ Sound sndExplosion(double secs, uint32_t seed, double cutoff, double decay, doub
         ph2 += 2 * PI * f * 1.37 / SR;
         double rumble = (std::sin(ph) + 0.6 * std::sin(ph2)) * attackDecay(t, 0.01, rumbleTau);
         double tail = std::min(1.0, (secs - t) / (secs * 0.25));
-        s.samples[i] = (nl * 3.0 * env + crackle * env + 0.45 * rumble) * tail;
+        s.samples[i] = (rush * 3.0 * env + crackle * env + 0.45 * rumble) * tail;
     }
     finish(s, peak);
     return s;
