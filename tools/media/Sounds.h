@@ -6,7 +6,9 @@
 
 // The game's sounds, synthesised at the game's sample rate in one channel,
 // which the mixer plays alike in both ears: a second channel would double
-// each file for the breadth of an explosion's noise and nothing else.
+// each file for no more than the breadth of the explosions' noise, the
+// powerup's notes leaning a little to either side and a faint shimmer in the
+// laser's beam.
 
 const int SR = 22050;
 
