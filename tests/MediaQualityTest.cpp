@@ -189,11 +189,12 @@ int loudest(const std::vector<Sint16>& s, size_t from, size_t to)
     return peak;
 }
 
-// Every sound is in the mixer's own format, so nothing is resampled on
+// Every sound is at the mixer's own rate and depth in one channel, which the
+// mixer doubles into both ears sample for sample, so nothing is resampled on
 // loading; it fades in from and out to silence, so it never clicks; it keeps
 // headroom below full scale, so it never clips; and the two sounds that
 // accompany the ending's two-second beam and white-out last that long.
-TEST(MediaQuality, SoundsAreInTheMixersFormatAndStartAndEndQuietlyWithoutClipping)
+TEST(MediaQuality, SoundsAreInTheMixersRateInOneChannelAndStartAndEndQuietlyWithoutClipping)
 {
     struct Sound {
         const char* file;
@@ -204,8 +205,8 @@ TEST(MediaQuality, SoundsAreInTheMixersFormatAndStartAndEndQuietlyWithoutClippin
                             {"bump", bump, 0},         {"explosion", explosion, 0},
                             {"hit", hit, 0},           {"laser", laser, 2.0},
                             {"earthexploding", earthexploding, 2.0}};
-    const int rate = 22050, channels = 2;
-    const size_t edge = rate * 5 / 1000 * channels;  // 5 ms of samples
+    const int rate = 22050, mixerChannels = 2;
+    const size_t edge = rate * 5 / 1000;  // 5 ms of samples
     const int quiet = 32768 * 2 / 100, ceiling = 32768 * 8 / 10;
 
     for (const Sound& s : sounds) {
@@ -219,8 +220,16 @@ TEST(MediaQuality, SoundsAreInTheMixersFormatAndStartAndEndQuietlyWithoutClippin
         EXPECT_EQ(1, wav.format) << s.file << " is not plain PCM";
         EXPECT_EQ(rate, wav.rate) << s.file;
         EXPECT_EQ(16, wav.bits) << s.file;
-        EXPECT_EQ(channels, wav.channels) << s.file;
-        EXPECT_EQ(wav.samples.size() * 2, chunk->alen) << s.file << " changed length on loading";
+        EXPECT_EQ(1, wav.channels) << s.file;
+        ASSERT_EQ(wav.samples.size() * 2 * mixerChannels, chunk->alen) << s.file << " changed length on loading";
+        for (size_t i = 0; i < wav.samples.size(); ++i) {
+            Sint16 ears[2];
+            std::memcpy(ears, chunk->abuf + i * 4, 4);
+            if (ears[0] != wav.samples[i] || ears[1] != wav.samples[i]) {
+                ADD_FAILURE() << s.file << " is not played as written at sample " << i;
+                break;
+            }
+        }
         Mix_FreeChunk(chunk);
 
         const size_t n = wav.samples.size();
@@ -230,7 +239,7 @@ TEST(MediaQuality, SoundsAreInTheMixersFormatAndStartAndEndQuietlyWithoutClippin
         const int peak = loudest(wav.samples, 0, n);
         EXPECT_LE(peak, ceiling) << s.file << " is too loud";
         EXPECT_GT(peak, quiet) << s.file << " is silent";
-        EXPECT_GE(double(n) / channels / rate, s.minSeconds) << s.file << " is too short";
+        EXPECT_GE(double(n) / rate, s.minSeconds) << s.file << " is too short";
     }
 }
 

@@ -28,6 +28,10 @@ Rgb pixelAt(SDL_Surface* surface, int x, int y)
         std::memcpy(&value, row + 4 * x, 4);
     else if (bytes == 3)
         value = row[3 * x] | (row[3 * x + 1] << 8) | (row[3 * x + 2] << 16);
+    else if (bytes == 2)
+        value = row[2 * x] | (row[2 * x + 1] << 8);
+    else
+        value = row[x];  // an index into the picture's palette
     SDL_UnlockSurface(surface);
     Rgb c;
     SDL_GetRGB(value, surface->format, &c.r, &c.g, &c.b);

@@ -23,7 +23,7 @@ struct Rgb {
 
 std::ostream& operator<<(std::ostream& out, const Rgb& c);
 
-// The colour of one pixel of a 32-bit or 24-bit surface.
+// The colour of one pixel of a surface of any depth, a palette picture's too.
 Rgb pixelAt(SDL_Surface* surface, int x, int y);
 
 // A screen-sized surface in the display's format, for building expected frames.

@@ -7,6 +7,21 @@
 
 namespace {
 
+// The faintest light a star adds to a pixel. A fainter fringe is lost beside
+// the star's own bright core at the game's scale, and costs the picture's file
+// a scatter of faint pixels around every star; the few brightest stars keep
+// their spikes to the last step.
+const double starFringe = 8.0, spikeFringe = 0.5;
+
+// Stars sit on half pixels and shine at brightnesses 30% apart: too close to
+// tell apart one star at a time, and few enough shapes that the file finds
+// each star's pixels again in the stars before it.
+double starPlace(double v) { return std::round(v * 2) / 2; }
+double starBrightness(double b) {
+    const double step = std::log(1.3);
+    return std::exp(std::round(std::log(b) / step) * step);
+}
+
 // Adds a star with a soft halo (and spikes for the brightest) onto an opaque
 // image, wrapping around the edges when `wrap` is set.
 void addStar(std::vector<double>& acc, int w, int h, double sx, double sy, double bright, double halo, Col tint,
@@ -23,7 +38,7 @@ void addStar(std::vector<double>& acc, int w, int h, double sx, double sy, doubl
                                             std::exp(-ex * ex * 4) * std::exp(-std::fabs(ey) / 2.5));
                 v += sp;
             }
-            if (v < 0.5) continue;
+            if (v < (spikes ? spikeFringe : starFringe)) continue;
             if (wrap) {
                 px = wrapi(px, w);
                 py = wrapi(py, h);
@@ -47,43 +62,42 @@ Col starTint(Rng& rng) {
 
 }  // namespace
 
+double cellCentre(int v, int cell) { return (v / cell) * cell + (cell - 1) / 2.0; }
+
 void scatterStars(std::vector<double>& acc, int w, int h, uint32_t seed, double density, double dim, bool wrap) {
     Rng rng(seed);
     int area = w * h;
     int nSmall = static_cast<int>(area / 260.0 * density);
     int nMid = static_cast<int>(area / 4000.0 * density);
     int nBig = static_cast<int>(area / 45000.0 * density);
-    for (int k = 0; k < nSmall; ++k) {
-        double x = rng.range(0, w), y = rng.range(0, h);
-        double b = 25 + 110 * std::pow(rng.uni(), 2.2);
-        Col t = starTint(rng);
-        addStar(acc, w, h, x, y, b * dim, 0.45, t, false, wrap);
-    }
-    for (int k = 0; k < nMid; ++k) {
-        double x = rng.range(0, w), y = rng.range(0, h);
-        double b = 120 + 110 * rng.uni();
-        Col t = starTint(rng);
-        addStar(acc, w, h, x, y, b * dim, 0.75, t, false, wrap);
-    }
-    for (int k = 0; k < nBig; ++k) {
-        double x = rng.range(0, w), y = rng.range(0, h);
-        double b = 200 + 55 * rng.uni();
-        Col t = starTint(rng);
-        addStar(acc, w, h, x, y, b * dim, 1.0, t, true, wrap);
-    }
+    struct Kind {
+        int count;
+        double least, spread, power, halo;
+        bool spikes;
+    };
+    const Kind kinds[] = {{nSmall, 25, 110, 2.2, 0.45, false}, {nMid, 120, 110, 1, 0.75, false},
+                          {nBig, 200, 55, 1, 1.0, true}};
+    for (const Kind& kind : kinds)
+        for (int k = 0; k < kind.count; ++k) {
+            double x = starPlace(rng.range(0, w)), y = starPlace(rng.range(0, h));
+            double b = starBrightness((kind.least + kind.spread * std::pow(rng.uni(), kind.power)) * dim);
+            Col t = starTint(rng);
+            addStar(acc, w, h, x, y, b, kind.halo, t, kind.spikes, wrap);
+        }
 }
 
 void makeBackground(Image& im) {
     const int w = im.w, h = im.h;
     std::vector<double> acc(static_cast<size_t>(w) * h * 3, 0.0);
-    // Nebula: two tileable noise layers, faint violet and faint blue.
+    // Nebula: two tileable noise layers, faint violet and faint blue, painted
+    // in nebulaCell squares (see there).
     const int P = 7;  // lattice cells across the picture at the base octave
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            double u = x * P / double(w), v = y * P / double(h);
-            double n1 = fbm2(u, v, 11, 6, P);
-            double n2 = fbm2(u * 2 + 3.7, v * 2 + 1.3, 12, 5, P * 2);
-            double n3 = fbm2(u * 8, v * 8, 13, 3, P * 8);
+            double u = cellCentre(x, nebulaCell) * P / w, v = cellCentre(y, nebulaCell) * P / h;
+            double n1 = fbm2(u, v, 11, 4, P);
+            double n2 = fbm2(u * 2 + 3.7, v * 2 + 1.3, 12, 3, P * 2);
+            double n3 = fbm2(u * 8, v * 8, 13, 1, P * 8);
             double a = std::pow(clamp01((n1 - 0.42) * 2.6), 2.0);
             double b = std::pow(clamp01((n2 - 0.45) * 2.4), 2.0);
             size_t i = (static_cast<size_t>(y) * w + x) * 3;
@@ -91,6 +105,7 @@ void makeBackground(Image& im) {
             acc[i] = 4 + (42 * a + 8 * b) * grain;
             acc[i + 1] = 6 + (12 * a + 22 * b) * grain;
             acc[i + 2] = 16 + 5 * n3 + (55 * a + 48 * b) * grain;
+            for (int k = 0; k < 3; ++k) acc[i + k] = std::round(acc[i + k]);
         }
     scatterStars(acc, w, h, 4242u, 1.0, 1.0, true);
     for (int y = 0; y < h; ++y)

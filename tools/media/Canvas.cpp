@@ -4,8 +4,6 @@
 
 #include <cmath>
 
-#include <stb/stb_image_write.h>
-
 Col operator+(Col a, Col b) { return {a.r + b.r, a.g + b.g, a.b + b.b}; }
 Col operator*(Col a, double k) { return {a.r * k, a.g * k, a.b * k}; }
 Col mix(Col a, Col b, double t) {
@@ -23,8 +21,4 @@ Col ramp(const std::vector<Col>& stops, double t) {
 uint8_t toByte(double v) {
     long q = std::lround(v);
     return static_cast<uint8_t>(q < 0 ? 0 : (q > 255 ? 255 : q));
-}
-
-bool Image::save(const std::string& path) const {
-    return stbi_write_png(path.c_str(), w, h, 3, px.data(), w * 3) != 0;
 }

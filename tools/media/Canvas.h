@@ -62,8 +62,6 @@ struct Image {
         size_t i = (static_cast<size_t>(y) * w + x) * 3;
         return px[i] == 0 && px[i + 1] == 255 && px[i + 2] == 255;
     }
-    // Writes the picture as a PNG; false if the file cannot be written.
-    bool save(const std::string& path) const;
 };
 
 // Renders a sprite into the rectangle (rx, ry, rw, rh) with supersampling.

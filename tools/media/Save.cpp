@@ -1,5 +1,6 @@
 #include "tools/media/Save.h"
 
+#include "tools/media/Png.h"
 #include "tools/media/Wav.h"
 
 #include <cstdio>
@@ -17,13 +18,7 @@
 #pragma GCC diagnostic pop
 #endif
 
-bool saveImage(const Image& im, const std::string& path) {
-    if (!im.save(path)) {
-        std::fprintf(stderr, "makemedia: cannot write %s\n", path.c_str());
-        return false;
-    }
-    return true;
-}
+bool saveImage(const Image& im, const std::string& path) { return saveBytes(pngFile(im.w, im.h, im.px), path); }
 
 bool saveSound(const Sound& s, const std::string& path) {
     if (!writeWav(path, s)) {

@@ -11,7 +11,7 @@
 // Writing the generator's files. Each of these says on standard error which
 // file it could not write, and then returns false.
 
-// A picture as an RGB PNG.
+// A picture as a PNG file (see pngFile).
 bool saveImage(const Image& im, const std::string& path);
 
 // A sound as a WAV file.

@@ -25,21 +25,19 @@ double attackDecay(double t, double attack, double tau) {
 // raised-cosine attack and a longer release.
 void finish(Sound& s, double peak = 0.6) {
     double m = 1e-9;
-    for (size_t i = 0; i < s.size(); ++i) m = std::max(m, std::max(std::fabs(s.L[i]), std::fabs(s.R[i])));
+    for (double v : s.samples) m = std::max(m, std::fabs(v));
     const double g = peak / m;
     const size_t quiet = SR * 6 / 1000, attack = SR * 3 / 1000, release = SR * 25 / 1000;
     const size_t n = s.size();
-    std::vector<double> L(n + 2 * quiet, 0.0), R(L.size(), 0.0);
+    std::vector<double> eased(n + 2 * quiet, 0.0);
     for (size_t i = 0; i < n; ++i) {
         double e = 1.0;
         if (i < attack) e = 0.5 - 0.5 * std::cos(PI * i / attack);
         const size_t left = n - 1 - i;
         if (left < release) e *= 0.5 - 0.5 * std::cos(PI * left / release);
-        L[quiet + i] = s.L[i] * g * e;
-        R[quiet + i] = s.R[i] * g * e;
+        eased[quiet + i] = s.samples[i] * g * e;
     }
-    s.L.swap(L);
-    s.R.swap(R);
+    s.samples.swap(eased);
 }
 
 double tone(double ph) { return std::sin(ph) + 0.3 * std::sin(2 * ph) + 0.1 * std::sin(3 * ph); }
@@ -52,8 +50,7 @@ Sound sndCollect() {
         double t = double(i) / SR, v = 0;
         v += tone(2 * PI * 1046.5 * t) * attackDecay(t, 0.004, 0.06);
         if (t > 0.08) v += tone(2 * PI * 1568.0 * (t - 0.08)) * attackDecay(t - 0.08, 0.004, 0.07);
-        s.L[i] = v;
-        s.R[i] = v;
+        s.samples[i] = v;
     }
     finish(s, 0.55);
     return s;
@@ -64,22 +61,17 @@ Sound sndPowerup() {
     const double notes[] = {523.25, 659.25, 783.99, 1046.5, 1318.5, 1568.0, 2093.0};
     double sweepPh = 0;
     for (size_t i = 0; i < s.size(); ++i) {
-        double t = double(i) / SR, l = 0, r = 0;
+        double t = double(i) / SR, v = 0;
         for (int k = 0; k < 7; ++k) {
             double t0 = k * 0.085;
             if (t < t0) continue;
             double ph = 2 * PI * notes[k] * (t - t0);
-            double v = (std::sin(ph) + std::sin(3 * ph) / 3 + std::sin(5 * ph) / 5) *
-                       attackDecay(t - t0, 0.005, 0.12);
-            double pan = (k % 2) ? 0.3 : -0.3;
-            l += v * (1 - pan);
-            r += v * (1 + pan);
+            v += (std::sin(ph) + std::sin(3 * ph) / 3 + std::sin(5 * ph) / 5) * attackDecay(t - t0, 0.005, 0.12);
         }
         double f = 300 * std::pow(4.0, t / 0.8);
         sweepPh += 2 * PI * f / SR;
         double sw = 0.25 * std::sin(sweepPh) * std::min(1.0, t / 0.05) * (1 - t / 0.8);
-        s.L[i] = l + sw;
-        s.R[i] = r + sw;
+        s.samples[i] = v + sw;
     }
     finish(s, 0.55);
     return s;
@@ -96,8 +88,7 @@ Sound sndBump() {
         double f = 140 * std::exp(-t * 14) + 48;
         ph += 2 * PI * f / SR;
         double v = std::sin(ph) * attackDecay(t, 0.002, 0.045) + 0.6 * lp(noise(rng)) * attackDecay(t, 0.001, 0.02);
-        s.L[i] = v;
-        s.R[i] = v;
+        s.samples[i] = v;
     }
     finish(s, 0.6);
     return s;
@@ -107,17 +98,16 @@ Sound sndExplosion(double secs, uint32_t seed, double cutoff, double decay, doub
                    double peak) {
     Sound s(secs);
     Rng rng(seed);
-    LowPass l1, l2, r1, r2;
+    LowPass l1, l2;
     double ph = 0, ph2 = 0;
     for (size_t i = 0; i < s.size(); ++i) {
         double t = double(i) / SR;
         double fc = cutoff * std::exp(-t * 2.5) + 120;
         l1.set(fc);
         l2.set(fc);
-        r1.set(fc);
-        r2.set(fc);
         double env = attackDecay(t, 0.004, decay);
-        double nl = l2(l1(noise(rng))), nr = r2(r1(noise(rng)));
+        double rush = l2(l1(noise(rng)));
+        noise(rng);  // drawn and dropped, so that the crackles keep the places the sound was made with
         double crackle = 0;
         if (t < secs * 0.4 && rng.uni() < 0.004) crackle = noise(rng) * 0.6 * (1 - t / (secs * 0.4));
         double f = rumbleHz * std::exp(-t * 0.6);
@@ -125,8 +115,7 @@ Sound sndExplosion(double secs, uint32_t seed, double cutoff, double decay, doub
         ph2 += 2 * PI * f * 1.37 / SR;
         double rumble = (std::sin(ph) + 0.6 * std::sin(ph2)) * attackDecay(t, 0.01, rumbleTau);
         double tail = std::min(1.0, (secs - t) / (secs * 0.25));
-        s.L[i] = (nl * 3.0 * env + crackle * env + 0.45 * rumble) * tail;
-        s.R[i] = (nr * 3.0 * env + crackle * env + 0.45 * rumble) * tail;
+        s.samples[i] = (rush * 3.0 * env + crackle * env + 0.45 * rumble) * tail;
     }
     finish(s, peak);
     return s;
@@ -144,8 +133,7 @@ Sound sndHit() {
         double ring = std::sin(2 * PI * 73 * t);
         double v = (0.6 * sq * ring + 0.5 * noise(rng)) * attackDecay(t, 0.001, 0.06);
         v = std::round(v * 6) / 6;  // crunchy quantisation
-        s.L[i] = v;
-        s.R[i] = v;
+        s.samples[i] = v;
     }
     finish(s, 0.5);
     return s;
@@ -173,8 +161,7 @@ Sound sndLaser() {
         double trem = 1 + 0.15 * std::sin(2 * PI * 12 * t);
         double beam = (0.45 * body(saw) + 0.25 * std::sin(phw) + 0.3 * hiss(noise(rng))) * trem * beamEnv;
         double v = 0.7 * charge + beam;
-        s.L[i] = v;
-        s.R[i] = v * 0.96 + 0.04 * std::sin(phw * 1.003);
+        s.samples[i] = v;
     }
     finish(s, 0.5);
     return s;

@@ -4,16 +4,20 @@
 #include <cstdint>
 #include <vector>
 
-// The game's sounds, synthesised as stereo at the game's sample rate.
+// The game's sounds, synthesised at the game's sample rate in one channel,
+// which the mixer plays alike in both ears: a second channel would double
+// each file for no more than the breadth of the explosions' noise, the
+// powerup's notes leaning a little to either side and a faint shimmer in the
+// laser's beam.
 
 const int SR = 22050;
 
-// A stereo sound, one sample a channel per 1/SR of a second, full scale at ±1.
+// A sound, one sample per 1/SR of a second, full scale at ±1.
 struct Sound {
-    std::vector<double> L, R;
-    explicit Sound(double secs) : L(static_cast<size_t>(secs * SR), 0.0), R(L.size(), 0.0) {}
-    // Samples in each channel.
-    size_t size() const { return L.size(); }
+    std::vector<double> samples;
+    explicit Sound(double secs) : samples(static_cast<size_t>(secs * SR), 0.0) {}
+    // How many samples it lasts.
+    size_t size() const { return samples.size(); }
 };
 
 // Two rising chimes: a rock delivered to the collector.

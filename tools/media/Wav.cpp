@@ -14,25 +14,23 @@ bool writeWav(const std::string& path, const Sound& s) {
         out.push_back(static_cast<uint8_t>(v >> 8));
     };
     auto tag = [&](const char* t) { out.insert(out.end(), t, t + 4); };
-    uint32_t dataBytes = static_cast<uint32_t>(s.size() * 4);
+    uint32_t dataBytes = static_cast<uint32_t>(s.size() * 2);
     tag("RIFF");
     u32(36 + dataBytes);
     tag("WAVE");
     tag("fmt ");
     u32(16);
     u16(1);  // PCM
-    u16(2);  // stereo
+    u16(1);  // one channel
     u32(SR);
-    u32(SR * 4);
-    u16(4);
+    u32(SR * 2);
+    u16(2);
     u16(16);
     tag("data");
     u32(dataBytes);
-    for (size_t i = 0; i < s.size(); ++i) {
-        for (double v : {s.L[i], s.R[i]}) {
-            long q = std::lround(std::max(-1.0, std::min(1.0, v)) * 32767.0);
-            u16(static_cast<uint16_t>(static_cast<int16_t>(q)));
-        }
+    for (double v : s.samples) {
+        long q = std::lround(std::max(-1.0, std::min(1.0, v)) * 32767.0);
+        u16(static_cast<uint16_t>(static_cast<int16_t>(q)));
     }
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;

@@ -4,5 +4,5 @@
 
 #include <string>
 
-// Writes s as a 16-bit stereo PCM WAV file; false if it cannot be written.
+// Writes s as a 16-bit one-channel PCM WAV file; false if it cannot be written.
 bool writeWav(const std::string& path, const Sound& s);
