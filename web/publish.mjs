@@ -74,9 +74,13 @@ const page = text('index.html')
 publish('index.html', Buffer.from(page));
 
 // The worker keeps what the page needs to open and play with no connection:
-// the page itself (as ./), its manifest and every file under a hashed name.
+// the page itself (as ./), its manifest and every file under a hashed name
+// but the manifest's icons, which a browser fetches only to install the game
+// (a third of a first visit's bytes, for a player who may never install it).
 // Its cache is named after all of them, so that a new build is a new worker.
-const kept = ['./', 'manifest.webmanifest', ...[...files.keys()].filter((name) => !fixed.includes(name))];
+const icons = new Set(manifest.icons.map((icon) => icon.src));
+const kept = ['./', 'manifest.webmanifest',
+              ...[...files.keys()].filter((name) => !fixed.includes(name) && !icons.has(name))];
 const whole = createHash('sha256');
 for (const [name, bytes] of files) whole.update(name).update('\0').update(hashOf(bytes));
 publish('sw.js', Buffer.from(

@@ -326,6 +326,10 @@ var Module = {
   print: function(text) { said.push(text); console.log(text); },
   printErr: function(text) { said.push(text); console.warn(text); },
   zozerozFilesChanged: keepFiles,
+  // The sounds are not decoded before the cover: the mixer makes each one's
+  // audio element from its file as the game opens its media, and the
+  // browser decodes them while the title shows, long before a sound plays.
+  noAudioDecoding: true,
   // The game's wasm and data file, under their published names.
   locateFile: function(name, prefix) { return prefix + published(name); },
   preRun: [function() {
