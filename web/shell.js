@@ -334,10 +334,11 @@ var Module = {
   locateFile: function(name, prefix) { return prefix + published(name); },
   preRun: [function() {
     // The runtime ends a program that nothing holds whenever one of its own
-    // timers has fired (the sounds' loading sets one of ten seconds for
-    // each), and a program whose main has not begun holds nothing: the page
-    // holds it while it waits for the player, however long, and lets go as
-    // main begins, which holds it itself while it waits for each frame.
+    // timers has fired (decoding sounds before the cover set one of ten
+    // seconds for each), and a program whose main has not begun holds
+    // nothing: the page holds it while it waits for the player, however
+    // long, and lets go as main begins, which holds it itself while it waits
+    // for each frame.
     Module.runtimeKeepalivePush();
 
     // The screen texts need the game's font as a browser font before the game starts.
