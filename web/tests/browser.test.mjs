@@ -33,9 +33,17 @@ after(async () => {
 });
 
 // Counts the sounds the page really starts: the audio elements it plays,
-// by the file each was made from.
+// by the address of each, and the size of the file behind each address the
+// page made (the mixer makes a sound's element from its file's bytes).
 function countSounds() {
   window.zozerozSoundsStarted = [];
+  window.zozerozMadeSizes = {};
+  const make = URL.createObjectURL;
+  URL.createObjectURL = function(blob) {
+    const address = make.call(URL, blob);
+    window.zozerozMadeSizes[address] = blob.size;
+    return address;
+  };
   const play = HTMLMediaElement.prototype.play;
   HTMLMediaElement.prototype.play = function() {
     window.zozerozSoundsStarted.push(this.src);
@@ -312,8 +320,9 @@ test('the game in a real Chromium', async (t) => {
     await page.evaluate(() => { window.zozerozSoundsStarted.length = 0; });
     // Up again, all the way to the top wall.
     await page.keyboard.down('ArrowUp');
-    await page.waitForFunction(() => window.zozerozSoundsStarted.includes(Module.preloadedAudios['/sounds/bump.wav'].src),
-                               null, { timeout: 60000 });
+    // The sounds' files differ in size: the bump's is the one of its size.
+    await page.waitForFunction(() => window.zozerozSoundsStarted.some((address) =>
+      window.zozerozMadeSizes[address] === FS.stat('/sounds/bump.wav').size), null, { timeout: 60000 });
     await page.keyboard.up('ArrowUp');
   });
 
