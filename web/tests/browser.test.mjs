@@ -374,7 +374,9 @@ test('with the CPU slowed twenty times the passes go on and the keys act', async
   const beats = await page.evaluate(() => window.zozerozBeats);
   t.diagnostic(`${(advanced / 3).toFixed(1)} passes a second on the title with the CPU slowed, ${beats} heartbeats`);
   assert.ok(advanced > 0, 'passes advance');
-  assert.ok(beats >= 10, `the page answered ${beats} times in three seconds`);
+  // The game gives the page its turn between passes: at this pace the page
+  // has about one turn a pass, and a game that held on to the page would leave it none.
+  assert.ok(2 * beats >= advanced, `the page answered ${beats} times in ${advanced} passes`);
   const pressed = Date.now();
   await page.keyboard.press('Enter');
   await page.waitForFunction(() => Module._zozerozState() & 1, null, { timeout: 30000 });
