@@ -93,8 +93,9 @@ async function answerFile(request, response, file) {
   // The smallest form the client reads, of those written no earlier than
   // the file: a file changed by hand after the build goes out as it is.
   let sent = file, size = info.size, coding = null;
+  const accepted = acceptedCodings(request.headers['accept-encoding']);
   for (const [name, ending] of codings) {
-    if (!acceptedCodings(request.headers['accept-encoding']).includes(name)) continue;
+    if (!accepted.includes(name)) continue;
     const other = await fileStat(file + ending);
     if (other && other.mtimeMs >= info.mtimeMs) {
       sent = file + ending;
