@@ -9,6 +9,7 @@ import { rmSync, utimesSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { brotliCompressSync, brotliDecompressSync, gunzipSync, gzipSync } from 'node:zlib';
 import { exchange, readAnswers, startBoard, tempFolder } from './board.mjs';
+import { answersConditionals } from '../../web/tests/conditional.mjs';
 
 // A page folder as the build writes it: files with their smaller forms
 // beside them, a picture with none, a form whose file is not there, and a
@@ -97,30 +98,7 @@ test('the game\'s page lets its service worker and its manifest load', async () 
 });
 
 test('a client that holds the file as it is gets a 304, each form under its own tag', async () => {
-  const first = await ask('/play/', { 'Accept-Encoding': 'br' });
-  const tag = first.headers.etag;
-  const gzipTag = (await ask('/play/', { 'Accept-Encoding': 'gzip' })).headers.etag;
-  assert.ok(tag && gzipTag && tag !== gzipTag, `${tag} and ${gzipTag}`);
-  const modified = first.headers['last-modified'];
-  const cases = [
-    [{ 'If-None-Match': tag }, 304],
-    [{ 'If-None-Match': `"other", W/${tag}` }, 304],
-    [{ 'If-None-Match': '*' }, 304],
-    [{ 'If-None-Match': gzipTag }, 200],
-    [{ 'If-None-Match': '"other"', 'If-Modified-Since': modified }, 200],
-    [{ 'If-Modified-Since': modified }, 304],
-    [{ 'If-Modified-Since': 'Thu, 01 Jan 1970 00:00:00 GMT' }, 200],
-    [{ 'If-Modified-Since': 'not a date' }, 200],
-    [{ 'If-None-Match': ','.repeat(7000) }, 200],
-  ];
-  for (const [headers, status] of cases) {
-    const answer = await ask('/play/', { 'Accept-Encoding': 'br', ...headers });
-    const what = JSON.stringify(headers).slice(0, 120);
-    assert.equal(answer.status, status, what);
-    assert.equal(answer.headers.etag, tag, what);
-    assert.equal(answer.headers['cache-control'], 'no-cache', what);
-    if (status === 304) assert.equal(answer.bytes.length, 0, what);
-  }
+  const tag = await answersConditionals(ask, '/play/', { commas: 7000 });
   const head = await ask('/play/', { 'Accept-Encoding': 'br', 'If-None-Match': tag }, 'HEAD');
   assert.equal(head.status, 304);
 });

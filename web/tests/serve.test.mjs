@@ -10,6 +10,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { brotliCompressSync, brotliDecompressSync, gunzipSync, gzipSync } from 'node:zlib';
 import { serve } from '../serve.mjs';
+import { answersConditionals } from './conditional.mjs';
 
 // A page folder with a sibling whose name starts the same, holding a secret.
 const top = mkdtempSync(join(tmpdir(), 'zozeroz-serve-'));
@@ -107,31 +108,10 @@ test('each file goes out in the smallest form the client reads, with its own typ
 });
 
 test('a client that holds the file as it is gets a 304, each form under its own tag', async () => {
-  const first = await ask('/sw.js', { 'Accept-Encoding': 'br' });
-  const tag = first.headers.etag;
-  const gzipTag = (await ask('/sw.js', { 'Accept-Encoding': 'gzip' })).headers.etag;
-  assert.ok(tag && gzipTag && tag !== gzipTag, `${tag} and ${gzipTag}`);
-  const modified = first.headers['last-modified'];
-  const cases = [
-    [{ 'If-None-Match': tag }, 304],
-    [{ 'If-None-Match': `"other", W/${tag}` }, 304],
-    [{ 'If-None-Match': '*' }, 304],
-    [{ 'If-None-Match': gzipTag }, 200],
-    [{ 'If-None-Match': '"other"', 'If-Modified-Since': modified }, 200],
-    [{ 'If-Modified-Since': modified }, 304],
-    [{ 'If-Modified-Since': 'Thu, 01 Jan 1970 00:00:00 GMT' }, 200],
-    [{ 'If-Modified-Since': 'not a date' }, 200],
-    [{ 'If-Modified-Since': modified + ' '.repeat(100) + 'x' }, 200],
-    [{ 'If-None-Match': ','.repeat(10000) }, 200],
-  ];
-  for (const [headers, status] of cases) {
-    const answer = await ask('/sw.js', { 'Accept-Encoding': 'br', ...headers });
-    const what = JSON.stringify(headers).slice(0, 120);
-    assert.equal(answer.status, status, what);
-    assert.equal(answer.headers.etag, tag, what);
-    assert.equal(answer.headers['cache-control'], 'no-cache', what);
-    if (status === 304) assert.equal(answer.bytes.length, 0, what);
-  }
+  await answersConditionals(ask, '/sw.js', {
+    commas: 10000,
+    more: (modified) => [[{ 'If-Modified-Since': modified + ' '.repeat(100) + 'x' }, 200]],
+  });
 });
 
 test('the smaller forms are no way to a file: never asked for by name, nor sent for a file that is not there', async () => {
