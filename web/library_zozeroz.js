@@ -13,6 +13,7 @@ mergeInto(LibraryManager.library, {
   // A picture left with no transparent pixel at all (the backdrop) moves to
   // an opaque canvas, which the browser copies where it would otherwise
   // blend every pixel of every blit.
+  SDL_SetColorKey__deps: ['$zozerozOwnCanvas'],
   SDL_SetColorKey: function(surf, flag, key) {
     var data = SDL.surfaces[surf];
     if (!data || !(flag & 0x20000)) return 0;
@@ -25,20 +26,26 @@ mergeInto(LibraryManager.library, {
       opaque = opaque && pixels[i + 3] === 255;
     }
     if (opaque) {
-      SDL.canvasPool.push(data.canvas);
-      data.canvas = document.createElement('canvas');
-      data.canvas.width = data.width;
-      data.canvas.height = data.height;
-      data.ctx = data.canvas.getContext('2d', { alpha: false });
-      data.ownCanvas = true;
+      var canvas = document.createElement('canvas');
+      canvas.width = data.width;
+      canvas.height = data.height;
+      zozerozOwnCanvas(data, canvas, canvas.getContext('2d', { alpha: false }));
     }
     data.ctx.putImageData(image, 0, 0);
     return 0;
   },
 
-  // A surface on a canvas of its own (an opaque picture's, a text kept
-  // coloured) keeps it out of the SDL's pool of canvases, from which new
-  // surfaces are made and must start out clear.
+  // A surface given a canvas of its own (an opaque picture's, a text kept
+  // coloured): the canvas it was made with goes back to the SDL's pool.
+  $zozerozOwnCanvas: function(data, canvas, ctx) {
+    SDL.canvasPool.push(data.canvas);
+    data.canvas = canvas;
+    data.ctx = ctx;
+    data.ownCanvas = true;
+  },
+
+  // A surface on a canvas of its own keeps it out of the SDL's pool of
+  // canvases, from which new surfaces are made and must start out clear.
   SDL_FreeSurface: function(surf) {
     var data = surf && SDL.surfaces[surf];
     if (!data) return;
@@ -114,9 +121,20 @@ mergeInto(LibraryManager.library, {
   $ZozerozText: {
     files: {},
     metrics: {},
-    masks: {},
-    colouredTexts: {},
-    colouredCount: 0,
+    masks: { canvases: {}, count: 0 },
+    colouredTexts: { canvases: {}, count: 0 },
+
+    // A canvas kept under its key. Pass after pass the game writes the same
+    // few texts in the few colours of its pulse; so many are kept at most in
+    // each cache, which starts anew past them, for a game that writes ever new ones.
+    keep: function(cache, key, canvas) {
+      if (++cache.count > 512) {
+        cache.canvases = {};
+        cache.count = 1;
+      }
+      cache.canvases[key] = canvas;
+      return canvas;
+    },
 
     // What the layout needs from the font's file, read once: its units to the
     // em, ascender and descender, the glyph of each Latin-1 character (from
@@ -206,7 +224,7 @@ mergeInto(LibraryManager.library, {
     // The string in white, whole pixels only, on a canvas of its own.
     mask: function(fontData, text) {
       var key = fontData.name + '@' + fontData.size + ':' + text;
-      var known = ZozerozText.masks[key];
+      var known = ZozerozText.masks.canvases[key];
       if (known) return known;
       var metrics = ZozerozText.fontMetrics(fontData);
       var canvas = document.createElement('canvas');
@@ -233,16 +251,13 @@ mergeInto(LibraryManager.library, {
         pixels[p] = on ? 255 : 0;
       }
       ctx.putImageData(image, 0, 0);
-      ZozerozText.masks[key] = canvas;
-      return canvas;
+      return ZozerozText.keep(ZozerozText.masks, key, canvas);
     },
 
-    // The string in a colour, kept: pass after pass the game writes the same
-    // few texts in the few colours of its pulse. So many are kept at most,
-    // for a game that writes ever new ones.
+    // The string in a colour, kept.
     coloured: function(fontData, text, r, g, b) {
       var key = r + ',' + g + ',' + b + ':' + fontData.name + '@' + fontData.size + ':' + text;
-      var known = ZozerozText.colouredTexts[key];
+      var known = ZozerozText.colouredTexts.canvases[key];
       if (known) return known;
       var mask = ZozerozText.mask(fontData, text);
       var canvas = document.createElement('canvas');
@@ -253,16 +268,11 @@ mergeInto(LibraryManager.library, {
       ctx.globalCompositeOperation = 'source-in';
       ctx.fillStyle = 'rgb(' + r + ',' + g + ',' + b + ')';
       ctx.fillRect(0, 0, mask.width, mask.height);
-      if (++ZozerozText.colouredCount > 512) {
-        ZozerozText.colouredTexts = {};
-        ZozerozText.colouredCount = 1;
-      }
-      ZozerozText.colouredTexts[key] = canvas;
-      return canvas;
+      return ZozerozText.keep(ZozerozText.colouredTexts, key, canvas);
     },
   },
 
-  TTF_RenderText_Solid__deps: ['$ZozerozText'],
+  TTF_RenderText_Solid__deps: ['$ZozerozText', '$zozerozOwnCanvas'],
   TTF_RenderText_Solid: function(font, text, color) {
     // Latin-1, a byte a character, as SDL_ttf reads a text it renders.
     var string = '';
@@ -270,11 +280,7 @@ mergeInto(LibraryManager.library, {
     var canvas = ZozerozText.coloured(SDL.fonts[font], string || ' ', HEAPU8[color], HEAPU8[color + 1], HEAPU8[color + 2]);
     // A hardware surface has no pixels in the heap to fill; its canvas is the kept text's.
     var surf = SDL.makeSurface(canvas.width, canvas.height, 1, false, 'text');
-    var data = SDL.surfaces[surf];
-    SDL.canvasPool.push(data.canvas);
-    data.canvas = canvas;
-    data.ctx = canvas.getContext('2d');
-    data.ownCanvas = true;
+    zozerozOwnCanvas(SDL.surfaces[surf], canvas, canvas.getContext('2d'));
     return surf;
   },
 });
