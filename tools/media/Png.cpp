@@ -116,11 +116,13 @@ std::vector<uint8_t> pngFile(int w, int h, const std::vector<uint8_t>& rgb)
     const std::vector<uint8_t>& rows = usePalette ? indexed : rgb;
 
     std::vector<uint8_t> best;
-    for (int plan = -1; plan < 5; ++plan)
+    for (int plan = -1; plan < 5; ++plan) {
+        const std::vector<uint8_t> planned = filtered(rows, h, bytes, bpp, plan);
         for (int strategy : {Z_DEFAULT_STRATEGY, Z_FILTERED}) {
-            std::vector<uint8_t> z = deflated(filtered(rows, h, bytes, bpp, plan), strategy);
+            std::vector<uint8_t> z = deflated(planned, strategy);
             if (best.empty() || z.size() < best.size()) best.swap(z);
         }
+    }
 
     std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     std::vector<uint8_t> header;
