@@ -178,7 +178,7 @@ async function measure(which, profile) {
 // after it is the pass's); the floor's own script is its "page" part.
 const parts = [
   ['labels', /^_TTF_RenderText|^mask$|^fontFile$|^kerning$|^coloured$/],
-  ['flip', /^_SDL_Flip$/],
+  ['flip', /^_zozerozShowFrame$/],
   ['fit', /^fit$/],
   ['storage', /syncfs|IDBFS|^keepFiles$|^getLocalSet$|^getRemoteSet$|^reconcile$|^(store|load)(Local|Remote)Entry$/],
   ['pacing', /^_emscripten_sleep$|^handleSleep$|^safeSetTimeout$|^maybeStopUnwind$|^allocateData$|^handleAsync$|^_SDL_Delay$/],

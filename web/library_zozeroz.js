@@ -1,63 +1,67 @@
 // Where the browser's SDL 1.2 (emscripten's, in JavaScript) differs from the
 // desktop's, each entry replaces one of its functions so that the game draws
-// and sounds the same; the game's own sources stay as they are.
+// and sounds the same, or gives the surfaces kept in the program's memory
+// (web/Surfaces.cpp) what only the page has: the canvas, the pictures the
+// browser decoded and the font's drawing. The game's own sources stay as
+// they are.
 mergeInto(LibraryManager.library, {
-  // Missing there: pictures are converted to the display's format.
-  SDL_DisplayFormat__deps: ['SDL_DisplayFormatAlpha'],
-  SDL_DisplayFormat: function(surf) {
-    return _SDL_DisplayFormatAlpha(surf);
-  },
-
-  // A no-op there: the key colour becomes transparent once, when it is set,
-  // as a colour key makes it on the desktop (0x20000 is SDL_SRCCOLORKEY here).
-  // A picture left with no transparent pixel at all (the backdrop) moves to
-  // an opaque canvas, which the browser copies where it would otherwise
-  // blend every pixel of every blit.
-  SDL_SetColorKey__deps: ['$zozerozOwnCanvas'],
-  SDL_SetColorKey: function(surf, flag, key) {
-    var data = SDL.surfaces[surf];
-    if (!data || !(flag & 0x20000)) return 0;
-    var r = key & 0xff, g = (key >> 8) & 0xff, b = (key >> 16) & 0xff;
-    var image = data.ctx.getImageData(0, 0, data.width, data.height);
-    var pixels = image.data;
-    var opaque = true;
-    for (var i = 0; i < pixels.length; i += 4) {
-      if (pixels[i] === r && pixels[i + 1] === g && pixels[i + 2] === b) pixels[i + 3] = 0;
-      opaque = opaque && pixels[i + 3] === 255;
+  // The screen's side on the page (web/Surfaces.cpp keeps the surfaces in
+  // memory): the canvas at the screen's size, listened to as emscripten's SDL
+  // listens to it, with an opaque context, as a window is: the browser then
+  // neither keeps nor blends an alpha channel that nothing shows.
+  $ZozerozScreen: { listening: false, ctx: null, image: null },
+  zozerozOpenCanvas__deps: ['$ZozerozScreen', '$Browser'],
+  zozerozOpenCanvas: function(width, height) {
+    var canvas = Module['canvas'];
+    if (!ZozerozScreen.listening) {
+      ZozerozScreen.listening = true;
+      ['touchstart', 'touchend', 'touchmove', 'mousedown', 'mouseup', 'mousemove', 'DOMMouseScroll', 'mousewheel', 'wheel', 'mouseout'].forEach(function(event) {
+        canvas.addEventListener(event, SDL.receiveEvent, true);
+      });
+      ZozerozScreen.ctx = canvas.getContext('2d', { alpha: false });
     }
-    if (opaque) {
-      var canvas = document.createElement('canvas');
-      canvas.width = data.width;
-      canvas.height = data.height;
-      zozerozOwnCanvas(data, canvas, canvas.getContext('2d', { alpha: false }));
+    Browser.setCanvasSize(width, height);
+  },
+
+  // A flip: the finished frame into the canvas in one call, from the
+  // program's memory as it stands (the view is made again only when the
+  // memory grows or the frame moves), and the pass counted for the page and
+  // its tests.
+  zozerozShowFrame__deps: ['$ZozerozScreen'],
+  zozerozShowFrame: function(pixels, width, height) {
+    var image = ZozerozScreen.image;
+    if (!image || image.data.buffer !== HEAPU8.buffer || image.data.byteOffset !== pixels ||
+        image.width !== width || image.height !== height) {
+      image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4), width, height);
+      ZozerozScreen.image = image;
     }
-    data.ctx.putImageData(image, 0, 0);
-    return 0;
+    ZozerozScreen.ctx.putImageData(image, 0, 0);
+    Module['zozerozPasses'] = (Module['zozerozPasses'] || 0) + 1;
   },
 
-  // A surface given a canvas of its own (an opaque picture's, a text kept
-  // coloured): the canvas it was made with goes back to the SDL's pool.
-  $zozerozOwnCanvas: function(data, canvas, ctx) {
-    SDL.canvasPool.push(data.canvas);
-    data.canvas = canvas;
-    data.ctx = ctx;
-    data.ownCanvas = true;
+  // What went wrong, for SDL_GetError (and IMG_GetError, TTF_GetError).
+  zozerozSetError: function(message) {
+    if (SDL.errorMessage) _free(SDL.errorMessage);
+    SDL.errorMessage = allocateUTF8(UTF8ToString(message));
   },
 
-  // A surface on a canvas of its own keeps it out of the SDL's pool of
-  // canvases, from which new surfaces are made and must start out clear.
-  SDL_FreeSurface: function(surf) {
-    var data = surf && SDL.surfaces[surf];
-    if (!data) return;
-    if (data.ownCanvas && {{{ makeGetValue('surf', C_STRUCTS.SDL_Surface.refcount, 'i32') }}} <= 1) data.canvas = null;
-    SDL.freeSurface(surf);
-  },
-
-  // A picture that failed to load is simply not drawn, as on the desktop,
-  // where a blit of nothing fails with -1 instead of throwing.
-  SDL_UpperBlit: function(src, srcrect, dst, dstrect) {
-    if (!src || !dst || !SDL.surfaces[src] || !SDL.surfaces[dst]) return -1;
-    return SDL.blitSurface(src, srcrect, dst, dstrect, false);
+  // A picture from the page's files, decoded by the browser as they were
+  // loaded, its pixels copied into a surface of the screen's layout.
+  IMG_Load__deps: ['$PATH_FS', 'zozerozSetError'],
+  IMG_Load: function(filename) {
+    var path = PATH_FS.resolve(UTF8ToString(filename));
+    var picture = Module['preloadedImages'] && Module['preloadedImages'][path];
+    if (!picture) {
+      var message = allocateUTF8('no picture ' + path + ' among the page\'s files');
+      _zozerozSetError(message);
+      _free(message);
+      return 0;
+    }
+    var surf = _zozerozCanvasSurface(picture.width, picture.height);
+    if (!surf) return 0;
+    var pixels = picture.getContext('2d').getImageData(0, 0, picture.width, picture.height).data;
+    HEAPU8.set(pixels, {{{ makeGetValue('surf', C_STRUCTS.SDL_Surface.pixels, 'void*') }}});
+    return surf;
   },
 
   // Missing there. The game leaves the mouse's events out of the queue it
@@ -88,17 +92,6 @@ mergeInto(LibraryManager.library, {
     return state;
   },
 
-  // The screen is the page's canvas, drawn as the game draws; a flip only
-  // counts the pass, for the page and its tests. The canvas is opaque, as a
-  // window is: the browser then neither keeps nor blends an alpha channel
-  // that nothing shows. Its context is made so here, at the start, before
-  // the SDL asks for one with an alpha channel.
-  SDL_Flip__postset: "if (Module['canvas']) Module['canvas'].getContext('2d', { alpha: false });",
-  SDL_Flip: function(surf) {
-    Module['zozerozPasses'] = (Module['zozerozPasses'] || 0) + 1;
-    return 0;
-  },
-
   // There, opening the mixer opens a Web Audio context too, through which
   // the browser renders silence for as long as the page lives; the game's
   // sounds are all preloaded audio elements, which never use it. The mixer
@@ -117,23 +110,24 @@ mergeInto(LibraryManager.library, {
   // baseline under the ascent, each glyph at the sum of the advances before
   // it, moved by the font's kerning of the pair it ends, and whole pixels
   // only (the desktop's "solid" text has no soft edges). A string is laid out
-  // once and kept as a white mask; each call colours it.
+  // once and kept as a mask, and kept again in each colour it is drawn in.
   $ZozerozText: {
     files: {},
     metrics: {},
-    masks: { canvases: {}, count: 0 },
-    colouredTexts: { canvases: {}, count: 0 },
+    masks: { kept: {}, count: 0 },
+    colouredTexts: { kept: {}, count: 0 },
 
-    // A canvas kept under its key. Pass after pass the game writes the same
-    // few texts in the few colours of its pulse; so many are kept at most in
-    // each cache, which starts anew past them, for a game that writes ever new ones.
-    keep: function(cache, key, canvas) {
+    // A text's pixels kept under its key. Pass after pass the game writes
+    // the same few texts in the few colours of its pulse; so many are kept at
+    // most in each cache, which starts anew past them, for a game that writes
+    // ever new ones.
+    keep: function(cache, key, text) {
       if (++cache.count > 512) {
-        cache.canvases = {};
+        cache.kept = {};
         cache.count = 1;
       }
-      cache.canvases[key] = canvas;
-      return canvas;
+      cache.kept[key] = text;
+      return text;
     },
 
     // What the layout needs from the font's file, read once: its units to the
@@ -221,10 +215,10 @@ mergeInto(LibraryManager.library, {
       return Math.floor((scaled + 32) / 64);
     },
 
-    // The string in white, whole pixels only, on a canvas of its own.
+    // The string's pixels, whole pixels only: 1 where it is drawn, 0 around it.
     mask: function(fontData, text) {
       var key = fontData.name + '@' + fontData.size + ':' + text;
-      var known = ZozerozText.masks.canvases[key];
+      var known = ZozerozText.masks.kept[key];
       if (known) return known;
       var metrics = ZozerozText.fontMetrics(fontData);
       var canvas = document.createElement('canvas');
@@ -243,44 +237,37 @@ mergeInto(LibraryManager.library, {
       ctx.textBaseline = 'alphabetic';
       ctx.fillStyle = '#fff';
       for (var i = 0; i < text.length; i++) ctx.fillText(text[i], advances[i], metrics.ascent);
-      var image = ctx.getImageData(0, 0, canvas.width, canvas.height);
-      var pixels = image.data;
-      for (var p = 3; p < pixels.length; p += 4) {
-        var on = pixels[p] >= 128;
-        pixels[p - 3] = pixels[p - 2] = pixels[p - 1] = 255;
-        pixels[p] = on ? 255 : 0;
-      }
-      ctx.putImageData(image, 0, 0);
-      return ZozerozText.keep(ZozerozText.masks, key, canvas);
+      var pixels = ctx.getImageData(0, 0, canvas.width, canvas.height).data;
+      var on = new Uint8Array(canvas.width * canvas.height);
+      for (var p = 0; p < on.length; p++) on[p] = pixels[4 * p + 3] >= 128 ? 1 : 0;
+      return ZozerozText.keep(ZozerozText.masks, key, { width: canvas.width, height: canvas.height, on: on });
     },
 
-    // The string in a colour, kept.
+    // The string's pixels in a colour, laid out as the screen's, on a key
+    // that is the colour's opposite, kept.
     coloured: function(fontData, text, r, g, b) {
       var key = r + ',' + g + ',' + b + ':' + fontData.name + '@' + fontData.size + ':' + text;
-      var known = ZozerozText.colouredTexts.canvases[key];
+      var known = ZozerozText.colouredTexts.kept[key];
       if (known) return known;
       var mask = ZozerozText.mask(fontData, text);
-      var canvas = document.createElement('canvas');
-      canvas.width = mask.width;
-      canvas.height = mask.height;
-      var ctx = canvas.getContext('2d');
-      ctx.drawImage(mask, 0, 0);
-      ctx.globalCompositeOperation = 'source-in';
-      ctx.fillStyle = 'rgb(' + r + ',' + g + ',' + b + ')';
-      ctx.fillRect(0, 0, mask.width, mask.height);
-      return ZozerozText.keep(ZozerozText.colouredTexts, key, canvas);
+      var colour = (0xff000000 | (b << 16) | (g << 8) | r) >>> 0, around = (colour ^ 0x00ffffff) >>> 0;
+      var pixels = new Uint32Array(mask.on.length);
+      for (var p = 0; p < pixels.length; p++) pixels[p] = mask.on[p] ? colour : around;
+      return ZozerozText.keep(ZozerozText.colouredTexts, key,
+                              { width: mask.width, height: mask.height, pixels: pixels, key: around });
     },
   },
 
-  TTF_RenderText_Solid__deps: ['$ZozerozText', '$zozerozOwnCanvas'],
+  TTF_RenderText_Solid__deps: ['$ZozerozText'],
   TTF_RenderText_Solid: function(font, text, color) {
     // Latin-1, a byte a character, as SDL_ttf reads a text it renders.
     var string = '';
     for (var at = text; HEAPU8[at]; ++at) string += String.fromCharCode(HEAPU8[at]);
-    var canvas = ZozerozText.coloured(SDL.fonts[font], string || ' ', HEAPU8[color], HEAPU8[color + 1], HEAPU8[color + 2]);
-    // A hardware surface has no pixels in the heap to fill; its canvas is the kept text's.
-    var surf = SDL.makeSurface(canvas.width, canvas.height, 1, false, 'text');
-    zozerozOwnCanvas(SDL.surfaces[surf], canvas, canvas.getContext('2d'));
+    var rendered = ZozerozText.coloured(SDL.fonts[font], string || ' ', HEAPU8[color], HEAPU8[color + 1], HEAPU8[color + 2]);
+    var surf = _zozerozCanvasSurface(rendered.width, rendered.height);
+    if (!surf) return 0;
+    HEAPU32.set(rendered.pixels, {{{ makeGetValue('surf', C_STRUCTS.SDL_Surface.pixels, 'void*') }}} >> 2);
+    _SDL_SetColorKey(surf, 0x20000, rendered.key);
     return surf;
   },
 });

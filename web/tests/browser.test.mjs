@@ -359,6 +359,34 @@ test('a missing picture does not stop the game', async () => {
   await page.close();
 });
 
+// The frame goes to the canvas straight from the program's memory, which
+// moves when it grows (a replay loaded, a long run recorded).
+test('the frames still reach the canvas after the program\'s memory has grown', async () => {
+  const { page, problems } = await openGame();
+  const grown = await page.evaluate(() => {
+    const before = Module.HEAPU8.length;
+    Module._malloc(64 << 20);
+    return Module.HEAPU8.length - before;
+  });
+  assert.ok(grown >= 64 << 20, `the memory grew by ${grown} bytes`);
+  await page.keyboard.press('Enter');
+  await runPasses(page, 30);
+  const differing = await inPage(page, ['images/gui.png'], `
+    const gui = pictures['images/gui.png'].data;
+    let differing = 0;
+    // The frame's outer rows, which nothing else covers.
+    for (let y = 0; y < 12; ++y)
+      for (let x = 0; x < 840; ++x) {
+        const i = 4 * (y * 840 + x);
+        if (gui[i] === 0 && gui[i + 1] === 255 && gui[i + 2] === 255) continue;
+        differing += screen[i] !== gui[i] || screen[i + 1] !== gui[i + 1] || screen[i + 2] !== gui[i + 2];
+      }
+    return differing;`);
+  assert.equal(differing, 0, 'pixels of the HUD frame\'s top rows that the canvas does not show');
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
 // The title is the heaviest screen for the browser, with its eleven texts:
 // slowed down, a pass takes longer than its frame, and a game that did not
 // give the page its turn there would stop answering.
