@@ -1,6 +1,8 @@
 // The browser build against the floor of a game drawn in software, in the
 // same headless Chromium: a bare page putting a whole prepared 840 × 840
-// frame into its canvas every 16 ms.
+// frame into its canvas every 16 ms, on a plain canvas, and the same page on
+// a canvas made as the game makes its own (opaque, low-latency), which shows
+// what the game's own drawing adds to the least it must hand the browser.
 //  - the CPU of the whole browser (every process it started) a frame while a
 //    mission is played, against the bare page's, in rounds that take the two
 //    in turn so that other load on the machine hits both alike, and what each
@@ -111,7 +113,13 @@ const coverReady = async (page) => {
   return page.evaluate(() => window.coverReadyAt);
 };
 
-// The two pages: the game with a mission begun, and the floor.
+// The pages: the game with a mission begun, the floor, and the floor on the game's canvas.
+const barePage = (query) => ({
+  url: `${address}ref/web/bare.html${query}`,
+  async start(page) { await page.waitForFunction(() => window.frames_ > 0); },
+  frames: (page) => page.evaluate(() => window.frames_),
+  playing: async () => true,
+});
 const pages = {
   game: {
     url: address,
@@ -125,12 +133,8 @@ const pages = {
     frames: (page) => page.evaluate(() => Module.zozerozPasses),
     playing: (page) => page.evaluate(() => (Module._zozerozState() & 1) === 1),
   },
-  floor: {
-    url: `${address}ref/web/bare.html`,
-    async start(page) { await page.waitForFunction(() => window.frames_ > 0); },
-    frames: (page) => page.evaluate(() => window.frames_),
-    playing: async () => true,
-  },
+  floor: barePage(''),
+  gameCanvasFloor: barePage('?canvas=game'),
 };
 
 // The ship keeps moving while it is measured, as a player's would: a turn
@@ -212,17 +216,19 @@ function partsOf(profile, frames) {
 const kindsLine = (kinds) => Object.entries(kinds).sort((a, b) => b[1] - a[1])
   .map(([kind, value]) => `${kind} ${ms(value)}`).join(', ');
 
-console.log(`CPU a frame of the whole browser, ${rounds} rounds of ${seconds} s, the game and the floor in turn:`);
-const game = [], floor = [];
+console.log(`CPU a frame of the whole browser, ${rounds} rounds of ${seconds} s, the game and the floors in turn:`);
+const game = [], floor = [], gameCanvasFloor = [];
 for (let round = 1; round <= rounds; ++round) {
   game.push(await measure(pages.game));
   floor.push(await measure(pages.floor));
-  const g = game.at(-1), f = floor.at(-1);
+  gameCanvasFloor.push(await measure(pages.gameCanvasFloor));
+  const g = game.at(-1), f = floor.at(-1), c = gameCanvasFloor.at(-1);
   console.log(`  round ${round}: game ${ms(g.cpu)} ms at ${g.fps.toFixed(1)} frames a second` +
               `${g.playing ? '' : ' (the mission ended early)'}, floor ${ms(f.cpu)} ms at ${f.fps.toFixed(1)}, ` +
-              `ratio ${(g.cpu / f.cpu).toFixed(2)}`);
+              `ratio ${(g.cpu / f.cpu).toFixed(2)}; on the game's canvas ${ms(c.cpu)} ms, ratio ${(g.cpu / c.cpu).toFixed(2)}`);
 }
 const gameCpu = median(game.map((r) => r.cpu)), floorCpu = median(floor.map((r) => r.cpu));
+const gameCanvasFloorCpu = median(gameCanvasFloor.map((r) => r.cpu));
 const medianKinds = (runs) => Object.fromEntries(Object.keys(runs[0].kinds).map((kind) => [kind, median(runs.map((r) => r.kinds[kind] || 0))]));
 console.log(`  by process, median ms a frame: game: ${kindsLine(medianKinds(game))}`);
 console.log(`                                floor: ${kindsLine(medianKinds(floor))}`);
@@ -232,6 +238,8 @@ console.log(`  by thread, median ms a frame: game: ${kindsLine(medianThreads(gam
 console.log(`                               floor: ${kindsLine(medianThreads(floor))}`);
 console.log(`game ${ms(gameCpu)} ms / floor ${ms(floorCpu)} ms CPU a frame (medians): ` +
             `${(gameCpu / floorCpu).toFixed(2)} (goal: ${goal} or less)`);
+console.log(`game ${ms(gameCpu)} ms / floor on the game's canvas ${ms(gameCanvasFloorCpu)} ms (medians): ` +
+            `${(gameCpu / gameCanvasFloorCpu).toFixed(2)}, what the game's drawing adds to the least it hands the browser`);
 
 // The profile takes time of its own, so its round is apart from the ones above.
 const profiledGame = await measure(pages.game, true);

@@ -83,10 +83,11 @@ async function runPasses(page, count) {
   await page.waitForFunction((until) => Module.zozerozPasses >= until, now + count, { timeout: 120000 });
 }
 
-// Runs in the page: the canvas and the given pictures as RGBA arrays, and
-// what `measure` makes of them.
-async function inPage(page, pictures, measure, argument) {
-  return page.evaluate(async ({ pictures, measure, argument }) => {
+// Runs in the page: the canvas (or, given `shown`, a screenshot of what the
+// browser shows of it) and the given pictures as RGBA arrays, and what
+// `measure` makes of them.
+async function inPage(page, pictures, measure, argument, shown) {
+  return page.evaluate(async ({ pictures, measure, argument, shown }) => {
     const read = (source, width, height) => {
       const canvas = document.createElement('canvas');
       canvas.width = width;
@@ -101,9 +102,11 @@ async function inPage(page, pictures, measure, argument) {
       loaded[name] = { width: bitmap.width, data: read(bitmap, bitmap.width, bitmap.height) };
     }
     const game = document.getElementById('canvas');
-    const screen = game.getContext('2d').getImageData(0, 0, 840, 840).data;
+    const screen = shown
+      ? read(await createImageBitmap(await (await fetch('data:image/png;base64,' + shown)).blob()), 840, 840)
+      : game.getContext('2d').getImageData(0, 0, 840, 840).data;
     return new Function('screen', 'pictures', 'argument', measure)(screen, loaded, argument);
-  }, { pictures, measure, argument });
+  }, { pictures, measure, argument, shown: shown && shown.toString('base64') });
 }
 
 // The text rows and ends of each title line, on a screen and on the title
@@ -259,23 +262,28 @@ test('the game in a real Chromium', async (t) => {
   await page.keyboard.press('Enter');
   await runPasses(page, 30);
 
-  await t.test('no cyan anywhere, and the HUD frame is its picture', async () => {
-    const result = await inPage(page, ['images/gui.png'], `
-      const gui = pictures['images/gui.png'].data;
-      let cyan = 0, differing = 0;
-      // Where the bars and the tow indicator are drawn over the frame.
-      const drawnOver = (x, y) => (y >= 799 && y < 818 && x >= 319 && x <= 521) || (y >= 764 && y < 784 && x >= 361 && x < 480);
-      for (let y = 0; y < 840; ++y)
-        for (let x = 0; x < 840; ++x) {
-          const i = 4 * (y * 840 + x);
-          cyan += screen[i] === 0 && screen[i + 1] === 255 && screen[i + 2] === 255;
-          const keyed = gui[i] === 0 && gui[i + 1] === 255 && gui[i + 2] === 255;
-          if (keyed || drawnOver(x, y)) continue;
-          differing += screen[i] !== gui[i] || screen[i + 1] !== gui[i + 1] || screen[i + 2] !== gui[i + 2];
-        }
-      return { cyan, differing };`);
-    assert.equal(result.cyan, 0, 'cyan pixels');
-    assert.equal(result.differing, 0, 'HUD frame pixels that differ from its picture');
+  // On the canvas and on the screen: the canvas hands each frame to the
+  // screen straight, as it is put.
+  await t.test('no cyan anywhere, and the HUD frame is its picture, on the canvas and as the browser shows it', async () => {
+    for (const shown of [undefined, await page.locator('#canvas').screenshot()]) {
+      const result = await inPage(page, ['images/gui.png'], `
+        const gui = pictures['images/gui.png'].data;
+        let cyan = 0, differing = 0;
+        // Where the bars and the tow indicator are drawn over the frame.
+        const drawnOver = (x, y) => (y >= 799 && y < 818 && x >= 319 && x <= 521) || (y >= 764 && y < 784 && x >= 361 && x < 480);
+        for (let y = 0; y < 840; ++y)
+          for (let x = 0; x < 840; ++x) {
+            const i = 4 * (y * 840 + x);
+            cyan += screen[i] === 0 && screen[i + 1] === 255 && screen[i + 2] === 255;
+            const keyed = gui[i] === 0 && gui[i + 1] === 255 && gui[i + 2] === 255;
+            if (keyed || drawnOver(x, y)) continue;
+            differing += screen[i] !== gui[i] || screen[i + 1] !== gui[i + 1] || screen[i + 2] !== gui[i + 2];
+          }
+        return { cyan, differing };`, undefined, shown);
+      const where = shown ? 'shown' : 'on the canvas';
+      assert.equal(result.cyan, 0, `cyan pixels ${where}`);
+      assert.equal(result.differing, 0, `HUD frame pixels ${where} that differ from its picture`);
+    }
   });
 
   await t.test('the ship is where it starts, and a held Up moves it up the screen', async () => {
