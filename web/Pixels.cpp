@@ -31,6 +31,28 @@ inline void drawSpan(const uint32_t* in, uint32_t* out, int count, int opacity)
         out[i] = blend(in[i], out[i], opacity);
 }
 
+// One axis of a blit, clipped as SDL_UpperBlit clips it: the asked part of
+// the source to the source's extent, then where it lands to the clip's span,
+// the source's start moving with the landing place.
+void clipAxis(bool asked, int extent, int clipStart, int clipLength, int& start, int& length, int& at)
+{
+    if (asked) {
+        if (start < 0) {
+            length += start;
+            at -= start;
+            start = 0;
+        }
+        length = std::min(length, extent - start);
+    }
+    if (const int cut = clipStart - at; cut > 0) {
+        length -= cut;
+        at += cut;
+        start += cut;
+    }
+    if (const int cut = at + length - clipStart - clipLength; cut > 0)
+        length -= cut;
+}
+
 }
 
 void findOpaqueRuns(const Pixels& picture, uint32_t key, uint32_t rgb, OpaqueRuns& found)
@@ -57,35 +79,8 @@ void findOpaqueRuns(const Pixels& picture, uint32_t key, uint32_t rgb, OpaqueRun
 bool clipBlit(const Pixels& source, const Area* asked, const Pixels& destination, Area& from, Area& to)
 {
     from = asked ? *asked : Area{0, 0, source.w, source.h};
-    if (asked) {
-        if (from.x < 0) {
-            from.w += from.x;
-            to.x -= from.x;
-            from.x = 0;
-        }
-        from.w = std::min(from.w, source.w - from.x);
-        if (from.y < 0) {
-            from.h += from.y;
-            to.y -= from.y;
-            from.y = 0;
-        }
-        from.h = std::min(from.h, source.h - from.y);
-    }
-    const Area& clip = destination.clip;
-    if (const int cut = clip.x - to.x; cut > 0) {
-        from.w -= cut;
-        to.x += cut;
-        from.x += cut;
-    }
-    if (const int cut = to.x + from.w - clip.x - clip.w; cut > 0)
-        from.w -= cut;
-    if (const int cut = clip.y - to.y; cut > 0) {
-        from.h -= cut;
-        to.y += cut;
-        from.y += cut;
-    }
-    if (const int cut = to.y + from.h - clip.y - clip.h; cut > 0)
-        from.h -= cut;
+    clipAxis(asked != nullptr, source.w, destination.clip.x, destination.clip.w, from.x, from.w, to.x);
+    clipAxis(asked != nullptr, source.h, destination.clip.y, destination.clip.h, from.y, from.h, to.y);
     const bool drawn = from.w > 0 && from.h > 0;
     to.w = drawn ? from.w : 0;
     to.h = drawn ? from.h : 0;

@@ -9,12 +9,9 @@
 #include "web/Pixels.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
-#include <SDL_ttf.h>
 #include <emscripten.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <new>
 
 extern "C" {
@@ -23,6 +20,7 @@ extern "C" {
 void zozerozOpenCanvas(int width, int height);
 void zozerozShowFrame(const void* pixels, int width, int height);
 void zozerozSetError(const char* message);
+SDL_Surface* zozerozCanvasSurface(int width, int height);
 }
 
 namespace {
@@ -258,13 +256,6 @@ Uint32 SDL_MapRGB(const SDL_PixelFormat* format, Uint8 r, Uint8 g, Uint8 b)
            (static_cast<Uint32>(b >> format->Bloss) << format->Bshift) | format->Amask | unusedBits(format);
 }
 
-void SDL_GetRGB(Uint32 pixel, const SDL_PixelFormat* format, Uint8* r, Uint8* g, Uint8* b)
-{
-    *r = static_cast<Uint8>((pixel & format->Rmask) >> format->Rshift << format->Rloss);
-    *g = static_cast<Uint8>((pixel & format->Gmask) >> format->Gshift << format->Gloss);
-    *b = static_cast<Uint8>((pixel & format->Bmask) >> format->Bshift << format->Bloss);
-}
-
 // The pixels are always in memory; whoever locks a surface may write them.
 int SDL_LockSurface(SDL_Surface* surface)
 {
@@ -281,7 +272,7 @@ void SDL_UnlockSurface(SDL_Surface* surface)
 
 // The screen: the page's canvas at the size asked for, with a frame of the
 // same size in memory that each flip puts into it.
-SDL_Surface* SDL_SetVideoMode(int width, int height, int, Uint32 flags)
+SDL_Surface* SDL_SetVideoMode(int width, int height, int, Uint32)
 {
     zozerozOpenCanvas(width, height);
     if (videoSurface && (videoSurface->w != width || videoSurface->h != height)) {
@@ -290,7 +281,7 @@ SDL_Surface* SDL_SetVideoMode(int width, int height, int, Uint32 flags)
         SDL_FreeSurface(old);
     }
     if (!videoSurface)
-        videoSurface = SDL_CreateRGBSurface(flags, width, height, 32, 0x000000ff, 0x0000ff00, 0x00ff0000, 0);
+        videoSurface = zozerozCanvasSurface(width, height);
     return videoSurface;
 }
 
@@ -309,8 +300,9 @@ int SDL_Flip(SDL_Surface* surface)
     return 0;
 }
 
-// For the page's script: a surface of the screen's own layout (a loaded
-// picture, a rendered text), for it to write the pixels of.
+// A surface laid out as the canvas takes pixels, red first: the screen's,
+// and, for the page's script to write the pixels of, a loaded picture's or a
+// rendered text's.
 EMSCRIPTEN_KEEPALIVE SDL_Surface* zozerozCanvasSurface(int width, int height)
 {
     return SDL_CreateRGBSurface(0, width, height, 32, 0x000000ff, 0x0000ff00, 0x00ff0000, 0);

@@ -43,21 +43,23 @@ mergeInto(LibraryManager.library, {
   },
 
   // What went wrong, for SDL_GetError (and IMG_GetError, TTF_GetError).
-  zozerozSetError: function(message) {
+  $zozerozError: function(text) {
     if (SDL.errorMessage) _free(SDL.errorMessage);
-    SDL.errorMessage = allocateUTF8(UTF8ToString(message));
+    SDL.errorMessage = allocateUTF8(text);
+  },
+  zozerozSetError__deps: ['$zozerozError'],
+  zozerozSetError: function(message) {
+    zozerozError(UTF8ToString(message));
   },
 
   // A picture from the page's files, decoded by the browser as they were
   // loaded, its pixels copied into a surface of the screen's layout.
-  IMG_Load__deps: ['$PATH_FS', 'zozerozSetError'],
+  IMG_Load__deps: ['$PATH_FS', '$zozerozError'],
   IMG_Load: function(filename) {
     var path = PATH_FS.resolve(UTF8ToString(filename));
     var picture = Module['preloadedImages'] && Module['preloadedImages'][path];
     if (!picture) {
-      var message = allocateUTF8('no picture ' + path + ' among the page\'s files');
-      _zozerozSetError(message);
-      _free(message);
+      zozerozError('no picture ' + path + ' among the page\'s files');
       return 0;
     }
     var surf = _zozerozCanvasSurface(picture.width, picture.height);
