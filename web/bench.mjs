@@ -4,8 +4,8 @@
 // a canvas made as the game makes its own (opaque, low-latency), which shows
 // what the game's own drawing adds to the least it must hand the browser.
 //  - the CPU of the whole browser (every process it started) a frame while a
-//    mission is played, against the bare page's, in rounds that take the two
-//    in turn so that other load on the machine hits both alike, and what each
+//    mission is played, against the bare page's, in rounds that take the
+//    three in turn so that other load on the machine hits all alike, and what each
 //    kind of process spent;
 //  - where a played frame's time goes on the page's own thread, from
 //    Chromium's sampling profiler on a round of its own;

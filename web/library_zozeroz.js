@@ -12,12 +12,11 @@ mergeInto(LibraryManager.library, {
   // latency too, as a game's window is: each frame, put whole, goes to the
   // screen as it is put rather than through a copy the page's compositor
   // makes, which costs the browser a quarter of its work a frame here.
-  $ZozerozScreen: { listening: false, ctx: null, image: null },
+  $ZozerozScreen: { ctx: null, image: null },
   zozerozOpenCanvas__deps: ['$ZozerozScreen', '$Browser'],
   zozerozOpenCanvas: function(width, height) {
     var canvas = Module['canvas'];
-    if (!ZozerozScreen.listening) {
-      ZozerozScreen.listening = true;
+    if (!ZozerozScreen.ctx) {
       ['touchstart', 'touchend', 'touchmove', 'mousedown', 'mouseup', 'mousemove', 'DOMMouseScroll', 'mousewheel', 'wheel', 'mouseout'].forEach(function(event) {
         canvas.addEventListener(event, SDL.receiveEvent, true);
       });
