@@ -2,10 +2,8 @@
 
 #include "aliens/Steering.h"
 #include "core/Chance.h"
-#include "core/SpriteMap.h"
 #include "core/Constants.h"
 #include "core/Edge.h"
-#include "core/Media.h"
 #include "core/Overlap.h"
 #include "player/Player.h"
 
@@ -77,31 +75,26 @@ float Ball::getXVel() const { return xVel; }
 
 float Ball::getYVel() const { return yVel; }
 
-void Ball::draw() const
-{
-    SDL_Rect frame = spriteBall;
-    drawSurface(static_cast<int>(x), static_cast<int>(y), sprites, screen, &frame);
-}
-
-void ballPass(Ball (&ball)[ballSlots], Player& player, Particle (&particle)[particleSlots], Chance& chance)
+void ballPass(Ball (&ball)[ballSlots], Player& player, Particle (&particle)[particleSlots], Chance& chance,
+              Cues& cues)
 {
     for (Ball& b : ball) {
         if (!b.isAlive())
             continue;
         b.chase(player);
-        if (player.isDead())
+        if (player.wreckRoars(cues))
             continue;
         if (!boxesOverlap(player.box, b.box))
             continue;
         if (player.shieldOn()) {
-            playSound(explosion);
+            cues.play(Cue::explosion);
             startExplosion(particle, static_cast<int>(b.getX()), static_cast<int>(b.getY()));
             b.kill();
             if (chance.next() % debrisChance == 0)
                 player.addRubble(static_cast<int>(b.getX()), static_cast<int>(b.getY()), debrisKind);
         } else if (!player.isHurt()) {
             // Inside the hurt window the ball passes through the ship.
-            playSound(hit);
+            cues.play(Cue::hit);
             player.takeDamage(ballDamage);
             player.knockBack(static_cast<int>(b.getXVel()), static_cast<int>(b.getYVel()));
             player.startSpin();
@@ -121,11 +114,4 @@ void spawnBall(Ball (&ball)[ballSlots], const Player& player, Chance& chance)
             return;
         }
     }
-}
-
-void drawBalls(const Ball (&ball)[ballSlots])
-{
-    for (const Ball& b : ball)
-        if (b.isAlive())
-            b.draw();
 }

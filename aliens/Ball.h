@@ -2,7 +2,8 @@
 
 #include "aliens/Particle.h"
 
-#include <SDL.h>
+#include "core/Box.h"
+#include "core/Cues.h"
 
 class Chance;
 class Player;
@@ -22,7 +23,7 @@ public:
     float accel;
     float topSpeed;
     bool dead;
-    SDL_Rect box;
+    Box box;
 
     // A dead ball at the top-left corner, until it is given its place.
     Ball();
@@ -43,15 +44,12 @@ public:
     float getY() const;
     float getXVel() const;
     float getYVel() const;
-    void draw() const;
 };
 
 // Every live ball chases the ship, then meets it: destroyed on the energy
 // field, or hurting, pushing and spinning an unshielded ship.
-void ballPass(Ball (&ball)[ballSlots], Player& player, Particle (&particle)[particleSlots], Chance& chance);
+void ballPass(Ball (&ball)[ballSlots], Player& player, Particle (&particle)[particleSlots], Chance& chance,
+              Cues& cues);
 
 // Now and then, once the charge has begun, a regular ball comes in.
 void spawnBall(Ball (&ball)[ballSlots], const Player& player, Chance& chance);
-
-// Draws every live ball.
-void drawBalls(const Ball (&ball)[ballSlots]);

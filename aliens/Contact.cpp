@@ -1,7 +1,6 @@
 #include "aliens/Contact.h"
 
 #include "core/Chance.h"
-#include "core/Media.h"
 #include "player/Player.h"
 
 namespace {
@@ -11,16 +10,16 @@ const int shoveReach = 3;
 
 }
 
-void shoveShip(Player& player, Mix_Chunk* sound, Chance& chance)
+void shoveShip(Player& player, Cue sound, Chance& chance, Cues& cues)
 {
     const int dx = chance.next() % shoveReach;
     const int dy = chance.next() % shoveReach;
     player.knockBack(dx, dy);
     player.startSpin();
-    playSound(sound);
+    cues.play(sound);
 }
 
-void dropDebris(Player& player, const SDL_Rect& box, int kind, int kinds, Chance& chance)
+void dropDebris(Player& player, const Box& box, int kind, int kinds, Chance& chance)
 {
     const int debrisX = box.x + chance.next() % box.w;
     const int debrisY = box.y + chance.next() % box.h;

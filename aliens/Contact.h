@@ -1,7 +1,7 @@
 #pragma once
 
-#include <SDL.h>
-#include <SDL_mixer.h>
+#include "core/Box.h"
+#include "core/Cues.h"
 
 class Chance;
 class Player;
@@ -9,9 +9,9 @@ class Player;
 // The shove of an alien that meets the unshielded ship: up to two pixels
 // taken off each axis of its velocity before it is turned round (drawn x,
 // then y), a spin, and the alien's sound.
-void shoveShip(Player& player, Mix_Chunk* sound, Chance& chance);
+void shoveShip(Player& player, Cue sound, Chance& chance, Cues& cues);
 
 // A piece of debris at a random point of an alien's box (drawn x, then y),
 // of the given kind, or of one of `kinds` kinds from it (drawn last, where
 // there is more than one).
-void dropDebris(Player& player, const SDL_Rect& box, int kind, int kinds, Chance& chance);
+void dropDebris(Player& player, const Box& box, int kind, int kinds, Chance& chance);

@@ -1,12 +1,10 @@
 #include "aliens/DBall.h"
 
 #include "aliens/Contact.h"
-#include "core/SpriteMap.h"
 
 #include "aliens/Steering.h"
 #include "core/Chance.h"
 #include "core/Edge.h"
-#include "core/Media.h"
 #include "core/Overlap.h"
 #include "player/Player.h"
 
@@ -56,17 +54,17 @@ void DBall::update(const Player& player)
     placeBox(box, x, y);
 }
 
-void DBall::hit(Player& player, Chance& chance)
+void DBall::hit(Player& player, Chance& chance, Cues& cues)
 {
     hitPoints -= 1;
     if (hitPoints <= 0)
-        die(player, chance);
+        die(player, chance, cues);
 }
 
-void DBall::die(Player& player, Chance& chance)
+void DBall::die(Player& player, Chance& chance, Cues& cues)
 {
     dead = true;
-    playSound(explosion);
+    cues.play(Cue::explosion);
     // The bound is drawn anew before each piece, so one to five pieces fall.
     for (int pieces = 0; pieces < chance.next() % 5 + 1; ++pieces)
         dropDebris(player, box, debrisKind, debrisKinds, chance);
@@ -90,24 +88,18 @@ float DBall::getXVel() const { return xVel; }
 
 float DBall::getYVel() const { return yVel; }
 
-void DBall::draw() const
-{
-    SDL_Rect frame = spriteChaser;
-    drawSurface(static_cast<int>(x), static_cast<int>(y), sprites, screen, &frame);
-}
-
-void dballPass(DBall& dball, Player& player, Particle (&particle)[particleSlots], Chance& chance)
+void dballPass(DBall& dball, Player& player, Particle (&particle)[particleSlots], Chance& chance, Cues& cues)
 {
     if (!dball.isAlive() && player.charge() >= arrivalCharge && chance.next() % spawnChance == 0)
         dball.spawn(chance);
     if (!dball.isAlive())
         return;
     dball.update(player);
-    if (player.isDead() || !boxesOverlap(dball.box, player.box))
+    if (player.wreckRoars(cues) || !boxesOverlap(dball.box, player.box))
         return;
     if (player.shieldOn()) {
-        playSound(bump);
-        dball.hit(player, chance);
+        cues.play(Cue::bump);
+        dball.hit(player, chance, cues);
         dball.rebound();
         player.knockBack(0, 0);
         if (chance.next() % debrisChance == 0)
@@ -116,7 +108,7 @@ void dballPass(DBall& dball, Player& player, Particle (&particle)[particleSlots]
             startExplosion(particle, static_cast<int>(dball.getX()), static_cast<int>(dball.getY()));
     } else if (!player.isHurt()) {
         player.takeDamage(contactDamage);
-        shoveShip(player, hit, chance);
+        shoveShip(player, Cue::hit, chance, cues);
         dball.rebound();
     }
 }

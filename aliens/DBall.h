@@ -2,7 +2,8 @@
 
 #include "aliens/Particle.h"
 
-#include <SDL.h>
+#include "core/Box.h"
+#include "core/Cues.h"
 
 class Chance;
 class Player;
@@ -21,7 +22,7 @@ public:
     float accel;
     float topSpeed;
     bool dead;
-    SDL_Rect box;
+    Box box;
 
     // Out of play at the top-left corner, until it is given its place.
     DBall();
@@ -33,9 +34,9 @@ public:
     // One pass of chasing the ship's corner.
     void update(const Player& player);
     // One ram of the energy field; the fifth destroys it.
-    void hit(Player& player, Chance& chance);
+    void hit(Player& player, Chance& chance, Cues& cues);
     // Destroyed: out of play with a bang, scattering one to five pieces of debris.
-    void die(Player& player, Chance& chance);
+    void die(Player& player, Chance& chance, Cues& cues);
     // Out of play without a trace, when a mission restarts.
     void kill();
     // Thrown back off the ship, half as fast again.
@@ -45,8 +46,7 @@ public:
     float getY() const;
     float getXVel() const;
     float getYVel() const;
-    void draw() const;
 };
 
 // The chaser's part of a pass: its spawn rule, its chase and its contact with the ship.
-void dballPass(DBall& dball, Player& player, Particle (&particle)[particleSlots], Chance& chance);
+void dballPass(DBall& dball, Player& player, Particle (&particle)[particleSlots], Chance& chance, Cues& cues);

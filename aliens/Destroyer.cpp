@@ -1,12 +1,10 @@
 #include "aliens/Destroyer.h"
 
 #include "aliens/Contact.h"
-#include "core/SpriteMap.h"
 
 #include "core/Chance.h"
 #include "core/Constants.h"
 #include "core/Edge.h"
-#include "core/Media.h"
 #include "core/Overlap.h"
 #include "player/Player.h"
 
@@ -16,7 +14,6 @@ const int arrivalCharge = 75;
 const int spawnChance = 1000;
 const int startingHitPoints = 10;
 const int launchPeriod = 600;
-const int creepPeriod = 7;
 const int debrisChance = 6;
 // Its debris is of kind 5 or 6.
 const int debrisKind = 5;
@@ -92,24 +89,18 @@ float Destroyer::getX() const { return x; }
 
 float Destroyer::getY() const { return y; }
 
-void Destroyer::draw() const
-{
-    SDL_Rect destframe = spriteCarrier;
-    drawSurface(static_cast<int>(x), static_cast<int>(y), sprites, screen, &destframe);
-}
-
 void destroyerPass(Destroyer& destroyer, Player& player, Ball (&ball)[ballSlots],
-                   Particle (&particle)[particleSlots], int frameCount, Chance& chance)
+                   Particle (&particle)[particleSlots], int frameCount, Chance& chance, Cues& cues)
 {
     if (!destroyer.isAlive() && player.charge() >= arrivalCharge && chance.next() % spawnChance == 0)
         destroyer.spawn(chance);
     if (!destroyer.isAlive())
         return;
     destroyer.update(player, ball, frameCount, chance);
-    if (player.isDead() || !boxesOverlap(destroyer.box, player.box))
+    if (player.wreckRoars(cues) || !boxesOverlap(destroyer.box, player.box))
         return;
     if (player.shieldOn()) {
-        playSound(bump);
+        cues.play(Cue::bump);
         destroyer.hit();
         player.knockBack(0, 0);
         // The carrier moves a whole pixel at a time, so its box is its position.
@@ -119,6 +110,6 @@ void destroyerPass(Destroyer& destroyer, Player& player, Ball (&ball)[ballSlots]
             startExplosion(particle, static_cast<int>(destroyer.getX()), static_cast<int>(destroyer.getY()));
     } else {
         // It never hurts the ship: it shoves it aside and sets it spinning.
-        shoveShip(player, bump, chance);
+        shoveShip(player, Cue::bump, chance, cues);
     }
 }

@@ -3,7 +3,8 @@
 #include "aliens/Ball.h"
 #include "aliens/Particle.h"
 
-#include <SDL.h>
+#include "core/Box.h"
+#include "core/Cues.h"
 
 class Chance;
 class Player;
@@ -19,7 +20,7 @@ public:
     int hitPoints;
     int launchTimer;
     bool dead;
-    SDL_Rect box;
+    Box box;
 
     // Out of play at the top-left corner, until it is given its place.
     Destroyer();
@@ -36,10 +37,12 @@ public:
     bool isAlive() const;
     float getX() const;
     float getY() const;
-    void draw() const;
+
+    // The carrier creeps a pixel on passes that are multiples of this.
+    static const int creepPeriod = 7;
 };
 
 // The carrier's part of a pass: its spawn rule, its creep and launches, and
 // its contact with the ship.
 void destroyerPass(Destroyer& destroyer, Player& player, Ball (&ball)[ballSlots],
-                   Particle (&particle)[particleSlots], int frameCount, Chance& chance);
+                   Particle (&particle)[particleSlots], int frameCount, Chance& chance, Cues& cues);

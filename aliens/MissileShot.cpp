@@ -1,11 +1,9 @@
 #include "aliens/MissileShot.h"
 
 #include "aliens/Contact.h"
-#include "core/SpriteMap.h"
 
 #include "core/Chance.h"
 #include "core/Constants.h"
-#include "core/Media.h"
 #include "core/Overlap.h"
 #include "player/Player.h"
 
@@ -138,29 +136,21 @@ double MissileShot::getX() const { return x; }
 
 double MissileShot::getY() const { return y; }
 
-void MissileShot::draw() const
-{
-    SDL_Rect missileframe = spriteGunship;
-    drawSurface(static_cast<int>(x), static_cast<int>(y), sprites, screen, &missileframe);
-    missileframe = spriteMissile;
-    if (missileFlying)
-        drawSurface(static_cast<int>(missile[0]), static_cast<int>(missile[1]), sprites, screen, &missileframe);
-}
-
-void missileShotPass(MissileShot& missileshot, Player& player, Particle (&particle)[particleSlots], Chance& chance)
+void missileShotPass(MissileShot& missileshot, Player& player, Particle (&particle)[particleSlots], Chance& chance,
+                     Cues& cues)
 {
     if (!missileshot.isAlive() && player.charge() >= arrivalCharge && chance.next() % spawnChance == 0)
         missileshot.spawn(chance);
     if (!missileshot.isAlive())
         return;
     missileshot.update(player, chance);
-    if (player.isDead())
+    if (player.wreckRoars(cues))
         return;
 
     // Neither the body nor the missile hurts the ship; they push and spin it.
     if (boxesOverlap(missileshot.box, player.box)) {
         if (player.shieldOn()) {
-            playSound(bump);
+            cues.play(Cue::bump);
             missileshot.hit(player, chance);
             player.knockBack(0, 0);
             if (chance.next() % debrisChance == 0)
@@ -168,12 +158,12 @@ void missileShotPass(MissileShot& missileshot, Player& player, Particle (&partic
             if (!missileshot.isAlive())
                 startExplosion(particle, static_cast<int>(missileshot.getX()), static_cast<int>(missileshot.getY()));
         } else {
-            shoveShip(player, bump, chance);
+            shoveShip(player, Cue::bump, chance, cues);
         }
     }
     // Tested even in the pass that destroyed the gunship: its last missile still strikes.
     if (boxesOverlap(missileshot.missileBox, player.box) && missileshot.missileActive()) {
         missileshot.clearMissile();
-        shoveShip(player, hit, chance);
+        shoveShip(player, Cue::hit, chance, cues);
     }
 }

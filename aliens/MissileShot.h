@@ -2,7 +2,8 @@
 
 #include "aliens/Particle.h"
 
-#include <SDL.h>
+#include "core/Box.h"
+#include "core/Cues.h"
 
 class Chance;
 class Player;
@@ -25,8 +26,8 @@ public:
     int missileHeight;
     bool dead;
     int hitPoints;
-    SDL_Rect box;
-    SDL_Rect missileBox;
+    Box box;
+    Box missileBox;
 
     // Out of play below the bottom-left corner, until it is given its place.
     MissileShot();
@@ -49,9 +50,9 @@ public:
     bool isAlive() const;
     double getX() const;
     double getY() const;
-    void draw() const;
 };
 
 // The gunship's part of a pass: its spawn rule, its flight, and its body's and
 // its missile's contacts with the ship.
-void missileShotPass(MissileShot& missileshot, Player& player, Particle (&particle)[particleSlots], Chance& chance);
+void missileShotPass(MissileShot& missileshot, Player& player, Particle (&particle)[particleSlots], Chance& chance,
+                     Cues& cues);

@@ -1,11 +1,7 @@
 #include "aliens/Particle.h"
 
-#include "core/Media.h"
-#include "core/SpriteMap.h"
-
 namespace {
 
-const int cellPeriod = 3;
 const int lastCell = 5;
 
 }
@@ -30,12 +26,6 @@ void Particle::animate(int frameCount)
 
 bool Particle::isActive() const { return active; }
 
-void Particle::draw() const
-{
-    SDL_Rect partframe = spriteExplosion(cell);
-    drawSurface(x, y, sprites, screen, &partframe);
-}
-
 void startExplosion(Particle (&particle)[particleSlots], int x, int y)
 {
     for (Particle& slot : particle) {
@@ -53,9 +43,3 @@ void animateExplosions(Particle (&particle)[particleSlots], int frameCount)
             slot.animate(frameCount);
 }
 
-void drawExplosions(const Particle (&particle)[particleSlots])
-{
-    for (const Particle& slot : particle)
-        if (slot.isActive())
-            slot.draw();
-}

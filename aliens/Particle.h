@@ -18,8 +18,9 @@ public:
     // One step of the animation: a cell every third pass, then gone after the sixth.
     void animate(int frameCount);
     bool isActive() const;
-    // Draws the current cell.
-    void draw() const;
+
+    // An explosion steps to its next cell on passes that are multiples of this.
+    static const int cellPeriod = 3;
 };
 
 // Starts an explosion in the first free slot of the pool; none when all are busy.
@@ -27,6 +28,3 @@ void startExplosion(Particle (&particle)[particleSlots], int x, int y);
 
 // Steps every active explosion of the pool.
 void animateExplosions(Particle (&particle)[particleSlots], int frameCount);
-
-// Draws every active explosion of the pool.
-void drawExplosions(const Particle (&particle)[particleSlots]);

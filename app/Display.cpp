@@ -1,6 +1,6 @@
 #include "app/Display.h"
 
-#include "core/Media.h"
+#include "window/Media.h"
 #include "core/Report.h"
 #include "game/Game.h"
 #include "app/Scaler.h"

@@ -1,8 +1,9 @@
 #include "app/Frontend.h"
 
-#include "core/Media.h"
+#include "window/Media.h"
 #include "app/Display.h"
-#include "game/Screens.h"
+#include "window/Keyboard.h"
+#include "window/Screens.h"
 
 namespace {
 
@@ -94,9 +95,9 @@ void Frontend::useKeys(const KeyMap& keys)
     writeSettings(settingsFile, settings);
 }
 
-PassInput Frontend::input(Game& game)
+PassInput Frontend::input(const Game& game)
 {
-    PassInput input = pollInput(game, settings.keys);
+    PassInput input = pollInput(settings.keys, event);
     if (takeAction(input))
         input = PassInput{};
     return pad.combine(input, game, settings.keys);

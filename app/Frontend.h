@@ -6,6 +6,8 @@
 #include "app/Pad.h"
 #include "app/Settings.h"
 
+#include <SDL.h>
+
 #include <string>
 
 // What surrounds the game for a player: the window or the screen, the pad,
@@ -26,7 +28,11 @@ public:
     // The player's pass of the game: at most one event from the queue, keys
     // translated by the player's key map and the frontend's own taken out,
     // with the pad in it.
-    PassInput input(Game& game);
+    PassInput input(const Game& game);
+
+    // The window system's event the latest pass of input took from the
+    // queue, as it came, before the key map translated it.
+    const SDL_Event& lastEvent() const { return event; }
 
     // What a viewer asked for while a run plays without them (the demo, a
     // replay): every waiting event is taken, the frontend's own keys do their work.
@@ -93,4 +99,5 @@ private:
     PadControls padTold = {};
     const char* notice = nullptr;
     int noticePasses = 0;
+    SDL_Event event = {};
 };

@@ -1,5 +1,7 @@
 #include "app/Ghost.h"
 
+#include "window/Pieces.h"
+
 bool Ghost::ready(const RecordBook& book, const std::string& folder, unsigned seed)
 {
     stage = Stage::none;
@@ -17,32 +19,29 @@ bool Ghost::ready(const RecordBook& book, const std::string& folder, unsigned se
         (marked && replay.mission.pass != best->pass))
         return false;
     playback.emplace(replay);
-    played = playback->start();
-    while (played.frameCount < enter)
+    played = Run(seed);
+    while (played.pass() < enter)
         if (!playPass())
             return false;
-    playerStarted = false;
     stage = Stage::waiting;
     return true;
 }
 
 void Ghost::follow(const Game& game)
 {
-    const bool began = game.started && !playerStarted;
-    playerStarted = game.started;
-    if (stage == Stage::waiting && began)
+    if (stage == Stage::waiting && game.report.missionBegun)
         stage = Stage::following;
     if (stage != Stage::following)
         return;
     // A loss sends the ghost away, and after a win there is no playfield to fly over.
-    if (!game.started || game.missionComplete || playback->done(played) || !playPass() || !flying())
+    if (!game.started || game.missionComplete || playback->done(played.game) || !playPass() || !flying())
         stage = Stage::over;
 }
 
 void Ghost::draw(const Game& game) const
 {
     if (stage == Stage::following && game.started && !game.missionComplete && flying())
-        played.player.drawHull(ghostOpacity);
+        drawShipHull(played.game.player, ghostOpacity);
 }
 
 bool Ghost::present() const
@@ -52,12 +51,12 @@ bool Ghost::present() const
 
 bool Ghost::playPass()
 {
-    runUndrawnPass(played, playback->input(played));
     std::string difference;
-    return playback->matches(played, difference);
+    return playback->playPass(played, difference);
 }
 
 bool Ghost::flying() const
 {
-    return played.started && !played.missionComplete && !played.player.dead;
+    const Game& ghost = played.game;
+    return ghost.started && !ghost.missionComplete && !ghost.player.dead;
 }

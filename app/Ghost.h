@@ -50,16 +50,14 @@ public:
     bool present() const;
 
     // The ghost's own game, as far as it has been played.
-    const Game& ownGame() const { return played; }
+    const Game& ownGame() const { return played.game; }
 
 private:
     enum class Stage { none, waiting, following, over };
     Stage stage = Stage::none;
     Replay replay;
     std::optional<Playback> playback;
-    Game played{0};
-    // The player's game was in a mission after the latest pass followed.
-    bool playerStarted = false;
+    Run played{0};
 
     // Plays the ghost's next pass from its replay; false where the game
     // differs from the recording (its file changed since it was verified).

@@ -1,7 +1,7 @@
 #include "app/Menu.h"
 
-#include "core/Media.h"
-#include "game/Screens.h"
+#include "window/Media.h"
+#include "window/Screens.h"
 
 bool Menu::move(const MenuPress& press)
 {

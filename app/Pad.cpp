@@ -1,5 +1,7 @@
 #include "app/Pad.h"
 
+#include "window/Keyboard.h"
+
 const PadLayout padLayouts[3] = {
     {"classic SDL 1.2", 0, 6, 7, true, -1, -1, -1, -1},
     {"SDL 1.2 on SDL 2 with game controllers", 0, 4, 6, false, 11, 12, 13, 14},

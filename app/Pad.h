@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/Game.h"
+#include "window/KeyMap.h"
 
 #include <SDL.h>
 

@@ -5,14 +5,17 @@
 #include "app/RecordsScreen.h"
 #include "app/Scoreboard.h"
 #include "app/TitleKeys.h"
+#include "app/Watch.h"
 #include "app/WatchScreen.h"
-#include "core/Media.h"
+#include "window/Media.h"
 #include "core/Report.h"
 #include "game/Autopilot.h"
-#include "game/Screens.h"
+#include "window/Screens.h"
 #include "replay/Daily.h"
 #include "replay/Recorder.h"
 #include "replay/Records.h"
+#include "replay/Run.h"
+#include "window/Timer.h"
 
 #include <ctime>
 
@@ -21,14 +24,12 @@ namespace {
 // The game being played, for the page to read.
 const Game* played = nullptr;
 
-// A pass of the demo: the autopilot plays, and the viewer's keys only end it
-// (the quit key or the window's close, which is what the pass then takes) or
-// are the frontend's own.
-PassInput demoInput(Autopilot& pilot, const Game& game, Frontend& front)
+// A pass of the demo: the autopilot plays, until the viewer stops it (the
+// quit key or the window's close, which is what the pass then takes).
+PassInput demoInput(Autopilot& pilot, const Game& game, const Viewing& viewing)
 {
-    const Frontend::Viewer viewer = front.viewerInput();
-    if (viewer.stop)
-        return viewer.closed ? eventInput(PassEvent::close, ShipKeys{}) : keyInput(Action::quit, true, ShipKeys{});
+    if (viewing.stopped)
+        return viewing.closed ? eventInput(PassEvent::close, ShipKeys{}) : keyInput(Action::quit, true, ShipKeys{});
     return pilot.play(game);
 }
 
@@ -48,12 +49,13 @@ unsigned runSeed(Session& session, std::time_t began, const std::string& day)
 }
 
 // The screen a pass on the title asked for: a title's key, or the pad's Back.
-Next askedOnTitle(const PassInput& input, const Game& game, const Frontend& front)
+Next askedOnTitle(const PassInput& input, const Frontend& front)
 {
     if (front.padAskedForScreens())
         return Next::screens;
-    if (input.tookEvent && game.event.type == SDL_KEYDOWN)
-        return titleKeyScreen(game.event.key.keysym.sym, front.keys());
+    const SDL_Event& event = front.lastEvent();
+    if (input.tookEvent && event.type == SDL_KEYDOWN)
+        return titleKeyScreen(event.key.keysym.sym, front.keys());
     return Next::title;
 }
 
@@ -74,8 +76,8 @@ Next playRun(Session& session, bool demo)
     scores.open(book, facts.daily);
 
     const unsigned seed = runSeed(session, began, facts.daily);
-    Game game(seed);
-    giveFirstRock(game);
+    Run run(seed);
+    const Game& game = run.game;
     // The player's best run on this seed flies beside theirs.
     Ghost ghost;
     if (!demo && session.front.ghostShown())
@@ -96,57 +98,63 @@ Next playRun(Session& session, bool demo)
         recorder.writeTo(session.options.recordPath, session.options.recordFile);
         session.recordFileUsed = true;
     }
+    run.recorder = &recorder;
 
     Autopilot pilot;
+    // The demo's viewer may hold it and set its pace, as for a replay; the
+    // player's run plays one pass a frame.
+    Viewing viewing;
+    Timer pace;
     PassInput input = {};
     RunEnding how = RunEnding::Escape;
     Next asked = Next::title;
     // A ship lost sends the game back to its title; the run ends there, as
     // if the player had pressed Escape on it, and the next run is a new one.
-    bool wasStarted = false;
     bool lost = false;
     played = &game;
     while (!game.quit) {
-        game.fps.start();
-        const int pass = game.frameCount;
-        if (lost)
-            input = keyInput(Action::quit, true, ShipKeys{});
-        else
-            input = demo ? demoInput(pilot, game, session.front) : session.front.input(game);
-        if (!demo && !game.started && !lost) {
-            asked = askedOnTitle(input, game, session.front);
-            // A screen's key is the program's, and never reaches the run.
-            if (asked != Next::title)
-                input = PassInput{};
+        pace.start();
+        if (demo)
+            viewing.take(session.front.viewerInput());
+        const int passes = demo && !viewing.stopped ? viewing.passes() : 1;
+        for (int i = 0; i < passes && !game.quit; ++i) {
+            if (lost)
+                input = keyInput(Action::quit, true, ShipKeys{});
+            else
+                input = demo ? demoInput(pilot, game, viewing) : session.front.input(game);
+            if (!demo && !game.started && !lost) {
+                asked = askedOnTitle(input, session.front);
+                // A screen's key is the program's, and never reaches the run.
+                if (asked != Next::title)
+                    input = PassInput{};
+            }
+            run.advance(input);
+            playSounds(game.report.sounds);
+            ghost.follow(game);
+            lost = lost || game.report.backToTitle;
         }
-        applyInput(game, input);
-        stepGame(game);
-        ghost.follow(game);
         drawScreens(game);
         ghost.draw(game);
-        scores.draw(game, recorder.tally);
+        scores.draw(game, run.tally);
         if (demo)
-            drawCornerNotice("DEMO", game, true);
+            drawCornerNotice(viewing.label("DEMO").c_str(), game, true);
         else if (!game.started)
             drawTitleKeys(game, session.front.padPlugged());
         session.front.drawNotice(game);
-        if (!showFrame(game)) {
+        if (flipScreen(screen) == -1) {
             reportError("cannot show the frame: SDL_Flip: %s", SDL_GetError());
             how = RunEnding::Failed;
             break;
         }
-        recorder.afterPass(game, pass, input);
-        lost = lost || (wasStarted && !game.started);
-        wasStarted = game.started;
         if (asked != Next::title)
             break;
-        waitOutFrame(game.fps);
+        waitOutFrame(pace);
     }
     played = nullptr;
     if (how != RunEnding::Failed)
         how = endingOf(input);
-    recorder.finish(how);
-    keepRun(folder, kept ? recorder.file(0) : noFile, recorder, demo);
+    recorder.finish(how, run.tally);
+    keepRun(folder, kept ? recorder.file(0) : noFile, recorder, run.tally, demo);
     if (recordHere && !recorder.file(recordIndex).whole()) {
         reportError("the replay of this run could not be written to %s", session.options.recordFile.c_str());
         session.recordFileLost = true;
@@ -157,7 +165,7 @@ Next playRun(Session& session, bool demo)
         return Next::quit;
     if (asked != Next::title)
         return asked;
-    if (demo || recorder.tally.missionsBegun > 0)
+    if (demo || run.tally.missionsBegun > 0)
         return Next::title;
     // Escape on the title: the day's run chosen on the title goes back to
     // the plain title; any other title quits.

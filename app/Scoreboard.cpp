@@ -1,7 +1,7 @@
 #include "app/Scoreboard.h"
 
 #include "core/Report.h"
-#include "game/Screens.h"
+#include "window/Screens.h"
 #include "replay/Daily.h"
 
 #include <ctime>
@@ -31,10 +31,16 @@ void Scoreboard::draw(const Game& game, const RunTally& tally)
             drawScreenLine(("DAILY RUN " + daily).c_str(), titleDailyY, game);
     }
     if (closingWordsShown(game) && tally.mission.pass >= 0) {
-        drawScreenLine(("TIME " + missionTime(tally.mission.time)).c_str(), endingTimeY, game);
+        drawMissionTime(game, tally);
         if (best < 0 || tally.mission.time < best)
             drawScreenLine("NEW BEST", endingBestY, game);
     }
+}
+
+void drawMissionTime(const Game& game, const RunTally& tally)
+{
+    if (closingWordsShown(game) && tally.mission.pass >= 0)
+        drawScreenLine(("TIME " + missionTime(tally.mission.time)).c_str(), endingTimeY, game);
 }
 
 std::vector<Record> fastestRecords(const RecordBook& book, const std::string& daily)

@@ -26,6 +26,10 @@ private:
     int best = -1;
 };
 
+// The completed mission's time under the closing words, once they show: a
+// mission played, watched or flown by the autopilot shows the same.
+void drawMissionTime(const Game& game, const RunTally& tally);
+
 // How many records the game lists, on the screen and with --records.
 const int recordsListed = 10;
 

@@ -1,6 +1,6 @@
 #include "app/Session.h"
 
-#include "core/Media.h"
+#include "window/Media.h"
 #include "core/Report.h"
 #include "replay/Recorder.h"
 
@@ -26,7 +26,7 @@ bool Session::showFrame()
         return false;
     }
     advancePulse(pulse);
-    waitOutFrame(pulse.fps);
-    pulse.fps.start();
+    waitOutFrame(pace);
+    pace.start();
     return true;
 }

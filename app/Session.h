@@ -3,6 +3,7 @@
 #include "app/Frontend.h"
 #include "app/Options.h"
 #include "game/Game.h"
+#include "window/Timer.h"
 
 #include <string>
 
@@ -30,6 +31,7 @@ struct Session {
     unsigned clockSeed = 0;
     // The colour pulse of the screens' lines, and the pace of their frames.
     Game pulse;
+    Timer pace;
 
     explicit Session(const Options& options);
 

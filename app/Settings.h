@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/KeyMap.h"
+#include "window/KeyMap.h"
 
 #include <cstdio>
 #include <string>

@@ -1,6 +1,6 @@
 #include "app/TitleKeys.h"
 
-#include "game/Screens.h"
+#include "window/Screens.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "app/Session.h"
 #include "game/Game.h"
-#include "game/KeyMap.h"
+#include "window/KeyMap.h"
 
 #include <SDL.h>
 

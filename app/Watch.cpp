@@ -1,9 +1,11 @@
 #include "app/Watch.h"
 
-#include "core/Media.h"
+#include "app/Scoreboard.h"
 #include "core/Report.h"
-#include "game/Screens.h"
 #include "replay/Playback.h"
+#include "window/Media.h"
+#include "window/Screens.h"
+#include "window/Timer.h"
 
 namespace {
 
@@ -13,77 +15,64 @@ namespace {
 const int verdictY = 600;
 const int leaveY = 650;
 
-// What is playing, in the corner the sound notice leaves free. The font's
-// text is Latin-1, where 0xd7 is the times sign.
-std::string cornerLabel(bool held, int speed)
-{
-    return held ? "REPLAY PAUSED" : speed > 1 ? "REPLAY \xd7" + std::to_string(speed) : "REPLAY";
-}
-
 std::string differenceLine(int pass)
 {
     return "NOT AS RECORDED FROM PASS " + std::to_string(pass);
 }
 
-// The frame as the latest pass drew it, kept so that what is drawn over it
-// (the label, the verdict, a notice) is drawn whole on every frame, whether
-// or not a pass ran.
-struct KeptFrame {
-    SDL_Surface* surface = nullptr;
-    KeptFrame() : surface(SDL_ConvertSurface(screen, screen->format, SDL_SWSURFACE)) {}
-    KeptFrame(const KeptFrame&) = delete;
-    KeptFrame& operator=(const KeptFrame&) = delete;
-    ~KeptFrame()
-    {
-        if (surface)
-            SDL_FreeSurface(surface);
-    }
-    void keep()
-    {
-        if (surface)
-            SDL_BlitSurface(screen, nullptr, surface, nullptr);
-    }
-    void restore()
-    {
-        if (surface)
-            SDL_BlitSurface(surface, nullptr, screen, nullptr);
-    }
-};
+}
 
+void Viewing::take(const Frontend::Viewer& viewer)
+{
+    stopped = stopped || viewer.stop;
+    closed = closed || viewer.closed;
+    held = held != (viewer.pauses % 2 == 1);
+    if (viewer.speed)
+        speed = viewer.speed;
+}
+
+std::string Viewing::label(const char* what) const
+{
+    // The font's text is Latin-1, where 0xd7 is the times sign.
+    const std::string name = what;
+    return held ? name + " PAUSED" : speed > 1 ? name + " \xd7" + std::to_string(speed) : name;
+}
+
+void showRun(const Run& run)
+{
+    drawScreens(run.game);
+    drawMissionTime(run.game, run.tally);
 }
 
 Watched watchInWindow(Session& session, const Replay& replay, const std::string& name, int speed, bool& differed,
                       int& passes)
 {
     Playback playback(replay);
-    Game game = playback.start();
-    KeptFrame kept;
-    bool held = false;
+    Run run(replay.seed);
+    const Game& game = run.game;
+    Viewing viewing;
+    viewing.speed = speed;
+    Timer pace;
     int differedAt = -1;
     Watched how = Watched::ended;
     while (!playback.done(game)) {
-        game.fps.start();
-        const Frontend::Viewer viewer = session.front.viewerInput();
-        if (viewer.stop) {
-            how = viewer.closed ? Watched::closed : Watched::stopped;
+        pace.start();
+        viewing.take(session.front.viewerInput());
+        if (viewing.stopped) {
+            how = viewing.closed ? Watched::closed : Watched::stopped;
             break;
         }
-        held = held != (viewer.pauses % 2 == 1);
-        if (viewer.speed)
-            speed = viewer.speed;
-        for (int i = 0; i < speed && !held && !playback.done(game); ++i) {
-            applyInput(game, playback.input(game));
-            stepGame(game);
-            drawScreens(game);
-            game.frameCount += 1;
+        for (int i = 0; i < viewing.passes() && !playback.done(game); ++i) {
             std::string difference;
-            if (!playback.matches(game, difference) && differedAt < 0) {
+            const bool same = playback.playPass(run, difference);
+            playSounds(game.report.sounds);
+            if (!same && differedAt < 0) {
                 reportWarning("%s: %s; what follows is not the recorded run", name.c_str(), difference.c_str());
                 differedAt = game.frameCount;
             }
         }
-        kept.keep();
-        drawCornerNotice(cornerLabel(held, speed).c_str(), game, true);
+        showRun(run);
+        drawCornerNotice(viewing.label("REPLAY").c_str(), game, true);
         if (differedAt >= 0)
             drawScreenLine(differenceLine(differedAt).c_str(), verdictY, game);
         session.front.drawNotice(game);
@@ -91,36 +80,36 @@ Watched watchInWindow(Session& session, const Replay& replay, const std::string&
             reportError("cannot show the frame: SDL_Flip: %s", SDL_GetError());
             return Watched::failed;
         }
-        waitOutFrame(game.fps);
-        kept.restore();
+        waitOutFrame(pace);
     }
     differed = differedAt >= 0;
     passes = game.frameCount;
     if (how != Watched::ended)
         return how;
-    // The verdict stays until the viewer has read it.
+    // The verdict stays until the viewer has read it, over the run's last
+    // frame, in the pulse of its own lines.
     const std::string verdict = differed ? differenceLine(differedAt) : "PLAYED AS RECORDED";
+    Game lines = game;
     for (;;) {
-        game.fps.start();
+        pace.start();
         const MenuPress press = session.front.menuPress();
         if (press.kind == MenuPress::close)
             return Watched::closed;
         if (press.kind != MenuPress::none)
             return Watched::ended;
-        kept.restore();
-        drawCornerNotice("REPLAY", game, true);
-        drawScreenLine(verdict.c_str(), verdictY, game);
-        drawScreenLine("PRESS A KEY", leaveY, game);
-        session.front.drawNotice(game);
+        showRun(run);
+        drawCornerNotice("REPLAY", lines, true);
+        drawScreenLine(verdict.c_str(), verdictY, lines);
+        drawScreenLine("PRESS A KEY", leaveY, lines);
+        session.front.drawNotice(lines);
         if (flipScreen(screen) == -1) {
             reportError("cannot show the frame: SDL_Flip: %s", SDL_GetError());
             return Watched::failed;
         }
-        advancePulse(game);
-        waitOutFrame(game.fps);
+        advancePulse(lines);
+        waitOutFrame(pace);
     }
 }
-
 int watchReplay(const Options& options)
 {
     Replay replay;

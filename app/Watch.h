@@ -3,8 +3,33 @@
 #include "app/Options.h"
 #include "app/Session.h"
 #include "replay/ReplayFile.h"
+#include "replay/Run.h"
 
 #include <string>
+
+// A viewer's hold on a run that plays without them (a replay, the demo):
+// P holds it and lets it go, the digits 1 to 8 set how many passes a frame
+// it plays, Escape or the window's close stop it.
+struct Viewing {
+    bool held = false;
+    int speed = 1;
+    bool stopped = false;
+    bool closed = false;
+
+    // Takes what the viewer asked for on this frame.
+    void take(const Frontend::Viewer& viewer);
+
+    // The passes this frame plays: none while held.
+    int passes() const { return held ? 0 : speed; }
+
+    // What is playing, for the corner: "REPLAY", "DEMO PAUSED", "REPLAY ×8".
+    std::string label(const char* what) const;
+};
+
+// Plays the sounds of the pass and draws the frame of the run as it stands:
+// the screens, then, in the ending, the mission's time under the closing
+// words. What a watched run shows of it is what a played one shows.
+void showRun(const Run& run);
 
 // How watching a replay in the window ended: at its end, with the verdict
 // seen; stopped by the viewer; the window closed; or a frame that could not

@@ -1,7 +1,7 @@
 // What a pass of the game costs: the update phase with every alien in play,
 // the playfield and title draws, and the floor they are measured against —
 // one full-screen copy of the backdrop, the least that a full redraw costs.
-#include "core/Media.h"
+#include "window/Media.h"
 #include "game/Game.h"
 #include "app/Fit.h"
 #include "app/Ghost.h"
@@ -11,8 +11,9 @@
 #include "replay/Playback.h"
 #include "replay/Recorder.h"
 #include "replay/Records.h"
+#include "replay/Run.h"
 #include "app/Scaler.h"
-#include "game/Screens.h"
+#include "window/Screens.h"
 
 #include <benchmark/benchmark.h>
 
@@ -159,23 +160,16 @@ void VerifyLargestUpload(benchmark::State& state)
 {
     static Replay replay;
     if (replay.end.passes == 0) {
-        Game game(9);
-        giveFirstRock(game);
+        Run run(9);
         Recorder recorder;
         recorder.begin(9);
+        run.recorder = &recorder;
         Autopilot pilot;
         pilot.usesField = false;
-        while (recorder.text().size() < uploadBytes - 4096) {
-            const int pass = game.frameCount;
-            const PassInput input = pilot.play(game);
-            runUndrawnPass(game, input);
-            recorder.afterPass(game, pass, input);
-        }
-        const int pass = game.frameCount;
-        const PassInput quit = keyInput(Action::quit, true, ShipKeys{});
-        runUndrawnPass(game, quit);
-        recorder.afterPass(game, pass, quit);
-        recorder.finish(RunEnding::Escape);
+        while (recorder.text().size() < uploadBytes - 4096)
+            run.advance(pilot.play(run.game));
+        run.advance(keyInput(Action::quit, true, ShipKeys{}));
+        recorder.finish(RunEnding::Escape, run.tally);
         std::string error;
         if (!readReplay(recorder.text(), replay, error)) {
             state.SkipWithError(error.c_str());
@@ -275,23 +269,18 @@ const std::string& ghostFolder()
     char pattern[] = "/tmp/zozeroz-bench-ghost-XXXXXX";
     folder = mkdtemp(pattern);
     for (int wait = 30;; ++wait) {
-        Game game(4);
-        giveFirstRock(game);
+        Run run(4);
+        const Game& game = run.game;
         Recorder recorder;
         recorder.begin(4);
+        run.recorder = &recorder;
         Autopilot pilot;
-        for (int pass = 0; (!game.missionComplete || pass % 400 != 0) && pass < 100000; ++pass) {
-            const PassInput input = pass < wait ? PassInput{} : pilot.play(game);
-            runUndrawnPass(game, input);
-            recorder.afterPass(game, pass, input);
-        }
+        while ((!game.missionComplete || game.frameCount % 400 != 0) && game.frameCount < 100000)
+            run.advance(game.frameCount < wait ? PassInput{} : pilot.play(game));
         if (!game.missionComplete)
             continue;
-        const int pass = game.frameCount;
-        const PassInput quit = keyInput(Action::quit, true, ShipKeys{});
-        runUndrawnPass(game, quit);
-        recorder.afterPass(game, pass, quit);
-        recorder.finish(RunEnding::Escape);
+        run.advance(keyInput(Action::quit, true, ShipKeys{}));
+        recorder.finish(RunEnding::Escape, run.tally);
         std::FILE* out = std::fopen((folder + "/mission.zzr").c_str(), "wb");
         std::fwrite(recorder.text().data(), 1, recorder.text().size(), out);
         std::fclose(out);
@@ -312,33 +301,30 @@ void PassBesideGhost(benchmark::State& state)
     const std::string& folder = ghostFolder();
     const RecordBook book = readRecords(folder);
     std::vector<PassInput> inputs;
-    Game game(4);
-    giveFirstRock(game);
+    Run flown(4);
     Autopilot pilot;
     for (int pass = 0; pass < ghostBatch; ++pass) {
-        inputs.push_back(pilot.play(game));
-        runUndrawnPass(game, inputs.back());
+        inputs.push_back(pilot.play(flown.game));
+        flown.advance(inputs.back());
     }
     Ghost ghost;
     int shown = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        game = Game(4);
-        giveFirstRock(game);
+        Run run(4);
         if (withGhost && !ghost.ready(book, folder, 4)) {
             state.SkipWithError("no ghost on seed 4");
             return;
         }
         state.ResumeTiming();
         for (const PassInput& input : inputs) {
-            applyInput(game, input);
-            stepGame(game);
+            playSounds(run.advance(input).sounds);
             if (withGhost)
-                ghost.follow(game);
-            drawScreens(game);
+                ghost.follow(run.game);
+            drawScreens(run.game);
             if (withGhost)
-                ghost.draw(game);
-            showFrame(game);
+                ghost.draw(run.game);
+            flipScreen(screen);
         }
         shown += ghost.present();
     }
@@ -365,6 +351,7 @@ void GhostFollowAndDraw(benchmark::State& state)
         }
         state.ResumeTiming();
         for (int pass = 0; pass < ghostBatch; ++pass) {
+            mission.report.missionBegun = pass == 0;
             ghost.follow(mission);
             ghost.draw(mission);
         }

@@ -12,8 +12,9 @@ RunCheck checkReplay(const std::string& bytes)
     check.gameVersion = replay.gameVersion;
     check.seed = replay.seed;
     RunTally played;
-    check.status = verifyReplay(replay, check.said, &played, &check.digest);
-    check.autopilot = replay.facts.autopilot || (check.status == 0 && flownByAutopilot(replay, check.digest));
+    bool flown = false;
+    check.status = verifyReplay(replay, check.said, &played, &check.digest, &flown);
+    check.autopilot = replay.facts.autopilot || (check.status == 0 && flown);
     if (check.status == 0) {
         check.missionPass = played.mission.pass;
         check.missionTime = played.mission.time;

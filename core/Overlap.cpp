@@ -1,22 +1,22 @@
 #include "core/Overlap.h"
 
-SDL_Rect boxAt(int x, int y, int w, int h)
+Box boxAt(int x, int y, int w, int h)
 {
-    SDL_Rect box;
-    box.x = static_cast<Sint16>(x);
-    box.y = static_cast<Sint16>(y);
-    box.w = static_cast<Uint16>(w);
-    box.h = static_cast<Uint16>(h);
+    Box box;
+    box.x = static_cast<int16_t>(x);
+    box.y = static_cast<int16_t>(y);
+    box.w = static_cast<uint16_t>(w);
+    box.h = static_cast<uint16_t>(h);
     return box;
 }
 
-void placeBox(SDL_Rect& box, double x, double y)
+void placeBox(Box& box, double x, double y)
 {
-    box.x = static_cast<Sint16>(static_cast<int>(x));
-    box.y = static_cast<Sint16>(static_cast<int>(y));
+    box.x = static_cast<int16_t>(static_cast<int>(x));
+    box.y = static_cast<int16_t>(static_cast<int>(y));
 }
 
-bool boxesOverlap(SDL_Rect a, SDL_Rect b)
+bool boxesOverlap(Box a, Box b)
 {
     // Widened to int first, so that a far corner such as x + w never wraps at 16 bits.
     const int ax = a.x, ay = a.y, aw = a.w, ah = a.h;

@@ -51,27 +51,47 @@ void compress(uint32_t (&h)[8], const unsigned char* block)
 
 }
 
-std::string sha256Hex(const std::string& bytes)
+Sha256::Sha256() : h{0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a, 0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19} {}
+
+void Sha256::add(const void* bytes, size_t size)
 {
-    uint32_t h[8] = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a, 0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
-    const unsigned char* data = reinterpret_cast<const unsigned char*>(bytes.data());
-    size_t whole = bytes.size() / 64 * 64;
-    for (size_t at = 0; at < whole; at += 64)
-        compress(h, data + at);
-    // The last bytes, a one bit, zeros, and the length in bits.
-    unsigned char tail[128] = {};
-    const size_t left = bytes.size() - whole;
-    for (size_t i = 0; i < left; ++i)
-        tail[i] = data[whole + i];
-    tail[left] = 0x80;
-    const size_t tailLength = left < 56 ? 64 : 128;
-    const uint64_t bits = static_cast<uint64_t>(bytes.size()) * 8;
-    for (int i = 0; i < 8; ++i)
-        tail[tailLength - 1 - i] = static_cast<unsigned char>(bits >> (8 * i));
-    for (size_t at = 0; at < tailLength; at += 64)
-        compress(h, tail + at);
+    const unsigned char* data = static_cast<const unsigned char*>(bytes);
+    size_t i = 0;
+    // Whole blocks straight from the bytes while none is half filled.
+    if (length % 64 == 0)
+        for (; i + 64 <= size; i += 64, length += 64)
+            compress(h, data + i);
+    for (; i < size; ++i) {
+        block[length % 64] = data[i];
+        length += 1;
+        if (length % 64 == 0)
+            compress(h, block);
+    }
+}
+
+std::string Sha256::hex() const
+{
+    // The last bytes, a one bit, zeros, and the length in bits, on a copy:
+    // the bytes taken so far stay open to more.
+    Sha256 last = *this;
+    const uint64_t bits = length * 8;
+    const unsigned char one = 0x80, zero = 0;
+    last.add(&one, 1);
+    while (last.length % 64 != 56)
+        last.add(&zero, 1);
+    for (int i = 7; i >= 0; --i) {
+        const unsigned char byte = static_cast<unsigned char>(bits >> (8 * i));
+        last.add(&byte, 1);
+    }
     char hex[65];
     for (int i = 0; i < 8; ++i)
-        std::snprintf(hex + 8 * i, 9, "%08x", h[i]);
+        std::snprintf(hex + 8 * i, 9, "%08x", last.h[i]);
     return hex;
+}
+
+std::string sha256Hex(const std::string& bytes)
+{
+    Sha256 sum;
+    sum.add(bytes.data(), bytes.size());
+    return sum.hex();
 }

@@ -1,25 +1,25 @@
 #include "game/Events.h"
 
-#include <cstring>
-
 namespace {
 
-SDL_Event blankEvent(int type)
-{
-    SDL_Event e;
-    std::memset(&e, 0, sizeof e);
-    e.type = type;
-    return e;
-}
+const char* const actionNames[actionCount] = {"up",    "down",  "left", "right", "field",
+                                              "start", "pause", "quit", "mute",  "fullscreen"};
 
 }
 
-SDL_Event keyEvent(SDLKey key, bool down)
+const char* actionName(Action action)
 {
-    SDL_Event e = blankEvent(down ? SDL_KEYDOWN : SDL_KEYUP);
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.sym = key;
-    return e;
+    return action == Action::none ? "none" : actionNames[static_cast<int>(action)];
+}
+
+bool actionNamed(const std::string& name, Action& action)
+{
+    for (int a = 0; a < actionCount; ++a)
+        if (name == actionNames[a]) {
+            action = static_cast<Action>(a);
+            return true;
+        }
+    return false;
 }
 
 PassInput keyInput(Action action, bool down, const ShipKeys& keys)
@@ -32,7 +32,7 @@ PassInput keyInput(Action action, bool down, const ShipKeys& keys)
     return input;
 }
 
-PassInput eventInput(PassEvent::Kind kind, const ShipKeys& keys, Uint8 gain, Uint8 state)
+PassInput eventInput(PassEvent::Kind kind, const ShipKeys& keys, uint8_t gain, uint8_t state)
 {
     PassInput input = {};
     input.tookEvent = true;
@@ -42,24 +42,4 @@ PassInput eventInput(PassEvent::Kind kind, const ShipKeys& keys, Uint8 gain, Uin
     input.event.state = state;
     input.keys = keys;
     return input;
-}
-
-void pushKeyEvent(SDLKey key, bool down)
-{
-    SDL_Event e = keyEvent(key, down);
-    SDL_PushEvent(&e);
-}
-
-void pushFocusEvent(bool gained)
-{
-    SDL_Event e = blankEvent(SDL_ACTIVEEVENT);
-    e.active.gain = gained ? 1 : 0;
-    e.active.state = SDL_APPINPUTFOCUS;
-    SDL_PushEvent(&e);
-}
-
-void pushQuitEvent()
-{
-    SDL_Event e = blankEvent(SDL_QUIT);
-    SDL_PushEvent(&e);
 }

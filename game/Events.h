@@ -2,7 +2,8 @@
 
 #include "player/Player.h"
 
-#include <SDL.h>
+#include <cstdint>
+#include <string>
 
 // What a key means to the game: the ship's five keys, the three the game
 // acts on, and the window's two (the sound and fullscreen), which never reach
@@ -16,10 +17,18 @@ struct PassEvent {
     Kind kind;
     // A key pressed or let go: its action.
     Action action;
-    // The window's focus changing, as SDL says it: gained or lost, and which focus.
-    Uint8 gain;
-    Uint8 state;
+    // The window's focus changing, as the window system says it: gained or
+    // lost, and which focus (the flags below).
+    uint8_t gain;
+    uint8_t state;
 };
+
+// Which focus a focus event is about, with the values the window system
+// gives them (and every replay file keeps): the mouse, the keyboard, or the
+// window shown at all (not minimised).
+const uint8_t mouseFocus = 0x01;
+const uint8_t inputFocus = 0x02;
+const uint8_t windowShown = 0x04;
 
 // What one pass takes in: at most one event and, with it, the ship's keys as
 // they were held. Whatever plays the game (the keyboard, a replay, the
@@ -30,27 +39,16 @@ struct PassInput {
     ShipKeys keys;
 };
 
+// The action's name as a player writes it in the settings and a replay
+// keeps it: "up", "field", "fullscreen".
+const char* actionName(Action action);
+
+// The action of that name; false for a name that is none.
+bool actionNamed(const std::string& name, Action& action);
+
 // A pass's input of a key going down or up, with the ship's keys as held.
 PassInput keyInput(Action action, bool down, const ShipKeys& keys);
 
 // A pass's input of an event of another kind: the window's close, its focus
 // (gained or lost, and which), or anything else.
-PassInput eventInput(PassEvent::Kind kind, const ShipKeys& keys, Uint8 gain = 0, Uint8 state = 0);
-
-// The events the game takes, as the window system sends them, queued for the
-// drivers that play the game without a keyboard (the tests, the soak, the
-// screenshots).
-
-// The event of a key going down or up.
-SDL_Event keyEvent(SDLKey key, bool down = true);
-
-// Queues a key going down or up. The key's held state, which the ship samples, is
-// the caller's to set: a driver that holds several keys at once sends the
-// event of one of them.
-void pushKeyEvent(SDLKey key, bool down = true);
-
-// The window gaining or losing the input focus.
-void pushFocusEvent(bool gained);
-
-// A request to close the window.
-void pushQuitEvent();
+PassInput eventInput(PassEvent::Kind kind, const ShipKeys& keys, uint8_t gain = 0, uint8_t state = 0);

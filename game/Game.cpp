@@ -1,9 +1,6 @@
 #include "game/Game.h"
 
 #include "core/Constants.h"
-#include "core/Media.h"
-#include "core/Unheard.h"
-#include "game/Screens.h"
 
 namespace {
 
@@ -19,8 +16,8 @@ const int pulseTop = 150;
 
 Game::Game(unsigned seed)
     : chance(seed), started(false), paused(false), missionComplete(false), quit(false), player(startX, startY),
-      ball(), dball(), missileshot(), destroyer(), particle(), deathStart(0), endingStart(0), frameCount(0),
-      colorPulse(0), pulseUp(true), fps(), event()
+      ball(), dball(), missileshot(), destroyer(), particle(), deathStart(0), endingPasses(0), frameCount(0),
+      colorPulse(0), pulseUp(true), report()
 {
     for (Ball& b : ball)
         b.waitOffscreen(chance);
@@ -34,27 +31,14 @@ void giveFirstRock(Game& game)
     game.player.addRubble(0, 0, game.chance.next() % 4 + 1);
 }
 
-int (*flipScreen)(SDL_Surface*) = SDL_Flip;
-
-bool runPass(Game& game)
+const PassReport& playPass(Game& game, const PassInput& input)
 {
-    return runPass(game, pollInput(game, defaultKeyMap()));
-}
-
-bool runPass(Game& game, const PassInput& input)
-{
+    game.report.clear();
     applyInput(game, input);
     stepGame(game);
-    drawScreens(game);
-    return showFrame(game);
-}
-
-void runUndrawnPass(Game& game, const PassInput& input)
-{
-    const Unheard quiet;
-    applyInput(game, input);
-    stepGame(game);
+    advanceEnding(game);
     game.frameCount += 1;
+    return game.report;
 }
 
 void stepGame(Game& game)
@@ -64,35 +48,6 @@ void stepGame(Game& game)
     // Tested again after the update, so the pass that ends a mission already pulses.
     if (!playing(game))
         advancePulse(game);
-}
-
-bool showFrame(Game& game)
-{
-    if (flipScreen(screen) == -1)
-        return false;
-    game.frameCount += 1;
-    return true;
-}
-
-PassInput pollInput(Game& game, const KeyMap& map)
-{
-    PassInput input = {};
-    input.tookEvent = SDL_PollEvent(&game.event) == 1;
-    if (input.tookEvent) {
-        input.event = passEventOf(game.event, map);
-        input.keys = sampleKeyboard(map);
-    }
-    return input;
-}
-
-ShipKeys sampleKeyboard(const KeyMap& map)
-{
-    return shipKeysHeld(map, SDL_GetKeyState(nullptr));
-}
-
-void takeInput(Game& game)
-{
-    applyInput(game, pollInput(game, defaultKeyMap()));
 }
 
 void applyInput(Game& game, const PassInput& input)
@@ -105,14 +60,16 @@ void applyInput(Game& game, const PassInput& input)
         game.quit = true;
     // A player who leaves the window, or minimises it, mid-mission finds the
     // game paused on coming back, as if P had been pressed.
-    if (e.kind == PassEvent::focus && !e.gain && (e.state & (SDL_APPINPUTFOCUS | SDL_APPACTIVE)) && playing(game))
+    if (e.kind == PassEvent::focus && !e.gain && (e.state & (inputFocus | windowShown)) && playing(game))
         game.paused = true;
     if (e.kind != PassEvent::press)
         return;
     switch (e.action) {
     case Action::start:
-        if (!game.started)
+        if (!game.started) {
             game.started = true;
+            game.report.missionBegun = true;
+        }
         break;
     case Action::quit:
         game.quit = true;
@@ -139,29 +96,35 @@ void updatePhase(Game& game)
 
 void updateShip(Game& game)
 {
-    game.player.update(game.frameCount, game.chance);
+    const int charge = game.player.charge();
+    game.player.update(game.frameCount, game.chance, game.report.sounds);
+    game.report.deliveries += game.player.charge() - charge;
     handleDeath(game);
     // At or above, not only at: two deliveries in one pass can step the charge past it.
-    if (game.player.charge() >= fullCharge)
+    if (game.player.charge() >= fullCharge && !game.missionComplete) {
         game.missionComplete = true;
+        game.report.missionCompleted = true;
+    }
 }
 
 void updateAliens(Game& game)
 {
-    ballPass(game.ball, game.player, game.particle, game.chance);
+    Cues& cues = game.report.sounds;
+    ballPass(game.ball, game.player, game.particle, game.chance, cues);
     spawnBall(game.ball, game.player, game.chance);
-    missileShotPass(game.missileshot, game.player, game.particle, game.chance);
-    dballPass(game.dball, game.player, game.particle, game.chance);
-    destroyerPass(game.destroyer, game.player, game.ball, game.particle, game.frameCount, game.chance);
+    missileShotPass(game.missileshot, game.player, game.particle, game.chance, cues);
+    dballPass(game.dball, game.player, game.particle, game.chance, cues);
+    destroyerPass(game.destroyer, game.player, game.ball, game.particle, game.frameCount, game.chance, cues);
     animateExplosions(game.particle, game.frameCount);
 }
 
 void handleDeath(Game& game)
 {
-    if (!game.player.isDead())
+    if (!game.player.wreckRoars(game.report.sounds))
         return;
     if (game.deathStart == 0) {
-        playSound(explosion);
+        game.report.sounds.play(Cue::explosion);
+        game.report.shipLost = true;
         game.deathStart = game.frameCount;
     } else if (game.frameCount - game.deathStart >= deathWait) {
         // At or after the wait rather than on its very pass: paused passes are
@@ -180,6 +143,7 @@ void returnToTitle(Game& game)
     game.player.reset(startX, startY);
     game.started = false;
     game.deathStart = 0;
+    game.report.backToTitle = true;
 }
 
 void advancePulse(Game& game)
@@ -196,12 +160,26 @@ void advancePulse(Game& game)
     }
 }
 
-void waitOutFrame(const Timer& fps)
+void advanceEnding(Game& game)
 {
-    // Read once: a second reading could pass the frame's end and ask for a negative sleep.
-    const int frameMs = 1000 / framesPerSecond;
-    const int elapsed = fps.getTicks();
-    // A pass that took its whole frame still sleeps for no time at all: where
-    // the game runs in a browser, that is where the page gets its turn.
-    SDL_Delay(static_cast<Uint32>(elapsed < frameMs ? frameMs - elapsed : 0));
+    if (!game.missionComplete)
+        return;
+    if (game.report.missionCompleted) {
+        game.endingPasses = 0;
+        game.report.sounds.play(Cue::laser);
+        return;
+    }
+    if (game.endingPasses > whitePasses)
+        return;
+    game.endingPasses += 1;
+    if (game.endingPasses == beamPasses) {
+        game.report.sounds.play(Cue::earthexploding);
+        game.report.earthExploded = true;
+    }
+    game.report.closingWords = game.endingPasses > whitePasses;
+}
+
+bool closingWordsShown(const Game& game)
+{
+    return game.missionComplete && game.endingPasses > whitePasses;
 }

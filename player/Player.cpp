@@ -3,10 +3,7 @@
 #include "core/Chance.h"
 #include "core/Constants.h"
 #include "core/Edge.h"
-#include "core/Media.h"
 #include "core/Overlap.h"
-#include "core/SpriteMap.h"
-#include "player/Hud.h"
 
 namespace {
 
@@ -17,21 +14,14 @@ const double restartHull = 100.0;
 const int hurtPasses = 60;
 const int spinStepsPerSpin = 20;
 
-// Turning and speed changes come on every 7th pass, spin steps on every 3rd,
-// the energy field's shimmer and the explosion cells on every 5th.
-const int steeringPeriod = 7;
-const int spinPeriod = 3;
-const int animationPeriod = 5;
-
 // A destroyed ship points this way, and its explosion cells follow this heading's cell.
 const int wreckHeading = 7;
 
 // A rock appears one pass in 900 and drifts a pixel toward the ship every 20th.
 const int rockChance = 900;
-const int driftPeriod = 20;
 
 // The box that takes the rocks, in the middle of the bottom edge.
-const SDL_Rect collectframe = {403, 765, 32, 32};
+const Box collectframe = {403, 765, 32, 32};
 
 // Every tenth delivery strengthens the hull and the energy field.
 const int bonusEvery = 10;
@@ -51,7 +41,7 @@ Player::Player(double x, double y)
     : width(26), height(26), heading(0), x(x), y(y), speed(0.0), topSpeed(5.0), accel(0.25),
       xVel(0.0), yVel(0.0), targetXVel(0.0), targetYVel(0.0), energy(100.0), health(firstHull),
       maxHealth(firstHull), maxEnergy(100.0), energyDrain(2.0), energyRegen(0.5), deathFrame(0),
-      drawHeading(0), spinSteps(spinStepsPerSpin), animCounter(0), hurtTimer(hurtPasses), rubble(),
+      spinSteps(spinStepsPerSpin), animCounter(0), hurtTimer(hurtPasses), rubble(),
       collecting(-1), rubbleWidth(18), rubbleHeight(18), collected(0), up(false), down(false),
       right(false), left(false), shieldActive(false), shieldReady(true), spinning(false), dead(false),
       controlsEnabled(true), hurt(false),
@@ -96,13 +86,13 @@ void Player::takeDamage(int n)
     hurtTimer = hurtPasses;
 }
 
-void Player::update(int frameCount, Chance& chance)
+void Player::update(int frameCount, Chance& chance, Cues& cues)
 {
-    updateRubble(frameCount, chance);
-    updateFlight(frameCount, chance);
+    updateRubble(frameCount, chance, cues);
+    updateFlight(frameCount, chance, cues);
 }
 
-void Player::updateRubble(int frameCount, Chance& chance)
+void Player::updateRubble(int frameCount, Chance& chance, Cues& cues)
 {
     if (chance.next() % rockChance == 0) {
         for (Rubble& slot : rubble) {
@@ -133,7 +123,7 @@ void Player::updateRubble(int frameCount, Chance& chance)
             if (rock.y < y)
                 rock.y += 1;
             // The capture zone reaches further right and down than left and up.
-            const SDL_Rect zone = boxAt(rock.x - rubbleWidth, rock.y - rubbleHeight, 4 * rubbleWidth, 4 * rubbleHeight);
+            const Box zone = boxAt(rock.x - rubbleWidth, rock.y - rubbleHeight, 4 * rubbleWidth, 4 * rubbleHeight);
             if (collecting == -1 && !dead && boxesOverlap(zone, box))
                 collecting = i;
         }
@@ -142,20 +132,20 @@ void Player::updateRubble(int frameCount, Chance& chance)
             rock.x = static_cast<int>(rock.x + (x - rock.x + (width - rubbleWidth) / 2) / 3);
             rock.y = static_cast<int>(rock.y + (y - rock.y + (height - rubbleHeight) / 2) / 3);
             if (boxesOverlap(collectframe, boxAt(rock.x, rock.y, rubbleWidth, rubbleHeight)))
-                deliverRubble(rock);
+                deliverRubble(rock, cues);
         }
     }
 }
 
-void Player::deliverRubble(Rubble& rock)
+void Player::deliverRubble(Rubble& rock, Cues& cues)
 {
-    playSound(collect);
+    cues.play(Cue::collect);
     rock.kind = 0;
     collected += 1;
     health += deliveryRepair;
     collecting = -1;
     if (collected % bonusEvery == 0) {
-        playSound(powerup);
+        cues.play(Cue::powerup);
         maxHealth += bonusGrowth;
         health += bonusGrowth;
         maxEnergy += bonusGrowth;
@@ -165,7 +155,7 @@ void Player::deliverRubble(Rubble& rock)
     }
 }
 
-void Player::updateFlight(int frameCount, Chance& chance)
+void Player::updateFlight(int frameCount, Chance& chance, Cues& cues)
 {
     if (hurt) {
         hurtTimer -= 1;
@@ -173,7 +163,7 @@ void Player::updateFlight(int frameCount, Chance& chance)
             hurt = false;
     }
 
-    dead = isDead();
+    dead = wreckRoars(cues);
     if (dead) {
         controlsEnabled = false;
         heading = wreckHeading;
@@ -250,62 +240,33 @@ void Player::updateFlight(int frameCount, Chance& chance)
         x += xVel;
         y += yVel;
     }
-    bounceOffWalls();
+    bounceOffWalls(cues);
 
     placeBox(box, x, y);
 }
 
-void Player::bounceOffWalls()
+void Player::bounceOffWalls(Cues& cues)
 {
     if (x < 0) {
         x = 0;
         xVel = -xVel;
-        playSound(bump);
+        cues.play(Cue::bump);
     }
     if (x + width > screenWidth) {
         x = screenWidth - width;
         xVel = -xVel;
-        playSound(bump);
+        cues.play(Cue::bump);
     }
     if (y < 0) {
         y = 0;
         yVel = -yVel;
-        playSound(bump);
+        cues.play(Cue::bump);
     }
     if (y + height > screenHeight) {
         y = screenHeight - height;
         yVel = -yVel;
-        playSound(bump);
+        cues.play(Cue::bump);
     }
-}
-
-void Player::draw()
-{
-    drawHeading = headingDrawn();
-    const int shipX = static_cast<int>(x);
-    const int shipY = static_cast<int>(y);
-
-    if (shieldActive) {
-        SDL_Rect attackframe = spriteField(animCounter % 2);
-        drawSurface(shipX - 2, shipY - 2, sprites, screen, &attackframe);
-    }
-    SDL_Rect frame = spriteShip(drawHeading + deathFrame);
-    drawSurface(shipX, shipY, sprites, screen, &frame);
-
-    for (const Rubble& rock : rubble) {
-        if (rock.kind == 0)
-            continue;
-        SDL_Rect rubblerect = spriteRock(rock.kind);
-        drawSurface(rock.x, rock.y, sprites, screen, &rubblerect);
-    }
-
-    drawHud(*this);
-}
-
-void Player::drawHull(Uint8 opacity) const
-{
-    SDL_Rect frame = spriteShip(headingDrawn() + deathFrame);
-    drawSurfaceSeeThrough(static_cast<int>(x), static_cast<int>(y), sprites, screen, &frame, opacity);
 }
 
 int Player::headingDrawn() const
@@ -339,8 +300,15 @@ int Player::charge() const { return collected; }
 
 bool Player::isDead() const
 {
-    if (health > 0)
+    // Written as the opposite of a hull left, so that a hull that is no
+    // number at all counts as gone.
+    return !(health > 0);
+}
+
+bool Player::wreckRoars(Cues& cues) const
+{
+    if (!isDead())
         return false;
-    playSound(explosion);
+    cues.play(Cue::explosion);
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <SDL.h>
+#include "core/Box.h"
+#include "core/Cues.h"
 
 class Chance;
 
@@ -44,7 +45,6 @@ public:
     double energyDrain;
     double energyRegen;
     int deathFrame;
-    int drawHeading;
     int spinSteps;
     int animCounter;
     int hurtTimer;
@@ -63,7 +63,7 @@ public:
     bool dead;
     bool controlsEnabled;
     bool hurt;
-    SDL_Rect box;
+    Box box;
 
     // A new ship at (x, y) with 200 of 200 hit points and an empty rubble table.
     Player(double x, double y);
@@ -83,15 +83,9 @@ public:
     // Costs the hull n hit points and opens the hurt window.
     void takeDamage(int n);
 
-    // One pass of the ship: its rubble, then its flight, drawing from the game's chance.
-    void update(int frameCount, Chance& chance);
-
-    // Draws the ship, its energy field, the rubble and the HUD.
-    void draw();
-
-    // Draws the ship's hull alone, at the heading it is drawn with, blended at
-    // this opacity: no energy field, rubble or HUD, and nothing of the ship changes.
-    void drawHull(Uint8 opacity) const;
+    // One pass of the ship: its rubble, then its flight, drawing from the
+    // game's chance and asking for its sounds.
+    void update(int frameCount, Chance& chance, Cues& cues);
 
     // Puts a rock or a piece of debris into the first free slot; dropped when the table is full.
     void addRubble(int x, int y, int kind);
@@ -109,13 +103,29 @@ public:
     // Rocks delivered so far: the laser's charge.
     int charge() const;
 
-    // True when the hull is gone; every such call also starts the explosion sound.
+    // True when the hull is gone.
     bool isDead() const;
 
-private:
+    // The same question as the rules ask it of a ship in play: each time the
+    // hull is found gone, the wreck's explosion starts again. The ship asks it
+    // once a pass and every alien that meets it asks again, so a lost ship
+    // roars on several of the mixer's channels at once.
+    bool wreckRoars(Cues& cues) const;
+
+    // The heading the ship is drawn at: a wreck's picture is its explosion,
+    // whatever its heading.
     int headingDrawn() const;
-    void updateRubble(int frameCount, Chance& chance);
-    void deliverRubble(Rubble& rock);
-    void updateFlight(int frameCount, Chance& chance);
-    void bounceOffWalls();
+
+    // Turning, speed changes, spin steps and the shimmer come on passes that
+    // are multiples of these: the ship's share of the rules' periods.
+    static const int steeringPeriod = 7;
+    static const int spinPeriod = 3;
+    static const int animationPeriod = 5;
+    static const int driftPeriod = 20;
+
+private:
+    void updateRubble(int frameCount, Chance& chance, Cues& cues);
+    void deliverRubble(Rubble& rock, Cues& cues);
+    void updateFlight(int frameCount, Chance& chance, Cues& cues);
+    void bounceOffWalls(Cues& cues);
 };

@@ -11,30 +11,30 @@ namespace {
 // machine's byte order; doubles and floats by their IEEE bits.
 class Fingerprint {
 public:
-    Uint32 value = 2166136261u;
+    uint32_t value = 2166136261u;
 
-    void add(Uint64 bits, int bytes)
+    void add(uint64_t bits, int bytes)
     {
         for (int i = 0; i < bytes; ++i) {
-            value ^= static_cast<Uint8>(bits >> (8 * i));
+            value ^= static_cast<uint8_t>(bits >> (8 * i));
             value *= 16777619u;
         }
     }
-    void add(int v) { add(static_cast<Uint64>(static_cast<Uint32>(v)), 4); }
-    void add(bool v) { add(static_cast<Uint64>(v ? 1 : 0), 1); }
+    void add(int v) { add(static_cast<uint64_t>(static_cast<uint32_t>(v)), 4); }
+    void add(bool v) { add(static_cast<uint64_t>(v ? 1 : 0), 1); }
     void add(double v)
     {
-        Uint64 bits;
+        uint64_t bits;
         std::memcpy(&bits, &v, sizeof bits);
         add(bits, 8);
     }
     void add(float v)
     {
-        Uint32 bits;
+        uint32_t bits;
         std::memcpy(&bits, &v, sizeof bits);
-        add(static_cast<Uint64>(bits), 4);
+        add(static_cast<uint64_t>(bits), 4);
     }
-    void add(const SDL_Rect& r)
+    void add(const Box& r)
     {
         add(static_cast<int>(r.x));
         add(static_cast<int>(r.y));
@@ -43,7 +43,7 @@ public:
     }
 };
 
-Uint32 shipPart(const Player& p)
+uint32_t shipPart(const Player& p)
 {
     Fingerprint f;
     for (int v : {p.width, p.height, p.heading, p.deathFrame, p.spinSteps, p.animCounter, p.hurtTimer})
@@ -58,7 +58,7 @@ Uint32 shipPart(const Player& p)
     return f.value;
 }
 
-Uint32 rubblePart(const Player& p)
+uint32_t rubblePart(const Player& p)
 {
     Fingerprint f;
     for (const Rubble& rock : p.rubble)
@@ -69,7 +69,7 @@ Uint32 rubblePart(const Player& p)
     return f.value;
 }
 
-Uint32 ballsPart(const Ball (&ball)[ballSlots])
+uint32_t ballsPart(const Ball (&ball)[ballSlots])
 {
     Fingerprint f;
     for (const Ball& b : ball) {
@@ -83,7 +83,7 @@ Uint32 ballsPart(const Ball (&ball)[ballSlots])
     return f.value;
 }
 
-Uint32 gunshipPart(const MissileShot& m)
+uint32_t gunshipPart(const MissileShot& m)
 {
     Fingerprint f;
     for (int v : {m.width, m.height, m.missileAge, m.missileWidth, m.missileHeight, m.hitPoints})
@@ -99,7 +99,7 @@ Uint32 gunshipPart(const MissileShot& m)
     return f.value;
 }
 
-Uint32 chaserPart(const DBall& d)
+uint32_t chaserPart(const DBall& d)
 {
     Fingerprint f;
     for (int v : {d.width, d.height, d.hitPoints})
@@ -111,7 +111,7 @@ Uint32 chaserPart(const DBall& d)
     return f.value;
 }
 
-Uint32 carrierPart(const Destroyer& c)
+uint32_t carrierPart(const Destroyer& c)
 {
     Fingerprint f;
     f.add(c.x);
@@ -123,7 +123,7 @@ Uint32 carrierPart(const Destroyer& c)
     return f.value;
 }
 
-Uint32 explosionsPart(const Particle (&particle)[particleSlots])
+uint32_t explosionsPart(const Particle (&particle)[particleSlots])
 {
     Fingerprint f;
     for (const Particle& p : particle) {
@@ -134,7 +134,7 @@ Uint32 explosionsPart(const Particle (&particle)[particleSlots])
     return f.value;
 }
 
-Uint32 flagsPart(const Game& game)
+uint32_t flagsPart(const Game& game)
 {
     Fingerprint f;
     for (bool v : {game.started, game.paused, game.missionComplete, game.quit, game.pulseUp})

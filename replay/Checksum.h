@@ -1,6 +1,6 @@
 #pragma once
 
-#include <SDL.h>
+#include <cstdint>
 
 struct Game;
 
@@ -9,8 +9,8 @@ struct Game;
 // the gunship, the chaser, the carrier, the explosions, and the game's flags
 // and counters. It is computed from the fields themselves, never from memory
 // layout, so it is the same on every build and machine that plays the same
-// game. What only the drawing touches (the heading drawn, the ending's
-// timeline) and the frame timer are left out.
+// game. The ending's timeline, which follows from the pass that completed
+// the mission, is left out, as it always was.
 enum ChecksumPart {
     checksumShip,
     checksumRubble,
@@ -24,7 +24,7 @@ enum ChecksumPart {
 };
 
 struct Checksum {
-    Uint32 part[checksumParts];
+    uint32_t part[checksumParts];
 };
 
 // The fingerprint of the game as it stands.

@@ -7,11 +7,10 @@
 #include <cerrno>
 #include <cstring>
 
-Game Playback::start() const
+bool Playback::playPass(Run& run, std::string& difference)
 {
-    Game game(replay.seed);
-    giveFirstRock(game);
-    return game;
+    run.advance(input(run.game));
+    return matches(run.game, difference);
 }
 
 PassInput Playback::input(const Game& game)
@@ -67,14 +66,54 @@ bool sameChecksum(const Checksum& a, const Checksum& b)
     return true;
 }
 
+// The autopilot's own run on the replay's seed, flown beside the replay a
+// mission at a time: it presses Enter, as its demo does, as soon as it is
+// on its title, but its title waits for the replay's Enter, so that each of
+// its missions is played pass for pass beside the replay's. It stays along
+// while the two missions began at the same pass of the rules' period and
+// stand the same, counted from their Enters, every 60 passes.
+class AutopilotAlongside {
+public:
+    explicit AutopilotAlongside(unsigned seed) : flight(seed) {}
+
+    // After each pass of the replay's run.
+    void follow(const Run& replayed)
+    {
+        const Game& game = replayed.game;
+        if (!along || (waiting && !game.report.missionBegun))
+            return;
+        waiting = false;
+        flight.advance(pilot.play(flight.game));
+        const int enter = replayed.digest.enterPass(), ownEnter = flight.digest.enterPass();
+        const int passes = game.frameCount - enter;
+        along = flight.game.report.missionBegun == game.report.missionBegun &&
+                flight.game.report.missionCompleted == game.report.missionCompleted &&
+                (enter - ownEnter) % rulesPeriod == 0;
+        if (along && (passes % checksumPeriod == 0 || game.report.missionCompleted))
+            along = sameChecksum(checksumFromEnter(game, enter), checksumFromEnter(flight.game, ownEnter));
+        // A ship lost: the autopilot's next Enter waits for the replay's.
+        waiting = !flight.game.started;
+    }
+
+    // The autopilot flew the replay's completed mission.
+    bool flew(const std::string& digest) const { return along && !digest.empty() && flight.digest.hex() == digest; }
+
+private:
+    Run flight;
+    Autopilot pilot;
+    bool along = true;
+    bool waiting = true;
+};
+
 }
 
-int verifyReplay(const Replay& replay, std::string& verdict, RunTally* tallied, std::string* digested)
+int verifyReplay(const Replay& replay, std::string& verdict, RunTally* tallied, std::string* digested, bool* byAutopilot)
 {
     Playback playback(replay);
-    Game game = playback.start();
-    RunTally tally;
-    RunDigest digest(replay.seed);
+    Run run(replay.seed);
+    AutopilotAlongside autopilot(replay.seed);
+    const Game& game = run.game;
+    const RunTally& tally = run.tally;
     PassInput last = {};
     while (!playback.done(game)) {
         if (game.quit) {
@@ -82,13 +121,12 @@ int verifyReplay(const Replay& replay, std::string& verdict, RunTally* tallied, 
                       std::to_string(replay.end.passes);
             return 1;
         }
-        const int pass = game.frameCount;
         last = playback.input(game);
-        runUndrawnPass(game, last);
-        tally.afterPass(game, pass);
-        digest.afterPass(game, tally);
+        run.advance(last);
         if (!playback.matches(game, verdict))
             return 1;
+        if (byAutopilot)
+            autopilot.follow(run);
     }
     // Version 2 counted a mission's time without its paused passes.
     const MissionMark played = {tally.mission.pass, replay.version == 2 ? tally.missionPlayed : tally.mission.time};
@@ -126,7 +164,9 @@ int verifyReplay(const Replay& replay, std::string& verdict, RunTally* tallied, 
     if (tallied)
         *tallied = tally;
     if (digested)
-        *digested = digest.hex();
+        *digested = run.digest.hex();
+    if (byAutopilot)
+        *byAutopilot = autopilot.flew(run.digest.hex());
     verdict = replay.cutShort ? "cut short after " + counted(game.frameCount, "pass", "passes") +
                                     " (the game was stopped before the run's end)"
                               : counted(game.frameCount, "pass", "passes") + ", ended by " + runEndingName(replay.end.how);
@@ -152,28 +192,4 @@ int verifyReplay(const std::string& path, const std::string& shown)
     else
         reportError("%s: %s", name.c_str(), verdict.c_str());
     return status;
-}
-
-bool flownByAutopilot(const Replay& replay, const std::string& digest)
-{
-    if (digest.empty())
-        return false;
-    Replay seedOnly;
-    seedOnly.seed = replay.seed;
-    Game game = Playback(seedOnly).start();
-    Autopilot pilot;
-    RunTally tally;
-    RunDigest flown(replay.seed);
-    size_t check = 0;
-    while (flown.hex().empty() && !game.quit && game.frameCount < replayPassLimit) {
-        const int pass = game.frameCount;
-        runUndrawnPass(game, pilot.play(game));
-        tally.afterPass(game, pass);
-        flown.afterPass(game, tally);
-        // Where the autopilot leaves the run, it is someone else's.
-        if (game.frameCount % checksumPeriod == 0 &&
-            (check >= replay.checks.size() || !sameChecksum(replay.checks[check++].sum, checksumOf(game))))
-            return false;
-    }
-    return flown.hex() == digest;
 }

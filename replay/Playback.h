@@ -2,6 +2,7 @@
 
 #include "replay/Recorder.h"
 #include "replay/ReplayFile.h"
+#include "replay/Run.h"
 
 #include <string>
 
@@ -10,8 +11,10 @@ class Playback {
 public:
     explicit Playback(const Replay& replay) : replay(replay) {}
 
-    // The game as the run began: seeded, built, and given its first rock.
-    Game start() const;
+    // The recording's next pass played on the run: its recorded input, then,
+    // at a checksum's pass, the game compared with the recording. False where
+    // it differs, with the pass and the parts that differ in `difference`.
+    bool playPass(Run& run, std::string& difference);
 
     // The input of the pass the game is at.
     PassInput input(const Game& game);
@@ -42,14 +45,15 @@ int verifyReplay(const std::string& path, const std::string& shown = "");
 // The same for a replay already read: the status, with the line to print,
 // and, on a run that plays out as recorded, what happened in it (its deaths,
 // deliveries and completed mission) and, where it completed the mission, the
-// digest of that run as played (see RunDigest.h). It plays a game of its own,
-// unheard, and touches nothing else, so replays can be verified on several
-// threads at once and beside a game being played.
-int verifyReplay(const Replay& replay, std::string& verdict, RunTally* played = nullptr, std::string* digest = nullptr);
-
-// True where a replay that verified, with this digest of its mission, holds
+// digest of that run as played (see RunDigest.h). It plays a run of its own
+// and touches nothing else, so replays can be verified on several threads at
+// once and beside a game being played.
+//
+// Asked with `byAutopilot`, it also tells whether the completed mission is
 // the autopilot's own run on its seed (its demo), whatever its file says of
-// its pilot: the autopilot plays the seed without a window for as long as it
-// keeps to the replay's checksums, so a run of anyone else's costs a second
-// of play at most. Like a verification, it plays a game of its own.
-bool flownByAutopilot(const Replay& replay, const std::string& digest);
+// its pilot and however many whole periods of the rules its Enters were held
+// back on the title: the autopilot flies beside the replay, each of its
+// missions from the replay's Enter, for as long as it keeps to the replay's
+// state, so a run of anyone else's costs a second of its flight at most.
+int verifyReplay(const Replay& replay, std::string& verdict, RunTally* played = nullptr, std::string* digest = nullptr,
+                 bool* byAutopilot = nullptr);

@@ -11,24 +11,17 @@
 
 void RunTally::afterPass(const Game& game, int pass)
 {
-    const bool nowDying = game.deathStart != 0;
-    if (nowDying && !dying)
+    const PassReport& report = game.report;
+    if (report.shipLost)
         deaths += 1;
-    dying = nowDying;
-    // The charge goes back to 0 when the ship is lost; only rises are deliveries.
-    const int now = game.player.charge();
-    if (now > charge)
-        deliveries += now - charge;
-    charge = now;
-
+    deliveries += report.deliveries;
     // Enter begins a mission and its first pass is played on the same pass.
-    if (game.started && !wasStarted) {
+    if (report.missionBegun) {
         missionsBegun += 1;
         missionBegan = pass;
         missionPasses = 0;
     }
-    wasStarted = game.started;
-    const bool completedNow = game.missionComplete && mission.pass < 0;
+    const bool completedNow = report.missionCompleted;
     if (playing(game) || completedNow)
         missionPasses += 1;
     if (completedNow) {
@@ -91,7 +84,6 @@ void Recorder::begin(unsigned seed, const RunFacts& facts)
 {
     lines.clear();
     recorded = 0;
-    tally = RunTally();
     add(replayHeader(seed, facts));
 }
 
@@ -113,11 +105,10 @@ void Recorder::add(const std::string& line)
         files[i].append(line);
 }
 
-void Recorder::afterPass(const Game& game, int pass, const PassInput& input)
+void Recorder::afterPass(const Game& game, int pass, const PassInput& input, const RunTally& tally)
 {
     if (input.tookEvent)
         add(replayEventLine(pass, input));
-    tally.afterPass(game, pass);
     if (tally.mission.pass == pass)
         add(replayMissionLine(tally.mission));
     recorded = pass + 1;
@@ -128,7 +119,7 @@ void Recorder::afterPass(const Game& game, int pass, const PassInput& input)
     }
 }
 
-bool Recorder::finish(RunEnding how)
+bool Recorder::finish(RunEnding how, const RunTally& tally)
 {
     add(replayEndLine({recorded, how, tally.mission.pass >= 0 ? 1 : 0, tally.deaths, tally.deliveries}));
     bool written = true;
@@ -196,20 +187,21 @@ bool place(const RunFile& runFile, const std::string& text, const std::string& p
 
 }
 
-std::string keepRun(const std::string& folder, const RunFile& runFile, const Recorder& recorder, bool demo)
+std::string keepRun(const std::string& folder, const RunFile& runFile, const Recorder& recorder, const RunTally& tally,
+                    bool demo)
 {
     if (folder.empty())
         return "";
     const std::string& text = recorder.text();
     if (demo)
         return place(runFile, text, folder + "/demo.zzr") ? folder + "/demo.zzr" : "";
-    if (recorder.tally.missionsBegun == 0) {
+    if (tally.missionsBegun == 0) {
         if (!runFile.path().empty())
             std::remove(runFile.path().c_str());
         userFilesChanged();
         return "";
     }
-    if (recorder.tally.mission.pass < 0)
+    if (tally.mission.pass < 0)
         return place(runFile, text, folder + "/last.zzr") ? folder + "/last.zzr" : "";
     // The mission's own file is the one that matters: it is placed first,
     // and the copy as last.zzr cannot cost it.

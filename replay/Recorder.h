@@ -6,9 +6,9 @@
 #include <ctime>
 #include <string>
 
-// What happened in a run, counted pass by pass from outside the rules: the
-// ship's deaths and the rocks it delivered over every mission of the run, the
-// missions begun, and the one completed, with its time.
+// What happened in a run, counted pass by pass from what each pass reported:
+// the ship's deaths and the rocks it delivered over every mission of the run,
+// the missions begun, and the one completed, with its time.
 struct RunTally {
     int deaths = 0;
     int deliveries = 0;
@@ -22,9 +22,6 @@ struct RunTally {
     void afterPass(const Game& game, int pass);
 
 private:
-    bool dying = false;
-    bool wasStarted = false;
-    int charge = 0;
     // The pass whose Enter began the mission under way.
     int missionBegan = 0;
     // Passes played in the mission under way: a pass counts when the rules
@@ -76,8 +73,6 @@ private:
 // written as it goes to the files it was asked to write.
 class Recorder {
 public:
-    RunTally tally;
-
     // Starts the replay of a run seeded with this number.
     void begin(unsigned seed, const RunFacts& facts = RunFacts());
 
@@ -85,13 +80,14 @@ public:
     // played; false, with one warning, when the file cannot be opened.
     bool writeTo(const std::string& path, const std::string& shown = "");
 
-    // Takes a pass that has just run, with the pass's number and its input.
-    void afterPass(const Game& game, int pass, const PassInput& input);
+    // Takes a pass that has just run, with the pass's number, its input and
+    // the run's tally already told of it.
+    void afterPass(const Game& game, int pass, const PassInput& input, const RunTally& tally);
 
-    // Ends the replay with how the run ended. The end line tells exactly the
-    // passes recorded. Closes the files; false when one of them could not
-    // be written whole.
-    bool finish(RunEnding how);
+    // Ends the replay with how the run ended and what its tally counted. The
+    // end line tells exactly the passes recorded. Closes the files; false
+    // when one of them could not be written whole.
+    bool finish(RunEnding how, const RunTally& tally);
 
     // The replay as written so far.
     const std::string& text() const { return lines; }
@@ -136,4 +132,5 @@ std::string runFileName(std::time_t began);
 // demo.zzr. A run in which no mission began leaves last.zzr as it was. Each
 // file is written on its own, so one that fails costs no other. The file the
 // run was kept in, or empty where it was not.
-std::string keepRun(const std::string& folder, const RunFile& runFile, const Recorder& recorder, bool demo);
+std::string keepRun(const std::string& folder, const RunFile& runFile, const Recorder& recorder, const RunTally& tally,
+                    bool demo);

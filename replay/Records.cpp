@@ -82,12 +82,12 @@ Entry judge(const std::string& path, const std::string& bytes, unsigned long lon
     Replay replay;
     std::string said;
     RunTally played;
-    std::string digest;
-    if (!readReplay(bytes, replay, said) || verifyReplay(replay, said, &played, &digest) != 0) {
+    bool byAutopilot = false;
+    if (!readReplay(bytes, replay, said) || verifyReplay(replay, said, &played, nullptr, &byAutopilot) != 0) {
         entry.kind = Entry::bad;
         return entry;
     }
-    if (played.mission.pass < 0 || replay.facts.autopilot || flownByAutopilot(replay, digest))
+    if (played.mission.pass < 0 || replay.facts.autopilot || byAutopilot)
         return entry;
     entry.kind = Entry::won;
     entry.record.time = played.mission.time;

@@ -3,7 +3,6 @@
 #include "core/Constants.h"
 #include "core/WholeNumber.h"
 #include "game/Events.h"
-#include "game/KeyMap.h"
 #include "replay/Daily.h"
 
 #include <climits>
@@ -107,7 +106,7 @@ Read nextLine(std::FILE* in, Line& line, std::string& error)
     return Read::line;
 }
 
-bool readHex32(const std::string& word, Uint32& value)
+bool readHex32(const std::string& word, uint32_t& value)
 {
     if (word.size() != 8)
         return false;
@@ -116,7 +115,7 @@ bool readHex32(const std::string& word, Uint32& value)
         const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
         if (digit < 0)
             return false;
-        value = value * 16 + static_cast<Uint32>(digit);
+        value = value * 16 + static_cast<uint32_t>(digit);
     }
     return true;
 }
@@ -167,8 +166,8 @@ bool readEvent(const Line& line, int version, PassInput& input, std::string& exp
         }
         input.event.kind = PassEvent::focus;
         input.event.action = Action::none;
-        input.event.gain = static_cast<Uint8>(gain);
-        input.event.state = static_cast<Uint8>(state);
+        input.event.gain = static_cast<uint8_t>(gain);
+        input.event.state = static_cast<uint8_t>(state);
     } else if (kind == closeWord || kind == "other") {
         if (detail != "-") {
             expected = "\"-\" after \"" + kind + "\", not \"" + detail + "\"";
@@ -233,7 +232,7 @@ std::string replayEventLine(int pass, const PassInput& input)
 std::string replayCheckLine(int pass, const Checksum& sum)
 {
     std::string line = "c " + std::to_string(pass);
-    for (Uint32 part : sum.part) {
+    for (uint32_t part : sum.part) {
         char hex[16];
         std::snprintf(hex, sizeof hex, " %08x", static_cast<unsigned>(part));
         line += hex;

@@ -1,31 +1,47 @@
 #include "replay/RunDigest.h"
 
-#include "core/Sha256.h"
 #include "replay/Checksum.h"
 #include "replay/ReplayFile.h"
 
-RunDigest::RunDigest(unsigned seed)
+Checksum checksumFromEnter(const Game& game, int enter)
 {
-    take(seed);
+    Game seen = game;
+    seen.frameCount -= enter;
+    if (seen.deathStart != 0)
+        seen.deathStart -= enter;
+    seen.colorPulse = 0;
+    seen.pulseUp = true;
+    return checksumOf(seen);
 }
 
-void RunDigest::take(Uint32 value)
+void RunDigest::take(uint32_t value)
 {
-    for (int shift = 0; shift < 32; shift += 8)
-        taken += static_cast<char>(value >> shift & 0xff);
+    unsigned char bytes[4];
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = static_cast<unsigned char>(value >> (8 * i) & 0xff);
+    sum.add(bytes, sizeof bytes);
 }
 
 void RunDigest::afterPass(const Game& game, const RunTally& tally)
 {
     if (!digest.empty())
         return;
-    const bool completed = tally.mission.pass >= 0;
-    if (game.frameCount % checksumPeriod != 0 && !completed)
+    // Each mission begun starts the digest anew: only the one completed counts.
+    if (game.report.missionBegun) {
+        enter = game.frameCount - 1;
+        sum = Sha256();
+        take(seed);
+        take(static_cast<uint32_t>(enter % rulesPeriod));
+    }
+    if (enter < 0)
         return;
-    for (Uint32 part : checksumOf(game).part)
+    const bool completed = game.report.missionCompleted;
+    if ((game.frameCount - enter) % checksumPeriod != 0 && !completed)
+        return;
+    for (uint32_t part : checksumFromEnter(game, enter).part)
         take(part);
     if (completed) {
-        take(static_cast<Uint32>(tally.mission.pass));
-        digest = sha256Hex(taken);
+        take(static_cast<uint32_t>(tally.mission.time));
+        digest = sum.hex();
     }
 }

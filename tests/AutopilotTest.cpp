@@ -53,7 +53,7 @@ Flight flyMission(unsigned seed, long budget)
     Flight flight;
     bool wasDead = false;
     for (; flight.passes < budget && !game.missionComplete; ++flight.passes) {
-        runUndrawnPass(game, pilot.play(game));
+        playPass(game, pilot.play(game));
 
         const bool dead = game.player.dead;
         if (dead && !wasDead)
@@ -70,7 +70,7 @@ Flight flyMission(unsigned seed, long budget)
         // Hands off the keys, as the ending plays to its closing words.
         runPass(game, PassInput{});
         for (int i = 1; i < closingWordsAfter; ++i)
-            runUndrawnPass(game, PassInput{});
+            playPass(game, PassInput{});
         runPass(game, PassInput{});
         flight.closingWords = closingWordsShown();
     }

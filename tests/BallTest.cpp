@@ -9,6 +9,7 @@ protected:
     Player ship{420.0, 420.0};
     Particle particle[particleSlots];
     Chance chance{4321};
+    Cues cues;
 
     Ball& liveBall(int slot, float x, float y, float xVel, float yVel)
     {
@@ -98,27 +99,27 @@ TEST_F(Balls, AnUnshieldedShipIsHurtPushedAndSpunOutsideItsHurtWindowOnly)
 {
     // Level with the ship, so the chase leaves the velocity as it is.
     liveBall(2, 420.0f, 420.0f, -3.9f, 0.7f);
-    const int hits = soundPlays(hit);
-    ballPass(ball, ship, particle, chance);
+    const int hits = heard(cues, Cue::hit);
+    ballPass(ball, ship, particle, chance, cues);
     EXPECT_EQ(197.0, ship.health);
     EXPECT_TRUE(ship.isHurt());
     EXPECT_TRUE(ship.spinning);
     EXPECT_EQ(-3.0, ship.xVel) << "pushed by the truncated velocity";
     EXPECT_EQ(0.0, ship.yVel);
     EXPECT_NEAR(5.85f, ball[2].xVel, 1e-5);
-    EXPECT_EQ(hits + 1, soundPlays(hit));
+    EXPECT_EQ(hits + 1, heard(cues, Cue::hit));
 
     // Inside the hurt window the ball passes through without effect.
     liveBall(2, 420.0f, 420.0f, 1.0f, 0.0f);
     ship.xVel = 0.0;
-    ballPass(ball, ship, particle, chance);
+    ballPass(ball, ship, particle, chance, cues);
     EXPECT_EQ(197.0, ship.health);
     EXPECT_EQ(1.0f, ball[2].xVel);
     EXPECT_EQ(0.0, ship.xVel);
 
     ship.hurt = false;
     liveBall(2, 420.0f, 420.0f, 1.0f, 0.0f);
-    ballPass(ball, ship, particle, chance);
+    ballPass(ball, ship, particle, chance, cues);
     EXPECT_EQ(194.0, ship.health) << "and hurts again once the window has closed";
 }
 
@@ -132,10 +133,11 @@ TEST_F(Balls, TheEnergyFieldDestroysABallWhereItLies)
         for (Particle& p : particle)
             p.active = false;
         liveBall(4, 430.7f, 425.2f, 0.0f, 0.0f);
-        const int booms = soundPlays(explosion);
-        ballPass(ball, ship, particle, chance);
+        cues.clear();
+        const int booms = heard(cues, Cue::explosion);
+        ballPass(ball, ship, particle, chance, cues);
         ASSERT_FALSE(ball[4].isAlive());
-        ASSERT_EQ(booms + 1, soundPlays(explosion));
+        ASSERT_EQ(booms + 1, heard(cues, Cue::explosion));
         ASSERT_TRUE(particle[0].isActive());
         ASSERT_EQ(430, particle[0].x) << "at the ball's position after its last chase, truncated";
         ASSERT_EQ(424, particle[0].y);
@@ -154,7 +156,7 @@ TEST_F(Balls, ADestroyedShipIsNotTouched)
 {
     ship.health = 0.0;
     liveBall(0, 420.0f, 420.0f, 1.0f, 0.0f);
-    ballPass(ball, ship, particle, chance);
+    ballPass(ball, ship, particle, chance, cues);
     EXPECT_TRUE(ball[0].isAlive());
     EXPECT_EQ(421.0f, ball[0].x) << "it still chases";
     EXPECT_FALSE(ship.isHurt());

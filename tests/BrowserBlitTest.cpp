@@ -5,7 +5,7 @@
 // a step apart at most; there a see-through blit may differ by that step.
 #include "Support.h"
 
-#include "core/SpriteMap.h"
+#include "window/SpriteMap.h"
 #include "web/Pixels.h"
 
 #include <algorithm>

@@ -10,6 +10,7 @@ protected:
     Ball ball[ballSlots];
     Particle particle[particleSlots];
     Chance chance{31337};
+    Cues cues;
 
     void SetUp() override { carrier.spawn(chance); }
 };
@@ -75,15 +76,15 @@ TEST_F(Carrier, TenRamsOfTheFieldDestroyIt)
     carrier.x = 410.0f;
     carrier.y = 410.0f;
     ship.shieldActive = true;
-    const int bumps = soundPlays(bump);
+    const int bumps = heard(cues, Cue::bump);
     for (int ram = 1; ram <= 10; ++ram) {
         ship.xVel = 1.0;
-        destroyerPass(carrier, ship, ball, particle, 1, chance);
+        destroyerPass(carrier, ship, ball, particle, 1, chance, cues);
         EXPECT_EQ(-1.0, ship.xVel) << "the ram reverses the ship, ram " << ram;
         ASSERT_EQ(ram < 10, carrier.isAlive()) << "ram " << ram;
         ASSERT_EQ(ram == 10, particle[0].isActive()) << "ram " << ram;
     }
-    EXPECT_EQ(bumps + 10, soundPlays(bump));
+    EXPECT_EQ(bumps + 10, heard(cues, Cue::bump));
     EXPECT_EQ(410, particle[0].x);
     EXPECT_EQ(410, particle[0].y);
     for (const Rubble& r : ship.rubble)
@@ -98,13 +99,13 @@ TEST_F(Carrier, AnUnshieldedShipIsShovedAndSpunOnEveryPassOfContactButNeverHurt)
     carrier.x = 410.0f;
     carrier.y = 410.0f;
     ship.hurt = true;
-    const int bumps = soundPlays(bump);
+    const int bumps = heard(cues, Cue::bump);
     for (int pass = 0; pass < 5; ++pass) {
         ship.spinning = false;
-        destroyerPass(carrier, ship, ball, particle, 1, chance);
+        destroyerPass(carrier, ship, ball, particle, 1, chance, cues);
         EXPECT_TRUE(ship.spinning) << "the hurt window plays no part";
     }
-    EXPECT_EQ(bumps + 5, soundPlays(bump));
+    EXPECT_EQ(bumps + 5, heard(cues, Cue::bump));
     EXPECT_EQ(200.0, ship.health);
     EXPECT_EQ(10, carrier.hitPoints);
 }

@@ -9,6 +9,7 @@ protected:
     Player ship{420.0, 420.0};
     Particle particle[particleSlots];
     Chance chance{808};
+    Cues cues;
 
     void SetUp() override
     {
@@ -29,20 +30,20 @@ protected:
 TEST_F(Chaser, ContactCostsTheShipTenOutsideItsHurtWindowAndNothingInside)
 {
     chaser.xVel = 2.0f;
-    const int hits = soundPlays(hit);
-    dballPass(chaser, ship, particle, chance);
+    const int hits = heard(cues, Cue::hit);
+    dballPass(chaser, ship, particle, chance, cues);
     EXPECT_EQ(190.0, ship.health);
     EXPECT_TRUE(ship.isHurt());
     EXPECT_TRUE(ship.spinning);
     EXPECT_EQ(-3.0f, chaser.xVel) << "thrown back";
-    EXPECT_EQ(hits + 1, soundPlays(hit));
+    EXPECT_EQ(hits + 1, heard(cues, Cue::hit));
 
     putOnShip();
     chaser.xVel = 2.0f;
-    dballPass(chaser, ship, particle, chance);
+    dballPass(chaser, ship, particle, chance, cues);
     EXPECT_EQ(190.0, ship.health) << "inside the hurt window";
     EXPECT_EQ(2.0f, chaser.xVel) << "not even thrown back";
-    EXPECT_EQ(hits + 1, soundPlays(hit));
+    EXPECT_EQ(hits + 1, heard(cues, Cue::hit));
 }
 
 TEST_F(Chaser, FiveRamsOfTheFieldDestroyItWithABangItsDebrisAndAnExplosion)
@@ -50,7 +51,7 @@ TEST_F(Chaser, FiveRamsOfTheFieldDestroyItWithABangItsDebrisAndAnExplosion)
     ship.shieldActive = true;
     for (int ram = 1; ram <= 4; ++ram) {
         putOnShip();
-        dballPass(chaser, ship, particle, chance);
+        dballPass(chaser, ship, particle, chance, cues);
         ASSERT_TRUE(chaser.isAlive()) << "ram " << ram;
         ASSERT_FALSE(particle[0].isActive());
     }
@@ -59,11 +60,11 @@ TEST_F(Chaser, FiveRamsOfTheFieldDestroyItWithABangItsDebrisAndAnExplosion)
     putOnShip();
     chaser.xVel = 1.0f;
     chaser.yVel = -2.0f;
-    const int bumps = soundPlays(bump), booms = soundPlays(explosion);
-    dballPass(chaser, ship, particle, chance);
+    const int bumps = heard(cues, Cue::bump), booms = heard(cues, Cue::explosion);
+    dballPass(chaser, ship, particle, chance, cues);
     EXPECT_FALSE(chaser.isAlive());
-    EXPECT_EQ(bumps + 1, soundPlays(bump));
-    EXPECT_EQ(booms + 1, soundPlays(explosion));
+    EXPECT_EQ(bumps + 1, heard(cues, Cue::bump));
+    EXPECT_EQ(booms + 1, heard(cues, Cue::explosion));
     EXPECT_TRUE(particle[0].isActive());
     EXPECT_EQ(421, particle[0].x) << "at its corner after the last move";
     EXPECT_EQ(418, particle[0].y);
@@ -95,7 +96,7 @@ TEST_F(Chaser, DestructionScattersOneToFivePiecesWithTheBoundDrawnAnew)
     for (int n = 0; n < trials; ++n) {
         Player collector(420.0, 420.0);
         chaser.dead = false;
-        chaser.die(collector, chance);
+        chaser.die(collector, chance, cues);
         int pieces = 0;
         for (const Rubble& r : collector.rubble)
             pieces += r.kind != 0;
@@ -120,11 +121,11 @@ TEST_F(Chaser, ItChasesWithASoftLimitAndComesOnlyFromAChargeOf50)
     Player early(420.0, 420.0);
     early.collected = 49;
     Chance ahead = chance;
-    dballPass(waiting, early, particle, chance);
+    dballPass(waiting, early, particle, chance, cues);
     EXPECT_EQ(ahead.next(), chance.next()) << "no draw below a charge of 50";
     early.collected = 50;
     for (int pass = 0; pass < 30000 && !waiting.isAlive(); ++pass)
-        dballPass(waiting, early, particle, chance);
+        dballPass(waiting, early, particle, chance, cues);
     EXPECT_TRUE(waiting.isAlive());
 }
 

@@ -3,7 +3,7 @@
 #include "app/Display.h"
 #include "app/Fit.h"
 #include "app/Scaler.h"
-#include "game/Screens.h"
+#include "window/Screens.h"
 
 #include <cmath>
 #include <cstdlib>

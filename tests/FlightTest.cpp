@@ -9,12 +9,13 @@ class Flight : public ::testing::Test {
 protected:
     Player ship{420.0, 420.0};
     Chance chance{1};
+    Cues cues;
     int frame = 1;
 
     void fly(int passes)
     {
         for (int i = 0; i < passes; ++i)
-            ship.update(frame++, chance);
+            ship.update(frame++, chance, cues);
     }
 };
 
@@ -28,7 +29,7 @@ TEST_F(Flight, SpeedChangesByAnEighthOnEverySeventhPassUpToExactlyFive)
         for (int f = 1; f <= 7 * 45; ++f) {
             // Far from the walls, so only the speed matters here.
             ship.x = ship.y = 420.0;
-            ship.update(f, chance);
+            ship.update(f, chance, cues);
             if (f % 7 == 0 && expected < 5.0 && expected > -5.0)
                 expected += forward ? 0.125 : -0.125;
             ASSERT_EQ(expected, ship.speed) << "pass " << f;
@@ -53,7 +54,7 @@ TEST_F(Flight, VelocitySettlesOnTheLowerQuarterPixelBelowAFractionalTarget)
         ship.heading = c.heading;
         for (int f = 1; f <= 40; ++f) {
             ship.x = 420.0;
-            ship.update(f, chance);
+            ship.update(f, chance, cues);
         }
         EXPECT_EQ(c.settledXVel, ship.xVel) << "speed " << c.speed << " heading " << c.heading;
         EXPECT_EQ(0.0, ship.yVel);
@@ -67,7 +68,7 @@ TEST_F(Flight, DiagonalsCarryTheFullSpeedOnBothAxes)
         ship = Player(420.0, 420.0);
         ship.heading = heading;
         ship.speed = 2.0;
-        ship.update(1, chance);
+        ship.update(1, chance, cues);
         EXPECT_EQ(expected[heading][0], ship.targetXVel) << heading;
         EXPECT_EQ(expected[heading][1], ship.targetYVel) << heading;
     }
@@ -93,13 +94,14 @@ TEST_F(Flight, TheFourWallsBounceTheShipBackWithOneBumpEach)
         ship = Player(c.x, c.y);
         ship.xVel = c.xVel;
         ship.yVel = c.yVel;
-        const int bumps = soundPlays(bump);
-        ship.update(1, chance);
+        cues.clear();
+        const int bumps = heard(cues, Cue::bump);
+        ship.update(1, chance, cues);
         EXPECT_EQ(c.afterX, ship.x) << c.wall;
         EXPECT_EQ(c.afterY, ship.y) << c.wall;
         EXPECT_EQ(c.afterXVel, ship.xVel) << c.wall;
         EXPECT_EQ(c.afterYVel, ship.yVel) << c.wall;
-        EXPECT_EQ(bumps + (c.xVel != 0 || c.yVel != 0 ? 1 : 0), soundPlays(bump)) << c.wall;
+        EXPECT_EQ(bumps + (c.xVel != 0 || c.yVel != 0 ? 1 : 0), heard(cues, Cue::bump)) << c.wall;
         EXPECT_EQ(static_cast<int>(c.afterX), ship.box.x) << c.wall;
         EXPECT_EQ(static_cast<int>(c.afterY), ship.box.y) << c.wall;
     }
@@ -125,7 +127,7 @@ TEST_F(Flight, ASpinTurnsAnEighthEveryThirdPassThenPointsAtRandom)
     ship.right = true; // steering is ignored while spinning
     ship.startSpin();
     for (int f = 1; f < 60; ++f) {
-        ship.update(f, chance);
+        ship.update(f, chance, cues);
         ASSERT_EQ((f / 3) % 8, ship.heading) << "pass " << f;
         ASSERT_TRUE(ship.spinning);
     }
@@ -135,7 +137,7 @@ TEST_F(Flight, ASpinTurnsAnEighthEveryThirdPassThenPointsAtRandom)
     Chance ahead = chance;
     ASSERT_NE(0, ahead.next() % 900);
     const int expectedHeading = ahead.next() % 8;
-    ship.update(60, chance);
+    ship.update(60, chance, cues);
     EXPECT_EQ(expectedHeading, ship.heading);
     EXPECT_FALSE(ship.spinning);
     EXPECT_FALSE(ship.shieldActive) << "every spin step switches the field off";

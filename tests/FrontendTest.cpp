@@ -2,7 +2,7 @@
 #include "Support.h"
 
 #include "app/Frontend.h"
-#include "game/Screens.h"
+#include "window/Screens.h"
 
 #include <fstream>
 

@@ -5,7 +5,7 @@
 
 #include "app/Ghost.h"
 #include "game/Autopilot.h"
-#include "game/Screens.h"
+#include "window/Screens.h"
 #include "replay/Checksum.h"
 #include "replay/Playback.h"
 #include "replay/Recorder.h"
@@ -51,13 +51,11 @@ int enterOf(const std::string& text)
 // one takes over from the title, a while later, until the ending has shown.
 std::string lostThenWon(unsigned seed)
 {
-    Game game(seed);
-    giveFirstRock(game);
-    Recorder recorder;
-    recorder.begin(seed, playedOn("2026-12-13T13:00:00Z"));
+    Recording kept(seed, playedOn("2026-12-13T13:00:00Z"));
+    const Game& game = kept.game();
     Autopilot careless, careful;
     careless.usesField = false;
-    bool lost = false, wasStarted = false;
+    bool lost = false;
     int lostAt = 0;
     for (int pass = 0; (!game.missionComplete || pass % 400 != 0) && pass < 200000; ++pass) {
         PassInput input = {};
@@ -65,21 +63,14 @@ std::string lostThenWon(unsigned seed)
             input = careless.play(game);
         else if (pass - lostAt >= 45)
             input = careful.play(game);
-        runUndrawnPass(game, input);
-        recorder.afterPass(game, pass, input);
-        if (wasStarted && !game.started && !lost) {
+        kept.run.advance(input);
+        if (game.report.backToTitle && !lost) {
             lost = true;
             lostAt = pass;
         }
-        wasStarted = game.started;
     }
     EXPECT_TRUE(lost && game.missionComplete);
-    const PassInput quit = keyInput(Action::quit, true, ShipKeys{});
-    const int pass = game.frameCount;
-    runUndrawnPass(game, quit);
-    recorder.afterPass(game, pass, quit);
-    recorder.finish(RunEnding::Escape);
-    return recorder.text();
+    return kept.finishWithEscape();
 }
 
 // Where a ship is, as the ghost must show it.
@@ -102,11 +93,12 @@ std::vector<ShipPlace> missionTrack(const std::string& text)
     std::string error;
     EXPECT_TRUE(readReplay(text, replay, error)) << error;
     Playback playback(replay);
-    Game game = playback.start();
+    Run run(replay.seed);
+    const Game& game = run.game;
     std::vector<ShipPlace> track;
     const int enter = replay.mission.pass - replay.mission.time + 1;
     while (game.frameCount <= replay.mission.pass) {
-        runUndrawnPass(game, playback.input(game));
+        run.advance(playback.input(game));
         if (game.frameCount > enter)
             track.push_back(placeOf(game.player));
     }
@@ -223,14 +215,13 @@ TEST_F(Ghosts, TheGhostFliesWhereItsRunFlewAtTheSamePassOfItsMission)
             ASSERT_TRUE(readReplay(*c.replayed, replay, error)) << error;
         }
         Playback playback(replay);
-        Game game = c.replayed ? playback.start() : Game(c.seed);
-        if (!c.replayed)
-            giveFirstRock(game);
+        ::Run run(c.seed);
+        Game& game = run.game;
         Autopilot pilot;
         int enteredAt = -1, compared = 0, differing = 0;
         while (ghost.present() && game.frameCount < 100000) {
             const int pass = game.frameCount;
-            runUndrawnPass(game, c.replayed ? playback.input(game) : pilot.play(game));
+            run.advance(c.replayed ? playback.input(game) : pilot.play(game));
             ghost.follow(game);
             if (game.started && enteredAt < 0)
                 enteredAt = pass;
@@ -272,7 +263,7 @@ TEST_F(Ghosts, TheGhostGoesWhenThePlayersMissionIsLostAndDoesNotComeBack)
     int ghostPassAtLoss = 0;
     while (!lost && game.frameCount < 100000) {
         const bool wasStarted = game.started;
-        runUndrawnPass(game, careless.play(game));
+        playPass(game, careless.play(game));
         ghost.follow(game);
         lost = wasStarted && !game.started;
         ASSERT_EQ(!lost, ghost.present()) << "pass " << game.frameCount;
@@ -281,7 +272,7 @@ TEST_F(Ghosts, TheGhostGoesWhenThePlayersMissionIsLostAndDoesNotComeBack)
     ASSERT_TRUE(lost);
     // The next mission begins and runs without it.
     for (int pass = 0; pass < 300; ++pass) {
-        runUndrawnPass(game, careless.play(game));
+        playPass(game, careless.play(game));
         ghost.follow(game);
     }
     ASSERT_TRUE(game.started);
@@ -327,7 +318,7 @@ protected:
 
     void pass()
     {
-        runUndrawnPass(game, pilot.play(game));
+        playPass(game, pilot.play(game));
         ghost.follow(game);
     }
 
@@ -403,7 +394,7 @@ TEST_F(GhostDrawing, NothingIsDrawnOnTheTitleOrWithoutAGhost)
     Ghost none;
     EXPECT_FALSE(none.ready(*book, folder->path(), 5));
     for (int p = 0; p < 300; ++p) {
-        runUndrawnPass(unrecorded, pilot.play(unrecorded));
+        playPass(unrecorded, pilot.play(unrecorded));
         none.follow(unrecorded);
     }
     ASSERT_TRUE(unrecorded.started);
@@ -424,28 +415,24 @@ struct PassesSeen {
 PassesSeen playDrawn(const RecordBook* book, const std::string& folder, int passes)
 {
     PassesSeen seen;
-    Game game(4);
-    giveFirstRock(game);
+    Recording kept(4);
+    const Game& game = kept.game();
     Ghost ghost;
     if (book) {
         EXPECT_TRUE(ghost.ready(*book, folder, 4));
     }
-    Recorder recorder;
-    recorder.begin(4);
+    const Recorder& recorder = kept.recorder;
     Autopilot pilot;
     std::vector<int> before;
     for (const SoundFile& s : soundFiles)
         before.push_back(soundPlays(*s.chunk));
     for (int pass = 0; pass < passes; ++pass) {
-        const PassInput input = pilot.play(game);
-        applyInput(game, input);
-        stepGame(game);
+        playSounds(kept.run.advance(pilot.play(game)).sounds);
         ghost.follow(game);
         drawScreens(game);
         ghost.draw(game);
         seen.ghostShown += ghost.present() && game.started;
-        EXPECT_TRUE(showFrame(game));
-        recorder.afterPass(game, pass, input);
+        EXPECT_NE(-1, flipScreen(screen));
         seen.sums.push_back(checksumOf(game));
     }
     for (int i = 0; i < soundFileCount; ++i)

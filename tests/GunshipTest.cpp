@@ -9,6 +9,7 @@ protected:
     Player ship{420.0, 410.0};
     Particle particle[particleSlots];
     Chance chance{2024};
+    Cues cues;
 
     void SetUp() override
     {
@@ -104,22 +105,22 @@ TEST_F(Gunship, AMissileFliesFor1200Updates)
 TEST_F(Gunship, ThreeRamsOfTheFieldDestroyItAndItsLastMissileStillStrikes)
 {
     ship.shieldActive = true;
-    const int bumps = soundPlays(bump);
+    const int bumps = heard(cues, Cue::bump);
     for (int ram = 1; ram <= 2; ++ram) {
         gunship.missileFlying = false;
-        missileShotPass(gunship, ship, particle, chance);
+        missileShotPass(gunship, ship, particle, chance, cues);
         ASSERT_TRUE(gunship.isAlive()) << "ram " << ram;
     }
     fireAt(422.0f, 412.0f, 0.0f, 0.0f);
-    const int hits = soundPlays(hit);
+    const int hits = heard(cues, Cue::hit);
     ship.spinning = false;
-    missileShotPass(gunship, ship, particle, chance);
+    missileShotPass(gunship, ship, particle, chance, cues);
     EXPECT_FALSE(gunship.isAlive());
-    EXPECT_EQ(bumps + 3, soundPlays(bump));
+    EXPECT_EQ(bumps + 3, heard(cues, Cue::bump));
     EXPECT_TRUE(particle[0].isActive());
     EXPECT_EQ(400, particle[0].x);
     EXPECT_EQ(400, particle[0].y);
-    EXPECT_EQ(hits + 1, soundPlays(hit)) << "the missile struck in the destroying pass";
+    EXPECT_EQ(hits + 1, heard(cues, Cue::hit)) << "the missile struck in the destroying pass";
     EXPECT_FALSE(gunship.missileActive());
     EXPECT_TRUE(ship.spinning);
     EXPECT_EQ(200.0, ship.health) << "neither the body nor the missile hurts";
@@ -138,7 +139,7 @@ TEST_F(Gunship, AnUnshieldedShipIsShovedAndSpunButNotHurt)
     for (int pass = 0; pass < 3; ++pass) {
         ship.spinning = false;
         gunship.missileFlying = false;
-        missileShotPass(gunship, ship, particle, chance);
+        missileShotPass(gunship, ship, particle, chance, cues);
         EXPECT_TRUE(ship.spinning);
     }
     EXPECT_EQ(200.0, ship.health);
@@ -172,14 +173,14 @@ TEST_F(Gunship, ItComesOnlyFromAChargeOf25AndDrawsItsChanceOnlyThen)
     Player early(420.0, 420.0);
     early.collected = 24;
     Chance ahead = chance;
-    missileShotPass(waiting, early, particle, chance);
+    missileShotPass(waiting, early, particle, chance, cues);
     EXPECT_EQ(ahead.next(), chance.next()) << "no draw below a charge of 25";
     for (int pass = 0; pass < 5000; ++pass)
-        missileShotPass(waiting, early, particle, chance);
+        missileShotPass(waiting, early, particle, chance, cues);
     EXPECT_FALSE(waiting.isAlive());
     early.collected = 25;
     for (int pass = 0; pass < 20000 && !waiting.isAlive(); ++pass)
-        missileShotPass(waiting, early, particle, chance);
+        missileShotPass(waiting, early, particle, chance, cues);
     EXPECT_TRUE(waiting.isAlive());
     EXPECT_EQ(3, waiting.hitPoints);
 }

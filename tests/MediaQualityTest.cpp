@@ -1,6 +1,6 @@
 #include "Support.h"
 
-#include "core/SpriteMap.h"
+#include "window/SpriteMap.h"
 
 #include <SDL_image.h>
 #include <SDL_mixer.h>

@@ -6,8 +6,8 @@ namespace {
 
 struct OverlapCase {
     const char* name;
-    SDL_Rect a;
-    SDL_Rect b;
+    Box a;
+    Box b;
     bool overlap;
 };
 

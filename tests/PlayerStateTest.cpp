@@ -2,6 +2,8 @@
 
 #include "player/Player.h"
 
+#include <cmath>
+
 namespace {
 
 void expectSameShip(const Player& a, const Player& b)
@@ -10,7 +12,7 @@ void expectSameShip(const Player& a, const Player& b)
     SAME(width); SAME(height); SAME(heading); SAME(x); SAME(y); SAME(speed); SAME(topSpeed);
     SAME(accel); SAME(xVel); SAME(yVel); SAME(targetXVel); SAME(targetYVel); SAME(energy);
     SAME(health); SAME(maxHealth); SAME(maxEnergy); SAME(energyDrain); SAME(energyRegen);
-    SAME(deathFrame); SAME(drawHeading); SAME(spinSteps); SAME(animCounter); SAME(hurtTimer);
+    SAME(deathFrame); SAME(spinSteps); SAME(animCounter); SAME(hurtTimer);
     SAME(collecting); SAME(rubbleWidth); SAME(rubbleHeight); SAME(collected); SAME(up);
     SAME(down); SAME(right); SAME(left); SAME(shieldActive); SAME(shieldReady); SAME(spinning);
     SAME(dead); SAME(controlsEnabled); SAME(hurt); SAME(box.x); SAME(box.y); SAME(box.w);
@@ -23,15 +25,16 @@ void expectSameShip(const Player& a, const Player& b)
 
 TEST(PlayerState, ANewShipStartsWholeAndIdleInTheMiddle)
 {
-    const int explosionsBefore = soundPlays(explosion);
     Player ship(420.0, 420.0);
+    Cues cues;
     EXPECT_EQ(420.0, ship.getX());
     EXPECT_EQ(420.0, ship.getY());
     EXPECT_FALSE(ship.shieldOn());
     EXPECT_FALSE(ship.isHurt());
     EXPECT_EQ(0, ship.charge());
     EXPECT_FALSE(ship.isDead());
-    EXPECT_EQ(explosionsBefore, soundPlays(explosion)) << "a whole ship makes no sound";
+    EXPECT_FALSE(ship.wreckRoars(cues));
+    EXPECT_EQ(0, cues.count) << "a whole ship makes no sound";
     EXPECT_EQ(200.0, ship.health);
     EXPECT_EQ(200.0, ship.maxHealth);
     EXPECT_EQ(-1, ship.collecting);
@@ -84,19 +87,23 @@ TEST(PlayerState, ResetGivesANewShipWithAHundredOfAHundredHitPoints)
     expectSameShip(expected, ship);
 }
 
-TEST(PlayerState, EveryCallOnADestroyedShipStartsTheExplosionSound)
+TEST(PlayerState, EveryLookTheRulesTakeAtADestroyedShipStartsItsExplosionAgainAndAskingDoesNot)
 {
     Player ship(420.0, 420.0);
     ship.health = 0.0;
-    const int before = soundPlays(explosion);
+    Cues cues;
     EXPECT_TRUE(ship.isDead());
-    EXPECT_TRUE(ship.isDead());
-    EXPECT_TRUE(ship.isDead());
-    EXPECT_EQ(before + 3, soundPlays(explosion));
+    EXPECT_EQ(0, cues.count) << "a question is only a question";
+    EXPECT_TRUE(ship.wreckRoars(cues));
+    EXPECT_TRUE(ship.wreckRoars(cues));
+    EXPECT_TRUE(ship.wreckRoars(cues));
+    EXPECT_EQ(3, heard(cues, Cue::explosion));
 
     ship.health = 0.001;
-    EXPECT_FALSE(ship.isDead());
-    EXPECT_EQ(before + 3, soundPlays(explosion));
+    EXPECT_FALSE(ship.wreckRoars(cues));
+    EXPECT_EQ(3, cues.count);
+    ship.health = std::nan("");
+    EXPECT_TRUE(ship.isDead()) << "a hull that is no number is gone";
 }
 
 TEST(PlayerState, RubbleFillsTheFirstFreeSlotAndAFullTableDropsTheRest)

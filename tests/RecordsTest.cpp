@@ -4,7 +4,7 @@
 
 #include "app/Scoreboard.h"
 #include "game/Autopilot.h"
-#include "game/Screens.h"
+#include "window/Screens.h"
 #include "replay/Daily.h"
 #include "replay/Playback.h"
 #include "replay/Records.h"
@@ -250,8 +250,7 @@ TEST_F(Scores, TheEndingShowsTheMissionsTimeUnderTheClosingWordsAndANewBest)
     scores.open(readRecords(one.path()), "");
     startMission();
     game.missionComplete = true;
-    game.endingStart = game.frameCount;
-    game.frameCount += 300;
+    game.endingPasses = 300;
     RunTally slower, faster;
     slower.mission = {1000, 40000};
     faster.mission = {1000, 100};

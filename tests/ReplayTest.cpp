@@ -41,22 +41,16 @@ struct Press {
 // passes, and the last pass takes Escape.
 std::string recordedRun(unsigned seed, int passes, std::vector<Press> presses = {})
 {
-    presses.push_back({passes - 1, Action::quit});
-    Game game(seed);
-    giveFirstRock(game);
-    Recorder recorder;
-    recorder.begin(seed);
+    Recording kept(seed);
     Autopilot pilot;
-    for (int pass = 0; pass < passes; ++pass) {
-        PassInput input = pilot.play(game);
+    for (int pass = 0; pass < passes - 1; ++pass) {
+        PassInput input = pilot.play(kept.game());
         for (const Press& press : presses)
             if (press.pass == pass)
                 input = keyInput(press.action, true, ShipKeys{});
-        runUndrawnPass(game, input);
-        recorder.afterPass(game, pass, input);
+        kept.run.advance(input);
     }
-    recorder.finish(RunEnding::Escape);
-    return recorder.text();
+    return kept.finishWithEscape();
 }
 
 int verifyText(const std::string& text, std::string& verdict)
@@ -102,8 +96,7 @@ struct Verification {
 Verification verification(const Replay& replay)
 {
     Verification v;
-    v.status = verifyReplay(replay, v.verdict, nullptr, &v.digest);
-    v.byAutopilot = flownByAutopilot(replay, v.digest);
+    v.status = verifyReplay(replay, v.verdict, nullptr, &v.digest, &v.byAutopilot);
     return v;
 }
 
@@ -183,26 +176,24 @@ TEST(Replay, TheGoldenReplaysVerifyOverAgainAndOnSeveralThreadsAtOnceEachWithIts
 // on the title, with a mission begun and, if asked, completed (the charge
 // set just short of full and one more delivery's worth given on a pass),
 // and written as it goes to a run file of its own.
-struct KeptRun {
-    Game game;
-    Recorder recorder;
-    RunFile* runFile = nullptr;
-
-    KeptRun(const std::string& folder, unsigned seed, bool beginMission, bool completeMission) : game(seed)
+struct KeptRun : Recording {
+    KeptRun(const std::string& folder, unsigned seed, bool beginMission, bool completeMission) : Recording(seed)
     {
-        giveFirstRock(game);
-        recorder.begin(seed);
         recorder.writeTo(folder + "/run-20261216-120000.zzr");
         for (int pass = 0; pass < 200; ++pass) {
             PassInput input = {};
             if (pass == 10 && beginMission)
                 input = keyInput(Action::start, true, ShipKeys{});
             if (pass == 150 && completeMission)
-                game.player.collected = fullCharge;
-            runUndrawnPass(game, input);
-            recorder.afterPass(game, pass, input);
+                run.game.player.collected = fullCharge;
+            run.advance(input);
         }
-        recorder.finish(RunEnding::Escape);
+        recorder.finish(RunEnding::Escape, run.tally);
+    }
+
+    std::string keep(const std::string& folder, bool demo) const
+    {
+        return keepRun(folder, recorder.file(0), recorder, run.tally, demo);
     }
 };
 
@@ -217,24 +208,24 @@ TEST(Replay, EachFinishedRunTakesItsPlaceAndOneThatNeverLeftTheTitleLeavesLastAl
     auto listing = [&] { return commandOutput("cd " + folder + " && ls | tr '\\n' ' '"); };
 
     KeptRun begun(folder, 3, true, false);
-    keepRun(folder, begun.recorder.file(0), begun.recorder, false);
+    begun.keep(folder, false);
     EXPECT_EQ("last.zzr ", listing());
     EXPECT_EQ(begun.recorder.text(), readWhole(folder + "/last.zzr"));
 
     KeptRun title(folder, 4, false, false);
-    keepRun(folder, title.recorder.file(0), title.recorder, false);
+    title.keep(folder, false);
     EXPECT_EQ("last.zzr ", listing()) << "the run file is gone, last.zzr untouched";
     EXPECT_EQ(begun.recorder.text(), readWhole(folder + "/last.zzr"));
 
     KeptRun won(folder, 5, true, true);
-    ASSERT_GE(won.recorder.tally.mission.pass, 150);
-    keepRun(folder, won.recorder.file(0), won.recorder, false);
+    ASSERT_GE(won.run.tally.mission.pass, 150);
+    won.keep(folder, false);
     EXPECT_EQ("last.zzr mission-20261216-120000.zzr ", listing());
     EXPECT_EQ(won.recorder.text(), readWhole(folder + "/mission-20261216-120000.zzr"));
     EXPECT_EQ(won.recorder.text(), readWhole(folder + "/last.zzr"));
 
     KeptRun demo(folder, 6, true, false);
-    keepRun(folder, demo.recorder.file(0), demo.recorder, true);
+    demo.keep(folder, true);
     EXPECT_EQ("demo.zzr last.zzr mission-20261216-120000.zzr ", listing());
     EXPECT_EQ(won.recorder.text(), readWhole(folder + "/last.zzr"));
 }
@@ -248,7 +239,7 @@ TEST(Replay, AMissionIsKeptWhenItsCopyAsLastCannotBeWritten)
     commandOutput("mkdir " + dir.path() + "/last.zzr && touch " + dir.path() + "/last.zzr/in-the-way");
     KeptRun won(dir.path(), 5, true, true);
     testing::internal::CaptureStderr();
-    keepRun(dir.path(), won.recorder.file(0), won.recorder, false);
+    won.keep(dir.path(), false);
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(won.recorder.text(), readWhole(dir.path() + "/mission-20261216-120000.zzr"));
     EXPECT_EQ(1, std::count(said.begin(), said.end(), '\n')) << said;
@@ -274,16 +265,14 @@ TEST(Replay, AnUnmakeableReplayFolderOnlyWarns)
 // an earlier mission that was lost.
 TEST(Replay, AMissionsTimeCountsItsPausesButNotTheMissionsLostBeforeIt)
 {
-    Game game(12);
-    giveFirstRock(game);
-    Recorder recorder;
-    recorder.begin(12);
+    Recording kept(12);
+    Game& game = kept.run.game;
+    const RunTally& tally = kept.run.tally;
+    const Recorder& recorder = kept.recorder;
     int pass = 0;
     auto run = [&](int passes, PassInput input = PassInput{}) {
-        for (int i = 0; i < passes; ++i, input = PassInput{}) {
-            runUndrawnPass(game, input);
-            recorder.afterPass(game, pass++, input);
-        }
+        for (int i = 0; i < passes; ++i, input = PassInput{}, ++pass)
+            kept.run.advance(input);
     };
     const PassInput enter = keyInput(Action::start, true, ShipKeys{}), p = keyInput(Action::pause, true, ShipKeys{});
     run(20);
@@ -301,17 +290,17 @@ TEST(Replay, AMissionsTimeCountsItsPausesButNotTheMissionsLostBeforeIt)
     const int completed = pass - 1;
     ASSERT_TRUE(game.missionComplete);
     run(300);
-    EXPECT_EQ(1, recorder.tally.deaths);
-    EXPECT_EQ(2, recorder.tally.missionsBegun);
-    EXPECT_EQ(completed, recorder.tally.mission.pass);
-    EXPECT_EQ(completed - begun + 1, recorder.tally.mission.time) << "from the Enter to the full charge, both counted";
-    EXPECT_EQ(completed - begun + 1 - 90, recorder.tally.missionPlayed) << "as version 2 counted it: 90 passes paused";
+    EXPECT_EQ(1, tally.deaths);
+    EXPECT_EQ(2, tally.missionsBegun);
+    EXPECT_EQ(completed, tally.mission.pass);
+    EXPECT_EQ(completed - begun + 1, tally.mission.time) << "from the Enter to the full charge, both counted";
+    EXPECT_EQ(completed - begun + 1 - 90, tally.missionPlayed) << "as version 2 counted it: 90 passes paused";
     EXPECT_EQ("0:14.02", missionTime(876)) << "16 ms a pass: 14.016 s";
     EXPECT_EQ("8:47.17", missionTime(32948)) << "527.168 s";
     EXPECT_EQ("61:00.00", missionTime(228750)) << "an hour and a minute";
-    recorder.finish(RunEnding::Escape);
+    kept.recorder.finish(RunEnding::Escape, tally);
     EXPECT_NE(std::string::npos, recorder.text().find("\nmission " + std::to_string(completed) + " " +
-                                                         std::to_string(recorder.tally.mission.time) + "\n"));
+                                                         std::to_string(tally.mission.time) + "\n"));
     EXPECT_NE(std::string::npos, recorder.text().find("\nend " + std::to_string(pass) + " escape 1 1 "));
 
     // A real mission, flown by the autopilot from the title: its time is the
@@ -328,23 +317,17 @@ TEST(Replay, APauseInsertedIntoAWonMissionCostsItsPassesInTheMissionsTime)
 {
     const int pause = 4200;
     auto play = [&](const std::vector<PassInput>& inputs, std::vector<PassInput>* taken) {
-        Game game(4);
-        giveFirstRock(game);
-        Recorder recorder;
-        recorder.begin(4);
+        Recording kept(4);
+        const Game& game = kept.game();
         Autopilot pilot;
         for (int pass = 0; !game.missionComplete || pass % 600 != 0; ++pass) {
             const PassInput input = taken ? pilot.play(game) : inputs[pass];
             if (taken)
                 taken->push_back(input);
-            runUndrawnPass(game, input);
-            recorder.afterPass(game, pass, input);
+            kept.run.advance(input);
         }
-        const PassInput quit = keyInput(Action::quit, true, ShipKeys{});
-        runUndrawnPass(game, quit);
-        recorder.afterPass(game, game.frameCount - 1, quit);
-        recorder.finish(RunEnding::Escape);
-        return std::make_pair(recorder.text(), recorder.tally.mission);
+        const std::string text = kept.finishWithEscape();
+        return std::make_pair(text, kept.run.tally.mission);
     };
     std::vector<PassInput> flown;
     const MissionMark mission = play({}, &flown).second;
@@ -432,10 +415,10 @@ TEST(Replay, TheAutopilotsOwnRunIsKnownWithOrWithoutItsPilotLine)
 {
     auto flown = [](std::string text) {
         Replay replay;
-        std::string verdict, digest;
+        std::string verdict;
+        bool byAutopilot = false;
         EXPECT_TRUE(readReplay(text, replay, verdict)) << verdict;
-        EXPECT_EQ(0, verifyReplay(replay, verdict, nullptr, &digest)) << verdict;
-        const bool byAutopilot = flownByAutopilot(replay, digest);
+        EXPECT_EQ(0, verifyReplay(replay, verdict, nullptr, nullptr, &byAutopilot)) << verdict;
         return byAutopilot;
     };
     const std::string demo = readWhole(std::string(sourceRoot) + "/tests/replays/won-seed-4.zzr");
@@ -454,17 +437,13 @@ TEST(Replay, ARunStoppedInTheMiddleKeepsItsReplayToTheLastSecondAndAMissionCompl
     TempDir dir;
     const std::string path = dir.path() + "/run-20261216-120000.zzr";
     {
-        Game game(21);
-        giveFirstRock(game);
-        Recorder recorder;
-        recorder.begin(21);
-        ASSERT_TRUE(recorder.writeTo(path));
+        Recording kept(21);
+        const Recorder& recorder = kept.recorder;
+        ASSERT_TRUE(kept.recorder.writeTo(path));
         Autopilot pilot;
         std::string flushed;
         for (int pass = 0; pass < 1000; ++pass) {
-            const PassInput input = pilot.play(game);
-            runUndrawnPass(game, input);
-            recorder.afterPass(game, pass, input);
+            kept.run.advance(pilot.play(kept.game()));
             if ((pass + 1) % checksumPeriod == 0) {
                 flushed = recorder.text();
                 ASSERT_EQ(flushed, readWhole(path)) << "on disk at pass " << pass;

@@ -19,11 +19,12 @@ class Rubbles : public ::testing::Test {
 protected:
     Player ship{420.0, 420.0};
     Chance chance{12345};
+    Cues cues;
 
     // A pass that is not a drift pass.
-    void plainPass(int frame = 1) { ship.update(frame, chance); }
+    void plainPass(int frame = 1) { ship.update(frame, chance, cues); }
     // A drift pass: the frame count is a multiple of 20.
-    void driftPass(int frame = 20) { ship.update(frame, chance); }
+    void driftPass(int frame = 20) { ship.update(frame, chance, cues); }
 };
 
 TEST_F(Rubbles, ARockAppearsJustOutsideTheEdgeThatTheDrawsPick)
@@ -174,14 +175,14 @@ protected:
 TEST_F(Delivery, ADeliveryChargesTheLaserAndRepairsTheShip)
 {
     towOver(0);
-    const int collects = soundPlays(collect), powerups = soundPlays(powerup);
+    const int collects = heard(cues, Cue::collect), powerups = heard(cues, Cue::powerup);
     plainPass();
     EXPECT_EQ(0, ship.rubble[0].kind);
     EXPECT_EQ(-1, ship.collecting);
     EXPECT_EQ(1, ship.charge());
     EXPECT_EQ(105.0, ship.health);
-    EXPECT_EQ(collects + 1, soundPlays(collect));
-    EXPECT_EQ(powerups, soundPlays(powerup));
+    EXPECT_EQ(collects + 1, heard(cues, Cue::collect));
+    EXPECT_EQ(powerups, heard(cues, Cue::powerup));
 }
 
 TEST_F(Delivery, EveryTenthDeliveryStrengthensHullAndField)
@@ -189,7 +190,7 @@ TEST_F(Delivery, EveryTenthDeliveryStrengthensHullAndField)
     towOver(0);
     ship.collected = 9;
     ship.energy = 60.0;
-    const int collects = soundPlays(collect), powerups = soundPlays(powerup);
+    const int collects = heard(cues, Cue::collect), powerups = heard(cues, Cue::powerup);
     plainPass();
     EXPECT_EQ(10, ship.charge());
     EXPECT_EQ(110.0, ship.health);
@@ -198,8 +199,8 @@ TEST_F(Delivery, EveryTenthDeliveryStrengthensHullAndField)
     EXPECT_EQ(60.0 + 5.0 + 0.75, ship.energy) << "the stronger recharge already counts";
     EXPECT_DOUBLE_EQ(1.95, ship.energyDrain);
     EXPECT_EQ(0.75, ship.energyRegen);
-    EXPECT_EQ(collects + 1, soundPlays(collect));
-    EXPECT_EQ(powerups + 1, soundPlays(powerup));
+    EXPECT_EQ(collects + 1, heard(cues, Cue::collect));
+    EXPECT_EQ(powerups + 1, heard(cues, Cue::powerup));
 }
 
 TEST_F(Delivery, TwoRocksCanBeDeliveredInOnePassEachWithItsBonus)
@@ -207,12 +208,12 @@ TEST_F(Delivery, TwoRocksCanBeDeliveredInOnePassEachWithItsBonus)
     towOver(0);
     ship.rubble[1] = Rubble{411, 773, 6};
     ship.collected = 9;
-    const int collects = soundPlays(collect), powerups = soundPlays(powerup);
+    const int collects = heard(cues, Cue::collect), powerups = heard(cues, Cue::powerup);
     driftPass();
     EXPECT_EQ(11, ship.charge());
     EXPECT_EQ(0, ship.rubble[1].kind);
-    EXPECT_EQ(collects + 2, soundPlays(collect));
-    EXPECT_EQ(powerups + 1, soundPlays(powerup));
+    EXPECT_EQ(collects + 2, heard(cues, Cue::collect));
+    EXPECT_EQ(powerups + 1, heard(cues, Cue::powerup));
 }
 
 TEST_F(Delivery, ADeliveryCannotLiftHealthOverItsLimit)

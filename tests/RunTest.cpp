@@ -5,7 +5,7 @@
 #include "app/Display.h"
 #include "app/Play.h"
 #include "app/TitleKeys.h"
-#include "game/Screens.h"
+#include "window/Screens.h"
 #include "app/Watch.h"
 
 #include <filesystem>

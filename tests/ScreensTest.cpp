@@ -1,6 +1,6 @@
 #include "Support.h"
 
-#include "game/Screens.h"
+#include "window/Screens.h"
 
 #include <SDL_ttf.h>
 

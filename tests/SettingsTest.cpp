@@ -172,10 +172,11 @@ TEST(Settings, ARunFlownWithRemappedKeysIsRecordedAsTheirActionsAndVerifiesAnywh
     std::string said;
     const KeyMap mine = readWritten(dir, "up = w\nfield = left shift\nstart = s\n", said).keys;
     Uint8 keyboard[SDLK_LAST] = {};
-    Game game(30);
-    giveFirstRock(game);
+    ::Run run(30);
+    const Game& game = run.game;
     Recorder recorder;
     recorder.begin(30);
+    run.recorder = &recorder;
     auto press = [&](SDLKey key, bool down) {
         keyboard[key] = down;
         return PassInput{true, passEventOf(keyEvent(key, down), mine), shipKeysHeld(mine, keyboard)};
@@ -192,14 +193,13 @@ TEST(Settings, ARunFlownWithRemappedKeysIsRecordedAsTheirActionsAndVerifiesAnywh
             input = press(SDLK_w, false);
         if (pass == 599)
             input = press(SDLK_ESCAPE, true);
-        runUndrawnPass(game, input);
-        recorder.afterPass(game, pass, input);
+        run.advance(input);
         if (pass == 205) {
             EXPECT_TRUE(game.player.shieldActive) << "Left Shift raised the field";
         }
     }
     EXPECT_LT(game.player.getY(), 400) << "W flew the ship up";
-    recorder.finish(RunEnding::Escape);
+    recorder.finish(RunEnding::Escape, run.tally);
     const std::string& text = recorder.text();
     EXPECT_NE(std::string::npos, text.find("\n10 down start -----\n20 down up U----\n")) << text.substr(0, 300);
     EXPECT_NE(std::string::npos, text.find("\n200 down field U---S\n"));

@@ -1,6 +1,8 @@
 #include "Support.h"
 
-#include "core/SpriteMap.h"
+#include "window/Pieces.h"
+
+#include "window/SpriteMap.h"
 #include "player/Player.h"
 
 namespace {
@@ -32,11 +34,12 @@ class ShipDrawing : public ::testing::Test {
 protected:
     Player ship{300.0, 300.0};
     Chance chance{1};
+    Cues cues;
 
     void draw()
     {
         SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
-        ship.draw();
+        drawShip(ship);
     }
 };
 
@@ -51,7 +54,7 @@ TEST_F(ShipDrawing, TheShipShowsTheCellOfItsHeadingAndExplosionStep)
         ship.deathFrame = c.deathFrame;
         ship.x = 300.7;
         draw();
-        EXPECT_EQ(c.heading, ship.drawHeading);
+        EXPECT_EQ(c.heading, ship.headingDrawn());
         EXPECT_EQ(0, mismatchesWithSheet(300, 300, spriteShip(c.cell))) << "heading " << c.heading << " step " << c.deathFrame;
     }
 }
@@ -64,7 +67,7 @@ TEST_F(ShipDrawing, AShipDestroyedMidSpinWithATurnKeyHeldShowsItsExplosionOnEver
     int turnedAway = 0;
     // From a fifth pass on, so that the first wreck pass already shows the first explosion cell.
     for (int frame = 0; frame < 120; ++frame) {
-        ship.update(frame, chance);
+        ship.update(frame, chance, cues);
         draw();
         ASSERT_GE(ship.deathFrame, 1);
         EXPECT_EQ(0, mismatchesWithSheet(300, 300, spriteShip(7 + ship.deathFrame))) << "pass " << frame;

@@ -2,10 +2,11 @@
 // changes of focus, random seeds, the charge preset so that every alien comes,
 // and the game's promises checked after every update.
 //     zozeroz_soak --passes N [--draw] [--seed S]
-#include "core/Media.h"
 #include "game/Events.h"
 #include "game/Game.h"
-#include "game/Screens.h"
+#include "window/Keyboard.h"
+#include "window/Media.h"
+#include "window/Screens.h"
 
 #include <cmath>
 #include <cstdio>
@@ -41,7 +42,7 @@ void fail(const char* what, long pass, unsigned seed)
     ++failures;
 }
 
-bool followsPosition(const SDL_Rect& box, double x, double y)
+bool followsPosition(const Box& box, double x, double y)
 {
     return box.x == static_cast<int>(x) && box.y == static_cast<int>(y);
 }
@@ -196,8 +197,11 @@ void soakOneGame(unsigned seed, long budget, bool draw, DriverRandom& random, Ta
         // A charge at which every alien comes, now and then, so that all four are about.
         if (game.started && p.collected < 75 && random.chance(3000))
             p.collected = 75 + static_cast<int>(random.next() % 24);
-        takeInput(game);
-        // The steps of stepGame, with the checks between the ship's and the aliens' parts.
+        SDL_Event event;
+        const PassInput input = pollInput(defaultKeyMap(), event);
+        // The steps of playPass, with the checks between the ship's and the aliens' parts.
+        game.report.clear();
+        applyInput(game, input);
         if (playing(game)) {
             updateShip(game);
             checkShip(game.player, pass, seed);
@@ -210,13 +214,14 @@ void soakOneGame(unsigned seed, long budget, bool draw, DriverRandom& random, Ta
         }
         if (!playing(game))
             advancePulse(game);
+        advanceEnding(game);
+        game.frameCount += 1;
         if (draw) {
+            playSounds(game.report.sounds);
             drawScreens(game);
-            if (!showFrame(game))
+            if (flipScreen(screen) == -1)
                 fail("screen flip", pass, seed);
             tally.drawn += 1;
-        } else {
-            game.frameCount += 1;
         }
         if (game.missionComplete)
             ++endingPasses;

@@ -2,6 +2,9 @@
 
 #include "game/Autopilot.h"
 #include "replay/Recorder.h"
+#include "replay/Run.h"
+#include "window/Keyboard.h"
+#include "window/Screens.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -56,6 +59,14 @@ int differingPixels(SDL_Surface* a, SDL_Surface* b)
     return count;
 }
 
+int heard(const Cues& cues, Cue cue)
+{
+    int count = 0;
+    for (int i = 0; i < cues.count; ++i)
+        count += cues.cue[i] == cue;
+    return count;
+}
+
 void drainEvents()
 {
     SDL_Event e;
@@ -73,6 +84,19 @@ void GameTest::SetUp()
 void GameTest::TearDown()
 {
     drainEvents();
+}
+
+bool runPass(Game& game, const PassInput& input)
+{
+    playSounds(playPass(game, input).sounds);
+    drawScreens(game);
+    return flipScreen(screen) != -1;
+}
+
+bool runPass(Game& game)
+{
+    SDL_Event event;
+    return runPass(game, pollInput(defaultKeyMap(), event));
 }
 
 void GameTest::runPasses(int n)
@@ -128,23 +152,13 @@ std::string wonRun(unsigned seed, const RunFacts& facts, int wait)
 {
     const bool autopilotsOwn = wait == 0;
     for (;; ++wait) {
-        Game game(seed);
-        giveFirstRock(game);
-        Recorder recorder;
-        recorder.begin(seed, facts);
+        Recording kept(seed, facts);
+        const Game& game = kept.game();
         Autopilot pilot;
-        int pass = 0;
-        for (; (!game.missionComplete || pass % 400 != 0) && pass < 100000; ++pass) {
-            const PassInput input = pass < wait ? PassInput{} : pilot.play(game);
-            runUndrawnPass(game, input);
-            recorder.afterPass(game, pass, input);
-        }
+        while ((!game.missionComplete || game.frameCount % 400 != 0) && game.frameCount < 100000)
+            kept.run.advance(game.frameCount < wait ? PassInput{} : pilot.play(game));
         if (!game.missionComplete && !autopilotsOwn)
             continue;
-        const PassInput quit = keyInput(Action::quit, true, ShipKeys{});
-        runUndrawnPass(game, quit);
-        recorder.afterPass(game, pass, quit);
-        recorder.finish(RunEnding::Escape);
-        return recorder.text();
+        return kept.finishWithEscape();
     }
 }

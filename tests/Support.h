@@ -1,10 +1,13 @@
 #pragma once
 
-#include "core/Media.h"
-#include "core/SpriteMap.h"
+#include "window/Media.h"
+#include "window/Keyboard.h"
+#include "window/SpriteMap.h"
 #include "game/Game.h"
 #include "game/Events.h"
 #include "replay/ReplayFile.h"
+#include "replay/Recorder.h"
+#include "replay/Run.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -32,6 +35,9 @@ SDL_Surface* newScreenSurface();
 // Counts the pixels at which two surfaces of the same size differ in colour.
 int differingPixels(SDL_Surface* a, SDL_Surface* b);
 
+// How many times a pass's cues ask for this sound.
+int heard(const Cues& cues, Cue cue);
+
 // Empties SDL's event queue.
 void drainEvents();
 
@@ -44,7 +50,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Runs n whole passes of the loop.
+    // Runs n whole passes of the loop, as the game plays them: the input from
+    // SDL's queue and the keyboard under the game's own keys, the pass, its
+    // sounds, the frame drawn and shown.
     void runPasses(int n);
 
     // Starts a mission with Enter and runs its first pass.
@@ -64,8 +72,43 @@ private:
     std::string dir;
 };
 
+// One pass as the game plays it, with this input: the pass, its sounds, the
+// frame drawn and shown; false when the frame could not be shown.
+bool runPass(Game& game, const PassInput& input);
+
+// The same with the input taken from SDL's queue and the keyboard, under the
+// game's own keys.
+bool runPass(Game& game);
+
 // Brings the game's systems and media up again from the given folder.
 void reloadMediaFrom(const std::string& dir);
+
+// A run kept as a replay as it is played, the way the game keeps one: the
+// run with its recorder following it.
+class Recording {
+public:
+    ::Run run;
+    Recorder recorder;
+
+    explicit Recording(unsigned seed, const RunFacts& facts = RunFacts()) : run(seed)
+    {
+        recorder.begin(seed, facts);
+        run.recorder = &recorder;
+    }
+    // The run holds its recorder where it is: a recording stays where it is made.
+    Recording(const Recording&) = delete;
+    Recording& operator=(const Recording&) = delete;
+
+    const Game& game() const { return run.game; }
+
+    // Ends the run with a last pass that takes Escape, and the replay with it.
+    const std::string& finishWithEscape()
+    {
+        run.advance(keyInput(Action::quit, true, ShipKeys{}));
+        recorder.finish(RunEnding::Escape, run.tally);
+        return recorder.text();
+    }
+};
 
 // A won mission's replay as the game keeps one: flown here by the autopilot
 // from the title through a player's inputs, with the facts given, until the

@@ -3,7 +3,7 @@
 #include "app/Menu.h"
 #include "app/Scoreboard.h"
 #include "app/TitleKeys.h"
-#include "game/Screens.h"
+#include "window/Screens.h"
 
 #include <SDL_ttf.h>
 

@@ -1,4 +1,4 @@
-#include "core/Timer.h"
+#include "window/Timer.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -679,18 +679,15 @@ TEST_F(Window, ARecordChosenOnTheRecordsScreenPlaysAndComesBackToIt)
 TEST_F(Window, AWatchedReplaysVerdictStaysUntilAKeyIsPressed)
 {
     // A short run: 150 passes on the title and in a mission, then Escape.
-    Game played(9);
-    giveFirstRock(played);
+    ::Run played(9);
     Recorder recorder;
     recorder.begin(9);
-    for (int pass = 0; pass < 150; ++pass) {
-        const PassInput input = pass == 10 ? keyInput(Action::start, true, ShipKeys{})
-                                : pass == 149 ? keyInput(Action::quit, true, ShipKeys{})
-                                              : PassInput{};
-        runUndrawnPass(played, input);
-        recorder.afterPass(played, pass, input);
-    }
-    recorder.finish(RunEnding::Escape);
+    played.recorder = &recorder;
+    for (int pass = 0; pass < 150; ++pass)
+        played.advance(pass == 10 ? keyInput(Action::start, true, ShipKeys{})
+                       : pass == 149 ? keyInput(Action::quit, true, ShipKeys{})
+                                     : PassInput{});
+    recorder.finish(RunEnding::Escape, played.tally);
     std::string edited = recorder.text();
     edited.replace(edited.find(" down start "), 12, " down other ");
     const struct {

@@ -19,8 +19,8 @@
 // tools/media/; the sprite sheet's layout is the game's own, from
 // core/SpriteMap.h, and so are the font's name and size, from core/Media.h.
 
-#include "core/Media.h"
-#include "core/SpriteMap.h"
+#include "window/Media.h"
+#include "window/SpriteMap.h"
 #include "tools/media/Backdrops.h"
 #include "tools/media/ContactSheet.h"
 #include "tools/media/Face.h"

@@ -20,6 +20,7 @@
 #include "game/Autopilot.h"
 #include "game/Game.h"
 #include "replay/Recorder.h"
+#include "replay/Run.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -30,7 +31,8 @@ namespace {
 
 // A run being recorded, pass by pass, as the game's own loop records one.
 struct RecordedRun {
-    Game game;
+    Run played;
+    const Game& game;
     Recorder recorder;
     PassInput last = {};
     // The keys the ship sampled last, on the last pass that took an event.
@@ -40,9 +42,9 @@ struct RecordedRun {
 
     unsigned seed;
 
-    RecordedRun(unsigned seed, bool autopilot) : game(seed), seed(seed)
+    RecordedRun(unsigned seed, bool autopilot) : played(seed), game(played.game), seed(seed)
     {
-        giveFirstRock(game);
+        played.recorder = &recorder;
         RunFacts facts;
         facts.autopilot = autopilot;
         recorder.begin(seed, facts);
@@ -50,9 +52,7 @@ struct RecordedRun {
 
     void pass(const PassInput& input)
     {
-        const int number = game.frameCount;
-        runUndrawnPass(game, input);
-        recorder.afterPass(game, number, input);
+        played.advance(input);
         last = input;
         if (input.tookEvent)
             held = input.keys;
@@ -62,11 +62,11 @@ struct RecordedRun {
     bool save(const std::string& path, RunEnding how = RunEnding::Escape)
     {
         pass(how == RunEnding::Close ? eventInput(PassEvent::close, last.keys) : keyInput(Action::quit, true, last.keys));
-        recorder.finish(how);
+        recorder.finish(how, played.tally);
         const bool saved = saveReplay(recorder.text(), path);
         if (saved)
             std::printf("%s: %d passes, %d deaths, %d deliveries\n", path.c_str(), game.frameCount,
-                        recorder.tally.deaths, recorder.tally.deliveries);
+                        played.tally.deaths, played.tally.deliveries);
         return saved;
     }
 };
@@ -199,7 +199,7 @@ bool recordShort(unsigned seed, RunEnding how, const std::string& path)
 {
     RecordedRun run(seed, false);
     const ShipKeys none = {}, upLeft = {true, false, true, false, false}, field = {false, false, false, false, true};
-    const PassInput unfocused = eventInput(PassEvent::focus, none, 0, SDL_APPINPUTFOCUS);
+    const PassInput unfocused = eventInput(PassEvent::focus, none, 0, inputFocus);
     for (int i = 0; i < 260; ++i) {
         switch (i) {
         case 10: run.pass(keyInput(Action::start, true, none)); break;

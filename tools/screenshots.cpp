@@ -4,10 +4,11 @@
 //     screenshots <folder>
 #include "app/Scoreboard.h"
 #include "app/TitleKeys.h"
-#include "core/Media.h"
 #include "game/Events.h"
-#include "game/Game.h"
-#include "game/Screens.h"
+#include "replay/Run.h"
+#include "window/Keyboard.h"
+#include "window/Media.h"
+#include "window/Screens.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -44,25 +45,33 @@ bool saveScreen(const std::string& path)
 // with no records yet: the scoreboard, which shows the mission's time under
 // the closing words, kept by the run's tally.
 struct Program {
-    RunTally tally;
     Scoreboard scores;
 
-    void afterPass(const Game& game) { tally.afterPass(game, game.frameCount - 1); }
-    void draw(const Game& game) { scores.draw(game, tally); }
+    void draw(const Run& run) { scores.draw(run.game, run.tally); }
 };
 
-void run(Game& game, Program& program, int passes)
+// The next pass's input, from the keys the tool has queued.
+PassInput queuedInput()
+{
+    SDL_Event event;
+    return pollInput(defaultKeyMap(), event);
+}
+
+// Passes played and drawn as the game plays them.
+void play(Run& run, int passes)
 {
     for (int i = 0; i < passes; ++i) {
-        runPass(game);
-        program.afterPass(game);
+        playSounds(run.advance(queuedInput()).sounds);
+        drawScreens(run.game);
+        flipScreen(screen);
     }
 }
 
 // Plays on without drawing, the ship idling, until every kind of alien is on
 // the playfield with a few balls about; a lost ship starts again.
-void playUntilBusy(Game& game, Program& program)
+void playUntilBusy(Run& run)
 {
+    Game& game = run.game;
     for (int pass = 0; pass < 200000; ++pass) {
         if (!game.started) {
             pushKeyEvent(SDLK_RETURN);
@@ -76,10 +85,7 @@ void playUntilBusy(Game& game, Program& program)
                               game.destroyer.getY() > 40 && game.destroyer.getX() < 760 && game.destroyer.getY() < 700;
         if (onScreen && balls >= 4 && !game.player.isDead())
             return;
-        takeInput(game);
-        stepGame(game);
-        game.frameCount += 1;
-        program.afterPass(game);
+        run.advance(queuedInput());
     }
 }
 
@@ -94,36 +100,36 @@ int main(int argc, char** argv)
     const std::string folder = argv[1];
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    Game game(7);
     if (!initSystems() || !loadAssets())
         return 1;
-    giveFirstRock(game);
+    Run run(7);
+    Game& game = run.game;
 
     Program program;
     program.scores.open(RecordBook(), "");
     bool ok = true;
-    run(game, program, 40);
+    play(run, 40);
     // The title as the program shows it, with its line of keys to the other screens.
-    program.draw(game);
+    program.draw(run);
     drawTitleKeys(game, false);
     ok &= saveScreen(folder + "/title.png");
 
     // A mission well under way, the charge far along, with every alien about.
-    playUntilBusy(game, program);
-    run(game, program, 2);
+    playUntilBusy(run);
+    play(run, 2);
     ok &= saveScreen(folder + "/playfield.png");
 
     pushKeyEvent(SDLK_p);
-    run(game, program, 30);
+    play(run, 30);
     ok &= saveScreen(folder + "/pause.png");
 
     pushKeyEvent(SDLK_p);
     game.player.collected = fullCharge;
-    run(game, program, 60);
+    play(run, 60);
     ok &= saveScreen(folder + "/ending-beam.png");
     // The closing words with the mission's time and, as the first, a new best.
-    run(game, program, 250);
-    program.draw(game);
+    play(run, 250);
+    program.draw(run);
     ok &= saveScreen(folder + "/ending.png");
 
     releaseAssets();

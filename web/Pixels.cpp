@@ -98,10 +98,10 @@ void blitPixels(const Pixels& source, const Area& from, const OpaqueRuns* runs, 
             drawSpan(in + left, out + left, from.w, opacity);
             continue;
         }
-        const Run* first = runs->runs.data() + runs->rowStart[from.y + y];
-        const Run* last = runs->runs.data() + runs->rowStart[from.y + y + 1];
-        first = std::partition_point(first, last, [left](const Run& run) { return run.end <= left; });
-        for (const Run* run = first; run != last && run->begin < right; ++run) {
+        const OpaqueRun* first = runs->runs.data() + runs->rowStart[from.y + y];
+        const OpaqueRun* last = runs->runs.data() + runs->rowStart[from.y + y + 1];
+        first = std::partition_point(first, last, [left](const OpaqueRun& run) { return run.end <= left; });
+        for (const OpaqueRun* run = first; run != last && run->begin < right; ++run) {
             const int begin = std::max(run->begin, left), end = std::min(run->end, right);
             drawSpan(in + begin, out + begin, end - begin, opacity);
         }

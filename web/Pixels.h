@@ -31,7 +31,7 @@ struct Pixels {
 };
 
 // A stretch [begin, end) of a keyed picture's row with no pixel of the key in it.
-struct Run {
+struct OpaqueRun {
     int begin;
     int end;
 };
@@ -42,7 +42,7 @@ struct Run {
 // the picture changes.
 struct OpaqueRuns {
     std::vector<int> rowStart; // each row's first run in `runs`, then one past the last row's
-    std::vector<Run> runs;
+    std::vector<OpaqueRun> runs;
 };
 
 // Finds the runs of the picture's pixels that differ from the key in the

@@ -1,6 +1,6 @@
 #include "tools/media/AlienSprites.h"
 
-#include "core/SpriteMap.h"
+#include "window/SpriteMap.h"
 #include "tools/media/Geometry.h"
 #include "tools/media/Noise.h"
 

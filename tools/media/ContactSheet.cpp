@@ -1,6 +1,6 @@
 #include "tools/media/ContactSheet.h"
 
-#include "core/SpriteMap.h"
+#include "window/SpriteMap.h"
 #include "tools/media/Lettering.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "tools/media/Face.h"
 
-#include "core/Media.h"
+#include "window/Media.h"
 
 #include <cmath>
 #include <functional>

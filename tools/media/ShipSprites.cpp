@@ -1,6 +1,6 @@
 #include "tools/media/ShipSprites.h"
 
-#include "core/SpriteMap.h"
+#include "window/SpriteMap.h"
 #include "tools/media/Noise.h"
 #include "tools/media/Ship.h"
 

@@ -1,9 +1,8 @@
-#include "core/Media.h"
+#include "window/Media.h"
 
-#include "core/AlsaSilence.h"
+#include "window/AlsaSilence.h"
 #include "core/Constants.h"
 #include "core/Report.h"
-#include "core/Unheard.h"
 
 #include <SDL_image.h>
 
@@ -41,6 +40,8 @@ const PictureFile pictureFiles[pictureFileCount] = {
     {"images/earth.png", &earth, true},
 };
 
+// In the order of the rules' names for them.
+static_assert(soundFileCount == cueKinds, "a file for every sound the rules ask for");
 const SoundFile soundFiles[soundFileCount] = {
     {"sounds/powerup.wav", &powerup},
     {"sounds/collect.wav", &collect},
@@ -306,8 +307,6 @@ void releaseAssets()
 
 void playSound(Mix_Chunk* chunk)
 {
-    if (soundsUnheard())
-        return;
     const int i = soundIndexOf(chunk);
     if (i >= 0)
         soundRequests[i].fetch_add(1, std::memory_order_relaxed);
@@ -315,6 +314,19 @@ void playSound(Mix_Chunk* chunk)
     // nothing of the mixer's is touched.
     if (!muted && soundOn && chunk)
         Mix_PlayChannelTimed(-1, chunk, 0, -1);
+}
+
+int (*flipScreen)(SDL_Surface*) = SDL_Flip;
+
+Mix_Chunk* soundOf(Cue cue)
+{
+    return *soundFiles[static_cast<int>(cue)].chunk;
+}
+
+void playSounds(const Cues& cues)
+{
+    for (int i = 0; i < cues.count; ++i)
+        playSound(soundOf(cues.cue[i]));
 }
 
 void muteSound(bool off)

@@ -1,11 +1,8 @@
-#include "game/KeyMap.h"
+#include "window/KeyMap.h"
 
 #include <cctype>
 
 namespace {
-
-const char* const actionNames[actionCount] = {"up",    "down",  "left", "right", "field",
-                                              "start", "pause", "quit", "mute",  "fullscreen"};
 
 // SDL 1.2's names for the keys that are neither a letter, a digit nor F1 to
 // F15 (which are named as they read: "a", "7", "f11"). SDL itself knows them
@@ -128,21 +125,6 @@ ShipKeys shipKeysHeld(const KeyMap& map, const Uint8* keyboard)
         for (SDLKey k : map.keys[a])
             held[a] = held[a] || (k != SDLK_UNKNOWN && keyboard[k] != 0);
     return ShipKeys{held[0], held[1], held[2], held[3], held[4]};
-}
-
-const char* actionName(Action action)
-{
-    return action == Action::none ? "none" : actionNames[static_cast<int>(action)];
-}
-
-bool actionNamed(const std::string& name, Action& action)
-{
-    for (int a = 0; a < actionCount; ++a)
-        if (name == actionNames[a]) {
-            action = static_cast<Action>(a);
-            return true;
-        }
-    return false;
 }
 
 bool keyNamed(const std::string& name, SDLKey& key)

@@ -1,8 +1,8 @@
-#include "player/Hud.h"
+#include "window/Hud.h"
 
 #include "core/Constants.h"
-#include "core/Media.h"
-#include "core/SpriteMap.h"
+#include "window/Media.h"
+#include "window/SpriteMap.h"
 #include "player/Player.h"
 
 namespace {

@@ -23,3 +23,6 @@ public:
     bool isStarted() const;
     bool isPaused() const;
 };
+
+// Sleeps out the rest of the pass's frame, timed from the watch's start.
+void waitOutFrame(const Timer& fps);

@@ -1,9 +1,10 @@
-#include "game/Screens.h"
+#include "window/Screens.h"
 
 #include "core/Constants.h"
-#include "core/Media.h"
-#include "core/SpriteMap.h"
+#include "window/Media.h"
+#include "window/SpriteMap.h"
 #include "game/Game.h"
+#include "window/Pieces.h"
 
 namespace {
 
@@ -33,9 +34,7 @@ const int endingTextY = 10;
 // The earth's picture and its fixed place in the middle of the playfield.
 const int earthSize = 100;
 
-// The ending: the beam for two seconds, then two seconds of white, then black.
-const int beamPasses = 120;
-const int whitePasses = 240;
+// Where the ending's beam is drawn.
 const int beamX = 6;
 const int beamY = 396;
 
@@ -95,7 +94,7 @@ void drawTitleScreen(const Game& game)
         drawText(line.text, screenColor, line.y);
 }
 
-void drawPlayfield(Game& game)
+void drawPlayfield(const Game& game)
 {
     if (background) {
         const int bx = backdropOffset(game.player.getX(), screenWidth, background->w);
@@ -106,29 +105,25 @@ void drawPlayfield(Game& game)
     drawSurface((screenWidth - earthSize) / 2, (screenHeight - earthSize) / 2, earth, screen, &earthclip);
     drawBalls(game.ball);
     if (game.missileshot.isAlive())
-        game.missileshot.draw();
+        drawGunship(game.missileshot);
     if (game.dball.isAlive())
-        game.dball.draw();
+        drawChaser(game.dball);
     if (game.destroyer.isAlive())
-        game.destroyer.draw();
+        drawCarrier(game.destroyer);
     drawExplosions(game.particle);
-    game.player.draw();
+    drawShip(game.player);
 }
 
-void drawEnding(Game& game)
+void drawEnding(const Game& game)
 {
-    if (game.endingStart == 0) {
-        game.endingStart = game.frameCount;
-        playSound(laser);
+    // The pass that completed the mission shows the playfield as it was.
+    const int d = game.endingPasses;
+    if (d == 0)
         return;
-    }
-    const int d = game.frameCount - game.endingStart;
     if (d <= beamPasses) {
         SDL_Rect endclip = spriteBeam;
         drawSurface(beamX, beamY, sprites, screen, &endclip);
     }
-    if (d == beamPasses)
-        playSound(earthexploding);
     if (d > beamPasses && d <= whitePasses)
         fillScreen(255, 255, 255);
     if (d > whitePasses) {
@@ -140,11 +135,6 @@ void drawEnding(Game& game)
 void drawPauseText(const Game& game)
 {
     drawText(pauseText, pulseColor(game.colorPulse), middleOfScreen);
-}
-
-bool closingWordsShown(const Game& game)
-{
-    return game.missionComplete && game.endingStart != 0 && game.frameCount - game.endingStart > whitePasses;
 }
 
 void drawScreenLine(const char* text, int y, const Game& game)
@@ -163,7 +153,7 @@ void drawCornerNotice(const char* text, const Game& game, bool left)
     SDL_FreeSurface(rendered);
 }
 
-void drawScreens(Game& game)
+void drawScreens(const Game& game)
 {
     if (!game.started)
         drawTitleScreen(game);

@@ -6,16 +6,13 @@ struct Game;
 void drawTitleScreen(const Game& game);
 
 // The running mission: backdrop, earth, aliens, explosions, then the ship and HUD.
-void drawPlayfield(Game& game);
+void drawPlayfield(const Game& game);
 
 // The laser beam, the white flash of the exploding earth, then the closing words.
-void drawEnding(Game& game);
+void drawEnding(const Game& game);
 
 // "game paused" in the middle of the frozen playfield.
 void drawPauseText(const Game& game);
-
-// The ending has reached its black screen and closing words.
-bool closingWordsShown(const Game& game);
 
 // A line of the screens' own kind, centred across the screen with its top at
 // y, in their pulsing colour: for what the program around the game adds to them.
@@ -26,4 +23,5 @@ void drawScreenLine(const char* text, int y, const Game& game);
 void drawCornerNotice(const char* text, const Game& game, bool left = false);
 
 // The draw phase: the steps that the game's state calls for, in their order.
-void drawScreens(Game& game);
+// It reads the game and changes nothing in it.
+void drawScreens(const Game& game);

@@ -28,12 +28,6 @@ PassEvent passEventOf(const SDL_Event& event, const KeyMap& map);
 // The ship's keys, held when any key of their action is held.
 ShipKeys shipKeysHeld(const KeyMap& map, const Uint8* keyboard);
 
-// The action's name as a player writes it in the settings: "up", "field", "fullscreen".
-const char* actionName(Action action);
-
-// The action of that name; false for a name that is none.
-bool actionNamed(const std::string& name, Action& action);
-
 // A key by SDL's name for it, in any case ("Up", "w", "Left Shift", "F11",
 // "Return"); false for a name SDL does not give a key.
 bool keyNamed(const std::string& name, SDLKey& key);

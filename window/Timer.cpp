@@ -1,4 +1,6 @@
-#include "core/Timer.h"
+#include "window/Timer.h"
+
+#include "core/Constants.h"
 
 #include <SDL.h>
 #include <cstdint>
@@ -58,3 +60,13 @@ int Timer::getTicks() const
 bool Timer::isStarted() const { return timerStarted; }
 
 bool Timer::isPaused() const { return timerPaused; }
+
+void waitOutFrame(const Timer& fps)
+{
+    // Read once: a second reading could pass the frame's end and ask for a negative sleep.
+    const int frameMs = 1000 / framesPerSecond;
+    const int elapsed = fps.getTicks();
+    // A pass that took its whole frame still sleeps for no time at all: where
+    // the game runs in a browser, that is where the page gets its turn.
+    SDL_Delay(static_cast<Uint32>(elapsed < frameMs ? frameMs - elapsed : 0));
+}

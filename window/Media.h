@@ -5,6 +5,7 @@
 #include <SDL_ttf.h>
 
 #include "core/Constants.h"
+#include "core/Cues.h"
 
 // The frame every screen is drawn into, 840 × 840. In a window of the
 // game's own size it is the window's surface itself; in any other it is a
@@ -83,13 +84,23 @@ void drawSurface(int x, int y, SDL_Surface* source, SDL_Surface* destination, SD
 // afterwards, as every picture of the game is drawn.
 void drawSurfaceSeeThrough(int x, int y, SDL_Surface* source, SDL_Surface* destination, SDL_Rect* clip, Uint8 opacity);
 
+// How a frame reaches the screen: a plain flip of the frame until the program
+// that owns the window puts its own presenter here (one that scales the frame
+// to the window). -1 when it cannot be shown.
+extern int (*flipScreen)(SDL_Surface*);
+
 // Frees the media and shuts the libraries down.
 void releaseAssets();
 
 // Plays a sound once on the first free mixer channel; dropped when all are
-// busy. Nothing at all where an Unheard lives on the thread (core/Unheard.h),
-// and nothing but the count without the mixer or without the sound.
+// busy. Nothing but the count without the mixer or without the sound.
 void playSound(Mix_Chunk* chunk);
+
+// The file's sound that the rules call by this name.
+Mix_Chunk* soundOf(Cue cue);
+
+// Plays the sounds a pass asked for, each once, in the order it asked.
+void playSounds(const Cues& cues);
 
 // Switches every sound off, or on again; a sound asked for while they are off
 // is counted but not heard.

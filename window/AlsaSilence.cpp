@@ -1,4 +1,4 @@
-#include "core/AlsaSilence.h"
+#include "window/AlsaSilence.h"
 
 #include <dlfcn.h>
 
