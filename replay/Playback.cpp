@@ -80,7 +80,8 @@ public:
     void follow(const Run& replayed)
     {
         const Game& game = replayed.game;
-        if (!along || (waiting && !game.report.missionBegun))
+        // Once the mission is complete there is nothing more to fly.
+        if (!along || !flight.digest.hex().empty() || (waiting && !game.report.missionBegun))
             return;
         waiting = false;
         flight.advance(pilot.play(flight.game));

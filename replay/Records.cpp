@@ -25,12 +25,15 @@ struct Entry {
     unsigned long long size = 0;
     unsigned long long hash = 0;
     Record record;
+    // What the record's mission plays (RunDigest.h): two files of one run,
+    // however their bytes differ, are one record.
+    std::string digest;
 };
 
-// Version 3: a record knows its seed and the pass that completed it.
-// Version 2 did not, and version 1 kept the times without their pauses: an
-// index of either is made anew.
-const char* const indexMagic = "ZOZEROZ-RECORDS 3";
+// Version 4: a record knows what its mission plays. Version 3 did not,
+// version 2 kept no seed or pass, and version 1 kept the times without their
+// pauses: an index of any of them is made anew.
+const char* const indexMagic = "ZOZEROZ-RECORDS 4";
 const char* const kindWords[] = {"record", "none", "bad"};
 
 // FNV-1a, 64 bits, over the file's bytes.
@@ -83,7 +86,7 @@ Entry judge(const std::string& path, const std::string& bytes, unsigned long lon
     std::string said;
     RunTally played;
     bool byAutopilot = false;
-    if (!readReplay(bytes, replay, said) || verifyReplay(replay, said, &played, nullptr, &byAutopilot) != 0) {
+    if (!readReplay(bytes, replay, said) || verifyReplay(replay, said, &played, &entry.digest, &byAutopilot) != 0) {
         entry.kind = Entry::bad;
         return entry;
     }
@@ -167,8 +170,9 @@ std::vector<Look> lookAtAll(const std::string& folder, const std::vector<std::st
 }
 
 // The index: one line a replay, "SIZE HASH KIND TIME DATE DAILY SEED PASS
-// NAME", with dashes where a kind has no time, date, day, seed or pass. False when it is missing or
-// any line of it is damaged, and then it is made anew.
+// DIGEST NAME", with dashes where a kind has no time, date, day, seed, pass
+// or digest. False when it is missing or any line of it is damaged, and then
+// it is made anew.
 bool readIndex(const std::string& path, std::map<std::string, Entry>& entries)
 {
     std::FILE* in = std::fopen(path.c_str(), "rb");
@@ -178,10 +182,10 @@ bool readIndex(const std::string& path, std::map<std::string, Entry>& entries)
     bool good = std::fgets(line, sizeof line, in) && std::string(line) == std::string(indexMagic) + "\n";
     while (good && std::fgets(line, sizeof line, in)) {
         char sizeText[32], hashText[32], kindText[16], timeText[16], dateText[16], dailyText[16], seedText[16],
-            passText[16];
+            passText[16], digestText[80];
         int consumed = 0;
-        good = std::sscanf(line, "%31s %31s %15s %15s %15s %15s %15s %15s %n", sizeText, hashText, kindText, timeText,
-                           dateText, dailyText, seedText, passText, &consumed) == 8 &&
+        good = std::sscanf(line, "%31s %31s %15s %15s %15s %15s %15s %15s %79s %n", sizeText, hashText, kindText,
+                           timeText, dateText, dailyText, seedText, passText, digestText, &consumed) == 9 &&
                consumed > 0 && line[std::strlen(line) - 1] == '\n';
         if (!good)
             break;
@@ -208,6 +212,9 @@ bool readIndex(const std::string& path, std::map<std::string, Entry>& entries)
                    readWholeNumber(passText, replayPassLimit, number) && number + 1 >= entry.record.time;
             entry.record.seed = static_cast<unsigned>(seed);
             entry.record.pass = static_cast<int>(number);
+            entry.digest = digestText;
+            good = good && entry.digest.size() == 64 &&
+                   entry.digest.find_first_not_of("0123456789abcdef") == std::string::npos;
         }
         std::string name = line + consumed;
         name.pop_back();
@@ -230,8 +237,9 @@ void writeIndex(const std::string& path, const std::map<std::string, Entry>& ent
         text += std::to_string(e.size) + " " + hash + " " + kindWords[e.kind] + " " +
                 (record ? std::to_string(e.record.time) : "-") + " " + (record ? e.record.date : "-") + " " +
                 (record && !e.record.daily.empty() ? e.record.daily : "-") + " " +
-                (record ? std::to_string(e.record.seed) + " " + std::to_string(e.record.pass) : "- -") + " " + name +
-                "\n";
+                (record ? std::to_string(e.record.seed) + " " + std::to_string(e.record.pass) + " " + e.digest
+                        : "- - -") +
+                " " + name + "\n";
     }
     writeWholeFile(path, text);
     userFilesChanged();
@@ -250,7 +258,7 @@ RecordBook readRecords(const std::string& folder)
     if (changed)
         known.clear();
     std::map<std::string, Entry> now;
-    std::vector<unsigned long long> counted;
+    std::vector<std::string> counted;
     std::vector<std::string> names = replayNames(folder);
     // A copy of a run, as last.zzr keeps one, counts under its own name first.
     std::stable_partition(names.begin(), names.end(), [](const std::string& n) { return n != "last.zzr"; });
@@ -261,15 +269,14 @@ RecordBook readRecords(const std::string& folder)
             book.unverified.push_back(name);
             continue;
         }
-        const unsigned long long hash = looks[i].hash;
         Entry entry = looks[i].entry;
         changed = changed || looks[i].judged;
         entry.record.file = name;
         now[name] = entry;
         if (entry.kind == Entry::bad)
             book.unverified.push_back(name);
-        else if (entry.kind == Entry::won && std::find(counted.begin(), counted.end(), hash) == counted.end()) {
-            counted.push_back(hash);
+        else if (entry.kind == Entry::won && std::find(counted.begin(), counted.end(), entry.digest) == counted.end()) {
+            counted.push_back(entry.digest);
             book.records.push_back(entry.record);
         }
     }

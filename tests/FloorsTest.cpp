@@ -1,9 +1,12 @@
 // The house's floors: the ground (core/) stands on nothing of the game, the
 // ship (player/) on the ground, the aliens (aliens/) on the ship, the game's
-// loop and screens (game/) on all of them, the replays (replay/) on the game,
+// pass (game/) on all of them; on the game, side by side, the replays
+// (replay/) and the window (window/: the media, the drawing, the keyboard);
 // and on top, side by side, the program around everything (app/) and the
 // board's server (board/). A file includes headers of its own folder and of
-// the floors below, never of a floor above nor of a neighbour on its own floor.
+// the floors below, never of a floor above nor of a neighbour on its own
+// floor. The rules and the replays are plain C++: nothing of SDL, whose
+// window is only for those that show the game.
 #include "Support.h"
 
 #include <filesystem>
@@ -14,7 +17,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::map<std::string, int> floors = {{"core", 0}, {"player", 1}, {"aliens", 2}, {"game", 3}, {"replay", 4}, {"app", 5}, {"board", 5}};
+const std::map<std::string, int> floors = {{"core", 0},   {"player", 1}, {"aliens", 2}, {"game", 3},
+                                           {"replay", 4}, {"window", 4}, {"app", 5},    {"board", 5}};
+
+// The floors that know nothing of a window.
+const char* const plainFloors[] = {"core", "player", "aliens", "game", "replay"};
 
 TEST(Floors, NoFileIncludesAHeaderFromAFloorAboveItsOwn)
 {
@@ -38,6 +45,18 @@ TEST(Floors, NoFileIncludesAHeaderFromAFloorAboveItsOwn)
             }
         }
     EXPECT_GT(filesRead, 0);
+}
+
+TEST(Floors, TheRulesAndTheReplaysIncludeNothingOfSdl)
+{
+    for (const char* folder : plainFloors)
+        for (const auto& entry : fs::directory_iterator(fs::path(sourceRoot) / folder)) {
+            std::ifstream source(entry.path());
+            std::string line;
+            for (int number = 1; std::getline(source, line); ++number)
+                EXPECT_FALSE(line.rfind("#include <SDL", 0) == 0 || line.rfind("#include \"window/", 0) == 0)
+                    << entry.path() << ":" << number << " " << line;
+        }
 }
 
 }
