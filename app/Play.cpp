@@ -6,6 +6,7 @@
 #include "app/Scoreboard.h"
 #include "app/TitleKeys.h"
 #include "app/WatchScreen.h"
+#include "core/Clock.h"
 #include "core/Media.h"
 #include "core/Report.h"
 #include "game/Autopilot.h"
@@ -61,7 +62,7 @@ Next askedOnTitle(const PassInput& input, const Game& game, const Frontend& fron
 
 Next playRun(Session& session, bool demo)
 {
-    const std::time_t began = std::time(nullptr);
+    const std::time_t began = clockNow();
     RunFacts facts;
     facts.played = utcMoment(began);
     facts.daily = session.daily && !demo ? utcDay(began) : "";
