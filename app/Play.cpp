@@ -7,6 +7,7 @@
 #include "app/TitleKeys.h"
 #include "app/Watch.h"
 #include "app/WatchScreen.h"
+#include "core/Clock.h"
 #include "window/Media.h"
 #include "core/Report.h"
 #include "game/Autopilot.h"
@@ -63,7 +64,7 @@ Next askedOnTitle(const PassInput& input, const Frontend& front)
 
 Next playRun(Session& session, bool demo)
 {
-    const std::time_t began = std::time(nullptr);
+    const std::time_t began = clockNow();
     RunFacts facts;
     facts.played = utcMoment(began);
     facts.daily = session.daily && !demo ? utcDay(began) : "";

@@ -3,10 +3,9 @@
 #include "app/Menu.h"
 #include "app/Scoreboard.h"
 #include "app/Watch.h"
+#include "core/Clock.h"
 #include "replay/Daily.h"
 #include "replay/Records.h"
-
-#include <ctime>
 
 namespace {
 
@@ -35,7 +34,7 @@ Menu recordsMenu(const std::vector<Record>& listed, bool daily, const std::strin
 Next showRecords(Session& session, Next back)
 {
     const RecordBook book = readRecords(session.folder);
-    const std::string today = utcDay(std::time(nullptr));
+    const std::string today = utcDay(clockNow());
     bool daily = false;
     std::vector<Record> listed;
     Menu menu;

@@ -52,7 +52,7 @@ std::vector<Record> fastestRecords(const RecordBook& book, const std::string& da
     return fastest;
 }
 
-int printRecords(const Options& options)
+int printRecords(const Options& options, std::time_t now)
 {
     const std::string folder = replayFolder();
     if (folder.empty())
@@ -67,7 +67,7 @@ int printRecords(const Options& options)
                       book.unverified.size() == 1 ? "does" : "do", book.unverified.size() == 1 ? "is" : "are",
                       names.c_str());
     }
-    const std::string today = options.daily ? utcDay(std::time(nullptr)) : "";
+    const std::string today = options.daily ? utcDay(now) : "";
     int rank = 0;
     for (const Record& r : fastestRecords(book, today)) {
         ++rank;

@@ -5,6 +5,7 @@
 #include "replay/Recorder.h"
 #include "replay/Records.h"
 
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,7 @@ const int recordsListed = 10;
 // (with a day) that day's daily run's.
 std::vector<Record> fastestRecords(const RecordBook& book, const std::string& daily = "");
 
-// --records: the ten fastest missions of the player's replays, fastest first,
-// and one warning naming the replays that do not verify; the exit status.
-int printRecords(const Options& options);
+// --records: the ten fastest missions of the player's replays, fastest first
+// (with --daily, those of the daily run of the day it is now), and one warning
+// naming the replays that do not verify; the exit status.
+int printRecords(const Options& options, std::time_t now);

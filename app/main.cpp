@@ -2,6 +2,7 @@
 #include "app/Play.h"
 #include "app/Scoreboard.h"
 #include "app/Watch.h"
+#include "core/Clock.h"
 #include "replay/Playback.h"
 
 #include <cstdio>
@@ -32,7 +33,7 @@ int runProgram(int argc, char** argv)
     case Options::Watch:
         return watchReplay(options);
     case Options::Records:
-        return printRecords(options);
+        return printRecords(options, clockNow());
     default:
         return playGame(options);
     }

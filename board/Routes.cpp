@@ -1,5 +1,6 @@
 #include "board/Routes.h"
 
+#include "core/Clock.h"
 #include "core/Sha256.h"
 #include "board/page/Page.h"
 #include "core/WholeNumber.h"
@@ -578,11 +579,9 @@ Response playFile(const std::string& folder, const std::string& path, const Requ
 
 std::string utcNow()
 {
-    const auto now = std::chrono::system_clock::now();
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    const long long ms =
-        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    const long long now = clockNowMilliseconds();
     char text[40];
-    std::snprintf(text, sizeof text, "%s.%03lldZ", utcMoment(seconds).substr(0, 19).c_str(), ms);
+    std::snprintf(text, sizeof text, "%s.%03lldZ", utcMoment(static_cast<std::time_t>(now / 1000)).substr(0, 19).c_str(),
+                  now % 1000);
     return text;
 }

@@ -1,5 +1,6 @@
 #include "board/Server.h"
 
+#include "core/Clock.h"
 #include "replay/Daily.h"
 
 #include <boost/beast/core.hpp>
@@ -7,7 +8,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <limits>
 #include <sstream>
 #include <sys/resource.h>
@@ -404,7 +404,7 @@ private:
                     if (request.path == "/health")
                         return health(store);
                     if (request.path == "/api/runs")
-                        return listRuns(request, store, utcDay(std::time(nullptr)));
+                        return listRuns(request, store, utcDay(clockNow()));
                     return showRun(request, store);
                 });
                 answer(std::move(self), std::move(inHand), std::move(response));

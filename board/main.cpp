@@ -6,6 +6,7 @@
 #include "board/Routes.h"
 #include "board/RunCheck.h"
 #include "board/Server.h"
+#include "core/Clock.h"
 #include "core/Sha256.h"
 #include "core/WholeFile.h"
 #include "core/WholeNumber.h"
@@ -45,7 +46,11 @@ const char* const usage =
     "                               (by default an eighth of the connections, at least 16)\n"
     "  --max-connections N          connections at once (by default, what the open-file limit allows)\n"
     "  --response-budget BYTES      answers held at once for clients still reading them (64 MiB)\n"
-    "  --verifier \"PROGRAM ARGS\"    a test aid: verify with another program than this one\n";
+    "  --verifier \"PROGRAM ARGS\"    a test aid: verify with another program than this one\n"
+    "Environment:\n"
+    "  ZOZEROZ_NOW=SECONDS          for tests and reproducible runs: the moment the board starts at,\n"
+    "                               in whole seconds since 1970 (UTC), which names the day's daily\n"
+    "                               table and the uploads' moments; its clock runs on from there\n";
 
 int number(const std::string& option, const std::string& text, int low, int high)
 {
@@ -213,6 +218,9 @@ int main(int argc, char** argv)
         std::signal(SIGPIPE, SIG_IGN);
         if (reverifying)
             return reverify(settings);
+        // The board's clock starts as it does, and a ZOZEROZ_NOW it cannot
+        // read is named before it listens rather than at its first upload.
+        clockNow();
         // Every connection is an open file: as many as the system lets the board hold.
         const long long openFiles = raiseOpenFileLimit();
         settings.maxConnections = maxConnections > 0 ? maxConnections : connectionCap(openFiles, settings.verifiers);

@@ -1,5 +1,6 @@
 #include "replay/Recorder.h"
 
+#include "core/Clock.h"
 #include "core/Report.h"
 #include "core/UserFolders.h"
 #include "core/WholeFile.h"
@@ -205,7 +206,7 @@ std::string keepRun(const std::string& folder, const RunFile& runFile, const Rec
         return place(runFile, text, folder + "/last.zzr") ? folder + "/last.zzr" : "";
     // The mission's own file is the one that matters: it is placed first,
     // and the copy as last.zzr cannot cost it.
-    const std::string name = runFile.path().empty() ? runFileName(std::time(nullptr))
+    const std::string name = runFile.path().empty() ? runFileName(clockNow())
                                                     : runFile.path().substr(runFile.path().rfind('/') + 1);
     const std::string mission = folder + "/mission-" + name.substr(4);
     const bool placed = place(runFile, text, mission);

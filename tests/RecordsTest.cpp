@@ -9,6 +9,7 @@
 #include "replay/Playback.h"
 #include "replay/Records.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -37,17 +38,19 @@ RunFacts playedOn(const std::string& moment, const std::string& daily = "", bool
 // A folder of replays of every kind, made once: two wins, a daily win, a copy
 // of one as last.zzr, a tampered copy, a run with no mission completed, the
 // autopilot's own win twice (once without its pilot line), and a file that is
-// no replay.
+// no replay. The daily win is flown on the day the game is given as today.
 class Records : public ::testing::Test {
 protected:
     static TempDir* folder;
     static std::string today;
     static int times[3];
+    // Noon on 16 December 2026, the moment the game is told it is now.
+    static constexpr std::time_t now = 1797422400;
 
     static void SetUpTestSuite()
     {
         folder = new TempDir;
-        today = utcDay(std::time(nullptr));
+        today = utcDay(now);
         const std::string a = wonRun(4, playedOn("2026-12-10T10:00:00Z"));
         const std::string b = wonRun(7, playedOn("2026-12-11T11:00:00Z"));
         const std::string daily = wonRun(dailySeed(today), playedOn(today + "T06:00:00Z", today));
@@ -169,18 +172,23 @@ TEST_F(Records, TheCommandLineListsThemWithTheirRankTimeDayAndFileAndNamesTheBad
     commandOutput("mkdir -p " + data + "/zozeroz && rm -rf " + data + "/zozeroz/replays && ln -s " + folder->path() +
                   " " + data + "/zozeroz/replays");
     for (bool daily : {false, true}) {
-        const std::string command = "XDG_DATA_HOME=" + data + " " + ZOZEROZ_BINARY + " --records" +
-                                    (daily ? " --daily" : "") + " >" + out + " 2>" + errors + "; echo $?";
+        const std::string command = "ZOZEROZ_NOW=" + std::to_string(now) + " XDG_DATA_HOME=" + data + " " +
+                                    ZOZEROZ_BINARY + " --records" + (daily ? " --daily" : "") + " >" + out + " 2>" +
+                                    errors + "; echo $?";
         EXPECT_EQ("0\n", commandOutput(command));
-        std::vector<std::pair<int, std::string>> rows = {{times[0], missionTime(times[0]) + "  2026-12-10                    mission-20261210-100000.zzr"},
-                                                         {times[1], missionTime(times[1]) + "  2026-12-11                    mission-20261211-110000.zzr"},
-                                                         {times[2], missionTime(times[2]) + "  " + today + "  daily " + today + "  mission-daily.zzr"}};
+        std::vector<std::pair<int, std::string>> rows = {{times[0], "  2026-12-10                    mission-20261210-100000.zzr"},
+                                                         {times[1], "  2026-12-11                    mission-20261211-110000.zzr"},
+                                                         {times[2], "  " + today + "  daily " + today + "  mission-daily.zzr"}};
         if (daily)
             rows.erase(rows.begin(), rows.begin() + 2);
         std::sort(rows.begin(), rows.end());
         std::string expected;
-        for (size_t i = 0; i < rows.size(); ++i)
-            expected += " " + std::to_string(i + 1) + "    " + rows[i].second + "\n";
+        for (size_t i = 0; i < rows.size(); ++i) {
+            // The time stands right-aligned in nine columns, whatever its width.
+            const std::string time = missionTime(rows[i].first);
+            expected += " " + std::to_string(i + 1) + "  " + std::string(time.size() < 9 ? 9 - time.size() : 0, ' ') + time +
+                        rows[i].second + "\n";
+        }
         EXPECT_EQ(expected, readWhole(out)) << (daily ? "--daily" : "all");
         EXPECT_EQ("zozeroz: warning: 2 replays in " + data + "/zozeroz/replays do not verify and are not listed: "
                   "\"notes.zzr\", \"tampered.zzr\"\n",
@@ -338,15 +346,16 @@ TEST(Daily, ADayIsADayOfTheCalendarAndAMomentATimeOfIt)
         EXPECT_EQ(c.day, isMoment(c.text)) << c.text;
 }
 
-// The daily run as a player starts it: the day's seed, the day in its replay.
+// The daily run as a player starts it, on the day the game is told it is:
+// that day's seed, the day in its replay, and the moment it began.
 TEST(Daily, TheGameSeedsTheDailyRunWithTheDateAndItsReplaySaysSo)
 {
     TempDir dir;
     dir.copyMedia();
-    const std::string before = utcDay(std::time(nullptr));
     const std::string passes = dir.path() + "/passes";
+    // Noon on 16 December 2026.
     std::vector<std::string> env = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "XDG_DATA_HOME=" + dir.path() + "/data",
-                                    "XDG_CONFIG_HOME=" + dir.path() + "/config"};
+                                    "XDG_CONFIG_HOME=" + dir.path() + "/config", "ZOZEROZ_NOW=1797422400"};
     for (const std::string& setting : passCounting(passes))
         env.push_back(setting);
     Process game = Process::start({ZOZEROZ_BINARY, "--daily"}, dir.path(), env);
@@ -355,11 +364,9 @@ TEST(Daily, TheGameSeedsTheDailyRunWithTheDateAndItsReplaySaysSo)
     const std::string run = commandOutput("cat " + dir.path() + "/data/zozeroz/replays/run-*.zzr");
     game.terminate();
     EXPECT_EQ(0, game.waitFor(60000));
-    const std::string after = utcDay(std::time(nullptr));
-    const bool onDay = run.find("\nseed " + std::to_string(dailySeed(before)) + "\n") != std::string::npos ||
-                       run.find("\nseed " + std::to_string(dailySeed(after)) + "\n") != std::string::npos;
-    EXPECT_TRUE(onDay) << run.substr(0, 200);
-    EXPECT_NE(std::string::npos, run.find("\ndaily " + before)) << run.substr(0, 200);
+    EXPECT_NE(std::string::npos, run.find("\nseed 20261216\n")) << run.substr(0, 200);
+    EXPECT_NE(std::string::npos, run.find("\ndaily 2026-12-16\n")) << run.substr(0, 200);
+    EXPECT_NE(std::string::npos, run.find("\nplayed 2026-12-16T12:00:00Z\n")) << "the run began as the clock started: " << run.substr(0, 200);
     EXPECT_NE(std::string::npos, run.find("\nc 60 ")) << "written as it is played";
     EXPECT_EQ("", commandOutput("ls " + dir.path() + "/data/zozeroz/replays")) << "no mission begun: nothing kept";
 }

@@ -36,11 +36,12 @@ export function playerReplays(copies = 0) {
 
 // Starts a board and resolves once it listens: its address, its process,
 // what it printed, and stop() (SIGTERM, then the exit status). A wrapper
-// (such as prlimit and its options) runs the board where one is given.
-export function startBoard(args, { wrapper = [] } = {}) {
+// (such as prlimit and its options) runs the board where one is given, and
+// `env` adds to the environment it inherits.
+export function startBoard(args, { wrapper = [], env = {} } = {}) {
   return new Promise((done, fail) => {
     const [command, ...words] = [...wrapper, boardBinary, '--listen', '127.0.0.1:0', ...args];
-    const child = spawn(command, words, { stdio: ['ignore', 'pipe', 'pipe'] });
+    const child = spawn(command, words, { stdio: ['ignore', 'pipe', 'pipe'], env: { ...process.env, ...env } });
     let said = '', started = false;
     child.stdout.on('data', (chunk) => {
       said += chunk;

@@ -325,6 +325,35 @@ test('SIGTERM lets the uploads in hand finish before the board stops', async () 
   assert.match(board.said(), /zozeroz-board: stopped/);
 });
 
+test('ZOZEROZ_NOW names the board\'s day, for its daily table and the moment of an upload, and a value it cannot read is named once', async () => {
+  const cases = [
+    // The setting, and the day it names (null: refused, the system clock's day).
+    ['1797422400', '2026-12-16'],
+    ['1797422400x', null],
+  ];
+  for (const [setting, day] of cases) {
+    const board = await startBoard(['--db', join(folder, `clock-${day ?? 'refused'}.sqlite`)], { env: { ZOZEROZ_NOW: setting } });
+    try {
+      const daily = await getJson(board, 'api/runs?board=daily');
+      assert.equal(daily.status, 200);
+      const uploaded = await upload(board, 'Ada', replays['player-seed-1']);
+      assert.equal(uploaded.status, 201, JSON.stringify(uploaded.body));
+      assert.equal(uploaded.body.daily, null, 'a run on another seed than the day\'s');
+      const warnings = board.said().split('\n').filter((line) => line.includes('ZOZEROZ_NOW'));
+      if (day) {
+        assert.equal(daily.body.date, day);
+        assert.match(uploaded.body.uploadedAt, new RegExp(`^${day}T12:00:\\d\\d\\.\\d{3}Z$`), 'its clock runs on from noon');
+        assert.deepEqual(warnings, []);
+      } else {
+        assert.match(daily.body.date, /^\d{4}-\d\d-\d\d$/);
+        assert.deepEqual(warnings, [`zozeroz: warning: ZOZEROZ_NOW is "${setting}", not whole seconds since 1970 from 0 to 253402300799; the system's clock is used`]);
+      }
+    } finally {
+      assert.equal(await board.stop(), 0, board.said());
+    }
+  }
+});
+
 test('--reverify takes off the table a run that no longer verifies, keeps its replay, and puts it back when it does', async () => {
   const database = join(folder, 'reverify.sqlite');
   let board = await startBoard(['--db', database]);

@@ -30,8 +30,10 @@ for (const [name, bytes] of Object.entries(files)) {
   writeFileSync(join(folder, name + '.gz'), gzipSync(bytes));
 }
 writeFileSync(join(folder, 'gone.js.br'), brotliCompressSync(files['index.0123abcd.js']));
-const later = new Date(Date.now() + 3600e3);
-utimesSync(join(folder, 'stale.css'), later, later);
+// The forms written at noon, the file changed an hour later.
+const written = new Date('2026-12-16T12:00:00Z'), changed = new Date('2026-12-16T13:00:00Z');
+for (const form of ['stale.css.br', 'stale.css.gz']) utimesSync(join(folder, form), written, written);
+utimesSync(join(folder, 'stale.css'), changed, changed);
 
 let board;
 before(async () => { board = await startBoard(['--db', join(folder, 'files.sqlite'), '--web', folder]); });

@@ -38,8 +38,10 @@ for (const name of ['index.0123abcd.js', 'sw.js', 'manifest.webmanifest', 'stale
   writeFileSync(join(page, name + '.gz'), gzipSync(files[name]));
 }
 writeFileSync(join(page, 'gone.js.br'), brotliCompressSync(script));
-const later = new Date(Date.now() + 3600e3);
-utimesSync(join(page, 'stale.css'), later, later);
+// The forms written at noon, the file changed an hour later.
+const written = new Date('2026-12-16T12:00:00Z'), changed = new Date('2026-12-16T13:00:00Z');
+for (const form of ['stale.css.br', 'stale.css.gz']) utimesSync(join(page, form), written, written);
+utimesSync(join(page, 'stale.css'), changed, changed);
 
 let server;
 before(async () => { server = await serve(page); });
