@@ -634,4 +634,88 @@ TEST(Replay, TenThousandMutatedGoldenReplaysNeverCrashOrHang)
     EXPECT_GT(counts[1], 0);
 }
 
+
+// The same inputs played again with the title held back for `by` passes
+// more before them, and what a verification makes of the copy.
+struct HeldBack {
+    int status = -1;
+    std::string text, verdict, digest;
+    bool byAutopilot = false;
+    MissionMark mission;
+};
+
+HeldBack heldBack(unsigned seed, const std::vector<PassInput>& inputs, int by)
+{
+    Recording kept(seed);
+    for (int pass = 0; pass < by; ++pass)
+        kept.run.advance(PassInput{});
+    for (const PassInput& input : inputs)
+        kept.run.advance(input);
+    HeldBack copy;
+    copy.text = kept.finishWithEscape();
+    Replay replay;
+    RunTally tally;
+    EXPECT_TRUE(readReplay(copy.text, replay, copy.verdict)) << copy.verdict;
+    copy.status = verifyReplay(replay, copy.verdict, &tally, &copy.digest, &copy.byAutopilot);
+    copy.mission = tally.mission;
+    return copy;
+}
+
+// The rules read the pass's number only modulo their periods, so a run whose
+// Enter is held back by their least common multiple plays its mission pass
+// for pass the same: it is the same run, the autopilot's own included, and
+// two files of it are one record. Held back by any less (by one pass, or by
+// the period over any of its prime factors), the same keys play another
+// game that no longer completes as the first did.
+TEST(Replay, ARunHeldBackOnTheTitleByTheRulesPeriodIsTheSameRunAndByAnyLessAnother)
+{
+    EXPECT_EQ(420, rulesPeriod) << "the least common multiple of 7, 3, 5 and 20";
+    ::Run flown(4);
+    Autopilot pilot;
+    std::vector<PassInput> demo;
+    while (!flown.game.missionComplete || flown.game.frameCount % 400 != 0) {
+        demo.push_back(pilot.play(flown.game));
+        flown.advance(demo.back());
+        ASSERT_LT(flown.game.frameCount, 100000);
+    }
+    const HeldBack own = heldBack(4, demo, 0);
+    ASSERT_EQ(0, own.status) << own.verdict;
+    ASSERT_EQ(64u, own.digest.size());
+    EXPECT_TRUE(own.byAutopilot);
+    for (int by : {rulesPeriod, 2 * rulesPeriod}) {
+        const HeldBack copy = heldBack(4, demo, by);
+        EXPECT_EQ(0, copy.status) << by << ": " << copy.verdict;
+        EXPECT_EQ(own.digest, copy.digest) << "held back " << by;
+        EXPECT_EQ(own.mission.time, copy.mission.time) << by;
+        EXPECT_EQ(own.mission.pass + by, copy.mission.pass) << by;
+        EXPECT_TRUE(copy.byAutopilot) << "the autopilot's demo held back " << by;
+    }
+    for (int by : {1, rulesPeriod / 2, rulesPeriod / 3, rulesPeriod / 5, rulesPeriod / 7}) {
+        const HeldBack other = heldBack(4, demo, by);
+        EXPECT_EQ(0, other.status) << by << ": " << other.verdict;
+        EXPECT_NE(own.digest, other.digest) << "held back " << by;
+        EXPECT_FALSE(other.byAutopilot) << by;
+        EXPECT_TRUE(other.mission.pass < 0 || other.mission.time != own.mission.time)
+            << "held back " << by << ", the same keys complete the mission as before";
+    }
+
+    // A player's run and its copy held back a period: one record.
+    TempDir folder;
+    const std::string players = wonRun(4, RunFacts());
+    Replay replay;
+    std::string error;
+    ASSERT_TRUE(readReplay(players, replay, error)) << error;
+    std::vector<PassInput> inputs(static_cast<size_t>(replay.end.passes - 1));
+    for (const ReplayEvent& event : replay.events)
+        if (event.pass < replay.end.passes - 1)
+            inputs[static_cast<size_t>(event.pass)] = event.input;
+    const HeldBack copy = heldBack(4, inputs, rulesPeriod);
+    ASSERT_FALSE(copy.byAutopilot);
+    writeFile(folder, "mission-20261210-100000.zzr", players);
+    writeFile(folder, "mission-20261211-110000.zzr", copy.text);
+    const RecordBook book = readRecords(folder.path());
+    ASSERT_EQ(1u, book.records.size()) << "one run in two files";
+    EXPECT_EQ("mission-20261210-100000.zzr", book.records[0].file);
+}
+
 }

@@ -17,8 +17,13 @@
 // longer, and the first once more with a pause of 4,200 passes put in the
 // middle of its mission, which leaves the run as it was (4,200 is a multiple
 // of every period of the rules) and costs exactly that in time.
+//     makereplays --held-back PASSES IN OUT
+// writes the run of the replay IN played again with its title held back
+// PASSES passes longer, as a player who pressed Enter later would have
+// recorded it, for the tests of what is the same run.
 #include "game/Autopilot.h"
 #include "game/Game.h"
+#include "replay/Playback.h"
 #include "replay/Recorder.h"
 #include "replay/Run.h"
 
@@ -155,6 +160,30 @@ bool recordPlayerWins(const std::string& folder, int copies)
     return true;
 }
 
+// The replay's inputs played again after `passes` more on the title, to the
+// same end.
+bool recordHeldBack(int passes, const std::string& in, const std::string& out)
+{
+    Replay replay;
+    std::string error;
+    if (passes < 0 || !loadReplay(in, replay, error)) {
+        std::fprintf(stderr, "makereplays: %s\n", passes < 0 ? "PASSES is a number of passes" : error.c_str());
+        return false;
+    }
+    RecordedRun run(replay.seed, false);
+    for (int i = 0; i < passes; ++i)
+        run.pass(PassInput{});
+    // All but the last pass, whose end save() gives again.
+    size_t next = 0;
+    for (int pass = 0; pass + 1 < replay.end.passes; ++pass) {
+        PassInput input = {};
+        if (next < replay.events.size() && replay.events[next].pass == pass)
+            input = replay.events[next++].input;
+        run.pass(input);
+    }
+    return run.save(out, replay.end.how);
+}
+
 // A careless pilot, who never raises the field, loses two ships, pausing now
 // and then; the third mission is flown with the field for a while, paused
 // once more, and left with Escape.
@@ -227,11 +256,14 @@ int main(int argc, char** argv)
         const bool made = recordShort(5, RunEnding::Escape, folder + "/short-escape.zzr");
         return made && recordShort(6, RunEnding::Close, folder + "/short-close.zzr") ? 0 : 1;
     }
+    if (argc == 5 && std::string(argv[1]) == "--held-back")
+        return recordHeldBack(std::atoi(argv[2]), argv[3], argv[4]) ? 0 : 1;
     if ((argc == 3 || argc == 4) && std::string(argv[1]) == "--players")
         return recordPlayerWins(argv[2], argc == 4 ? std::atoi(argv[3]) : 0) ? 0 : 1;
     if (argc != 2) {
         std::fprintf(stderr, "usage: makereplays FOLDER\n       makereplays --short FOLDER\n"
-                             "       makereplays --players FOLDER [COPIES]\n");
+                             "       makereplays --players FOLDER [COPIES]\n"
+                             "       makereplays --held-back PASSES IN OUT\n");
         return 2;
     }
     const std::string folder = argv[1];

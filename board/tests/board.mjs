@@ -34,6 +34,19 @@ export function playerReplays(copies = 0) {
   return replays;
 }
 
+// The run of a replay played again with its title held back `passes` passes
+// longer, as the replay maker records it.
+export function heldBack(replay, passes) {
+  const folder = tempFolder('held-back');
+  writeFileSync(join(folder, 'in.zzr'), replay);
+  const made = spawnSync(makereplays, ['--held-back', String(passes), join(folder, 'in.zzr'), join(folder, 'out.zzr')],
+                         { encoding: 'utf8' });
+  if (made.status !== 0) throw new Error(`makereplays failed: ${made.stderr}`);
+  const copy = readFileSync(join(folder, 'out.zzr'));
+  rmSync(folder, { recursive: true });
+  return copy;
+}
+
 // Starts a board and resolves once it listens: its address, its process,
 // what it printed, and stop() (SIGTERM, then the exit status). A wrapper
 // (such as prlimit and its options) runs the board where one is given, and

@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { connect } from 'node:net';
 import { rmSync } from 'node:fs';
 import { join } from 'node:path';
-import { boardBinary, cpuTicks, getJson, playerReplays, root, startBoard, tempFolder, testVerifier, throwawayPostgres, upload,
+import { boardBinary, cpuTicks, getJson, heldBack, playerReplays, root, startBoard, tempFolder, testVerifier, throwawayPostgres, upload,
          verifiersOf } from './board.mjs';
 import { readFileSync } from 'node:fs';
 import { spawnSync } from 'node:child_process';
@@ -114,6 +114,10 @@ async function serveTheApi(t, database) {
       ['an empty body', 'Ada', Buffer.alloc(0), 422, /the file is empty/],
       ['two mebibytes', 'Ada', Buffer.alloc(2 << 20, 0x41), 413, /larger than the board takes \(1 MiB\)/],
       ['the same replay again', 'Ada', replays['player-seed-5'], 409, /this run is already on the board/],
+      ['the same keys with Enter held back a period of the rules', 'Eve', heldBack(replays['player-seed-5'], 420), 409,
+       /this run is already on the board/],
+      ['the autopilot\'s own run with Enter held back a period', 'Ada', heldBack(golden('won-seed-4.zzr'), 840), 422,
+       /the autopilot flew this run \(its demo on seed 4\)/],
       ['a name too long', 'A'.repeat(25), replays['player-seed-5-1'], 400, /longer than 24 characters/],
       ['no name', '', replays['player-seed-5-1'], 400, /a name is needed/],
       ['a name with a control character', 'Ada\u001b[31m', replays['player-seed-5-1'], 400, /not printable/],
@@ -124,6 +128,11 @@ async function serveTheApi(t, database) {
       assert.match(answer.body.error, said, what);
     }
     assert.equal((await upload(board, 'Ada', replays['player-seed-5'])).body.id, ids['player-seed-5'], 'a duplicate names the run it repeats');
+    assert.equal((await upload(board, 'Eve', heldBack(replays['player-seed-5'], 420))).body.id, ids['player-seed-5'],
+                 'so does the same run with its Enter held back');
+    const offPeriod = await upload(board, 'Eve', heldBack(replays['player-seed-5'], 1));
+    assert.equal(offPeriod.status, 422, 'held back a pass, the same keys no longer win');
+    assert.match(offPeriod.body.error, /completes no mission|does not verify/);
     // A name of markup is a name like any other: stored, and given back as the same text.
     const markup = '<script>go()</script>';
     const named = await upload(board, markup, replays['player-seed-5-2']);
@@ -310,6 +319,33 @@ test('--reverify gives a stored run the time the rules count now and takes off a
     const bytes = Buffer.from(await (await fetch(`${board.url}api/runs/${first.body.id + 1}/replay`)).arrayBuffer());
     assert.ok(!bytes.equals(replays['player-seed-2']), 'the copy left the table as it was');
     assert.equal((await upload(board, 'Again', replays['player-seed-2'])).status, 409, 'the run is known by its digest now');
+  } finally {
+    await board.stop();
+  }
+});
+
+test('--reverify takes off the table a copy held back on the title that was stored before a run was known from its Enter', async () => {
+  const database = join(folder, 'held-back.sqlite');
+  let board = await startBoard(['--db', database]);
+  const first = await upload(board, 'Ada', replays['player-seed-3']);
+  assert.equal(first.status, 201);
+  assert.equal((await upload(board, 'Copycat', heldBack(replays['player-seed-3'], 4200))).status, 409);
+  await board.stop();
+  // As a board of the version before kept it: the copy under a digest of its own.
+  const copy = heldBack(replays['player-seed-3'], 4200);
+  const sql = spawnSync('sqlite3', [database], {
+    input: `INSERT INTO runs (name, time_passes, mission_pass, seed, daily, game_version, format_version, deaths, uploaded_at, replay_hash, replay, run_digest)
+              SELECT 'Copycat', time_passes, mission_pass + 4200, seed, daily, game_version, format_version, deaths, '2026-12-17T00:00:00.000Z',
+                     'another hash', X'${copy.toString('hex')}', '${'0'.repeat(64)}' FROM runs WHERE id = ${first.body.id};`,
+    encoding: 'utf8' });
+  assert.equal(sql.status, 0, sql.stderr);
+  const reverified = spawnSync(boardBinary, ['--reverify', '--db', database], { encoding: 'utf8' });
+  assert.equal(reverified.status, 0, reverified.stderr);
+  assert.match(reverified.stdout, new RegExp(`^run \\d+ no longer verifies: it is the same run as run ${first.body.id}\n`));
+  assert.match(reverified.stdout, /reverified 2 runs: 1 on the table, 1 no longer verify\n$/);
+  board = await startBoard(['--db', database]);
+  try {
+    assert.deepEqual((await wholeTable(board)).map((run) => run.id), [first.body.id]);
   } finally {
     await board.stop();
   }
