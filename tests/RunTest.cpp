@@ -3,10 +3,13 @@
 #include "Support.h"
 
 #include "app/Display.h"
+#include "app/Ghost.h"
 #include "app/Play.h"
 #include "app/TitleKeys.h"
 #include "window/Screens.h"
+#include "app/Scoreboard.h"
 #include "app/Watch.h"
+#include "replay/Playback.h"
 
 #include <filesystem>
 #include <fstream>
@@ -15,17 +18,24 @@
 namespace {
 
 // The player at the window: at each flip the keys of the script for that
-// frame are pressed, and one frame is kept.
+// frame are pressed, one frame is kept (and another, where asked for), and
+// the pass the game in play stands at is noted.
 struct Player {
     static std::vector<std::pair<int, SDLKey>> script;
     static int flips;
     static int keptAt;
     static SDL_Surface* kept;
+    static int alsoKeptAt;
+    static SDL_Surface* alsoKept;
+    static std::vector<int> passes;
 
     static int see(SDL_Surface*)
     {
         if (flips == keptAt)
             kept = SDL_ConvertSurface(screen, screen->format, SDL_SWSURFACE);
+        if (flips == alsoKeptAt)
+            alsoKept = SDL_ConvertSurface(screen, screen->format, SDL_SWSURFACE);
+        passes.push_back(gameInPlay() ? gameInPlay()->frameCount : -1);
         for (const auto& press : script)
             if (press.first == flips) {
                 pushKeyEvent(press.second);
@@ -42,6 +52,38 @@ std::vector<std::pair<int, SDLKey>> Player::script;
 int Player::flips = 0;
 int Player::keptAt = -1;
 SDL_Surface* Player::kept = nullptr;
+int Player::alsoKeptAt = -1;
+SDL_Surface* Player::alsoKept = nullptr;
+std::vector<int> Player::passes;
+
+// The letters of a corner label in the frame: how many of the label's pixels
+// show in the texts' red, and how many pixels of that red in its box are not
+// the label's.
+struct LabelSeen {
+    int letters = 0;
+    int strays = 0;
+};
+
+LabelSeen labelIn(SDL_Surface* frame, const char* text)
+{
+    LabelSeen seen;
+    const SDL_Color red = {255, 0, 0, 0};
+    SDL_Surface* label = TTF_RenderText_Solid(font, text, red);
+    if (!label)
+        return seen;
+    SDL_LockSurface(label);
+    for (int y = 0; y < label->h; ++y)
+        for (int x = 0; x < label->w; ++x) {
+            const bool letter = static_cast<const Uint8*>(label->pixels)[y * label->pitch + x] != 0;
+            const Rgb c = pixelAt(frame, 10 + x, 10 + y);
+            const bool shown = c.r == 255 && c.b == 0 && c.g <= 150;
+            seen.letters += letter && shown;
+            seen.strays += shown && !letter;
+        }
+    SDL_UnlockSurface(label);
+    SDL_FreeSurface(label);
+    return seen;
+}
 
 std::string wholeFile(const std::string& path)
 {
@@ -78,9 +120,12 @@ protected:
     void TearDown() override
     {
         flipWindow = SDL_Flip;
-        if (Player::kept)
-            SDL_FreeSurface(Player::kept);
-        Player::kept = nullptr;
+        for (SDL_Surface** frame : {&Player::kept, &Player::alsoKept}) {
+            if (*frame)
+                SDL_FreeSurface(*frame);
+            *frame = nullptr;
+        }
+        Player::alsoKeptAt = -1;
         setenv("XDG_CONFIG_HOME", before.c_str(), 1);
         reloadMediaFrom(sourceRoot);
     }
@@ -92,6 +137,7 @@ protected:
         std::ofstream(config.path() + "/zozeroz/settings.ini") << "ghost = " << (ghost ? "yes" : "no") << "\n";
         Player::script = script;
         Player::flips = 0;
+        Player::passes.clear();
         Player::keptAt = keep;
         if (Player::kept)
             SDL_FreeSurface(Player::kept);
@@ -196,24 +242,153 @@ TEST_F(Runs, AReplaysCornerLabelIsDrawnWholeWhenItIsHeld)
     EXPECT_EQ(0, watchReplay(options));
     ASSERT_NE(nullptr, Player::kept);
     reloadMediaFrom(sourceRoot);
-    const SDL_Color red = {255, 0, 0, 0};
-    SDL_Surface* label = TTF_RenderText_Solid(font, "REPLAY PAUSED", red);
-    ASSERT_NE(nullptr, label);
     // In the label's box, a pixel in the texts' colour is one of its letters.
-    int strays = 0, letters = 0;
-    SDL_LockSurface(label);
-    for (int y = 0; y < label->h; ++y)
-        for (int x = 0; x < label->w; ++x) {
-            const bool letter = static_cast<const Uint8*>(label->pixels)[y * label->pitch + x] != 0;
-            const Rgb c = pixelAt(Player::kept, 10 + x, 10 + y);
-            const bool shown = c.r == 255 && c.b == 0 && c.g <= 150;
-            letters += letter && shown;
-            strays += shown && !letter;
+    const LabelSeen seen = labelIn(Player::kept, "REPLAY PAUSED");
+    EXPECT_GT(seen.letters, 300) << "REPLAY PAUSED in the corner";
+    EXPECT_EQ(0, seen.strays) << "pixels of the label before it";
+}
+
+// The demo chosen on the watch screen plays as any replay plays: 1 to 8 set
+// its pace, P holds it, and its corner says so.
+TEST_F(Runs, TheDemoWatchedFromTheTitleTakesItsPaceFromTheDigitsAndIsHeldByP)
+{
+    // W on the title, Enter on the demo; 8, then P; Escape ends the demo,
+    // Escape leaves the watch screen, Escape on the title quits.
+    Player::alsoKeptAt = 160;
+    EXPECT_EQ(0, play(3, false, {{5, SDLK_w}, {10, SDLK_RETURN}, {40, SDLK_8}, {80, SDLK_p}, {200, SDLK_ESCAPE},
+                                 {210, SDLK_ESCAPE}, {220, SDLK_ESCAPE}},
+                      100));
+    ASSERT_NE(nullptr, Player::kept);
+    ASSERT_NE(nullptr, Player::alsoKept);
+    const std::vector<int>& passes = Player::passes;
+    ASSERT_GT(passes.size(), 200u);
+    EXPECT_EQ(1, passes[30] - passes[29]) << "a pass a frame at first";
+    EXPECT_EQ(8, passes[60] - passes[59]) << "eight after 8";
+    EXPECT_EQ(passes[100], passes[160]) << "none while held";
+    EXPECT_EQ(0, differingPixels(Player::kept, Player::alsoKept)) << "a held demo stands still";
+    reloadMediaFrom(sourceRoot);
+    EXPECT_GT(labelIn(Player::kept, "DEMO PAUSED").letters, 200);
+}
+
+// A mission watched to its end shows its time under the closing words, as
+// the same mission played shows it.
+TEST_F(Runs, AWatchedMissionsEndingShowsItsTimeAsAPlayedOneDoes)
+{
+    Replay replay;
+    std::string error;
+    ASSERT_TRUE(loadReplay(std::string(sourceRoot) + "/tests/replays/won-seed-7.zzr", replay, error)) << error;
+    reloadMediaFrom(sourceRoot);
+    Playback playback(replay);
+    ::Run run(replay.seed);
+    while (!closingWordsShown(run.game))
+        ASSERT_TRUE(playback.playPass(run, error)) << error;
+    drawScreens(run.game);
+    SDL_Surface* screens = newScreenSurface();
+    SDL_BlitSurface(screen, nullptr, screens, nullptr);
+    showRun(run);
+    SDL_Surface* watched = newScreenSurface();
+    SDL_BlitSurface(screen, nullptr, watched, nullptr);
+    Scoreboard played;
+    played.open(RecordBook(), "");
+    drawScreens(run.game);
+    played.draw(run.game, run.tally);
+    int timeLine = 0, elsewhere = 0, unlikePlayed = 0;
+    for (int y = 0; y < screenHeight; ++y)
+        for (int x = 0; x < screenWidth; ++x) {
+            const bool added = pixelAt(watched, x, y) != pixelAt(screens, x, y);
+            (y >= 70 && y < 110 ? timeLine : elsewhere) += added;
+            // Under the time a played mission may add NEW BEST; the time itself is the same.
+            unlikePlayed += y < 110 && pixelAt(screen, x, y) != pixelAt(watched, x, y);
         }
-    SDL_UnlockSurface(label);
-    SDL_FreeSurface(label);
-    EXPECT_GT(letters, 300) << "REPLAY PAUSED in the corner";
-    EXPECT_EQ(0, strays) << "pixels of the label before it";
+    EXPECT_GT(timeLine, 500) << "TIME " << missionTime(run.tally.mission.time);
+    EXPECT_EQ(0, elsewhere);
+    EXPECT_EQ(0, unlikePlayed);
+    SDL_FreeSurface(screens);
+    SDL_FreeSurface(watched);
+}
+
+
+// How many times each sound was started since `before`.
+std::vector<int> soundsSince(const std::vector<int>& before)
+{
+    std::vector<int> started;
+    for (int i = 0; i < soundFileCount; ++i)
+        started.push_back(soundPlays(static_cast<Cue>(i)) - (before.empty() ? 0 : before[i]));
+    return started;
+}
+
+// Every way of playing a run goes through the same pass: the demo played in
+// the window, the same run watched from its replay and verified from it, all
+// keep to every checksum the played run wrote and start the same sounds as
+// many times; the ghost of a won run flies it to its end as recorded.
+TEST_F(Runs, APlayedRunWatchedVerifiedAndFlownAsAGhostPlaysTheSamePassesAndSounds)
+{
+    std::remove((replays + "/demo.zzr").c_str());
+    std::vector<int> before = soundsSince({});
+    Player::script = {{600, SDLK_ESCAPE}};
+    Player::flips = 0;
+    flipWindow = Player::see;
+    Options demo;
+    demo.mode = Options::Demo;
+    demo.seeded = true;
+    demo.seed = 8;
+    drainEvents();
+    ASSERT_EQ(0, playGame(demo));
+    const std::vector<int> played = soundsSince(before);
+    EXPECT_GT(played[static_cast<int>(Cue::collect)], 0) << "the demo delivered rocks";
+    const std::string path = replays + "/demo.zzr";
+    Replay replay;
+    std::string error;
+    ASSERT_TRUE(loadReplay(path, replay, error)) << error;
+    ASSERT_GT(replay.checks.size(), 8u);
+
+    // Watched at eight passes a frame, to its verdict.
+    before = soundsSince({});
+    Player::script = {{120, SDLK_ESCAPE}};
+    Player::flips = 0;
+    Options watch;
+    watch.mode = Options::Watch;
+    watch.replayFile = watch.replayPath = path;
+    watch.speed = 8;
+    drainEvents();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(0, watchReplay(watch));
+    EXPECT_NE(std::string::npos, testing::internal::GetCapturedStdout().find("played as recorded to its end"));
+    EXPECT_EQ(played, soundsSince(before)) << "watched";
+
+    // Verified, pass for pass, with the sounds its passes asked for.
+    std::vector<int> asked(soundFileCount, 0);
+    Playback playback(replay);
+    ::Run verified(replay.seed);
+    while (!playback.done(verified.game)) {
+        ASSERT_TRUE(playback.playPass(verified, error)) << error;
+        for (int i = 0; i < verified.game.report.sounds.count; ++i)
+            asked[static_cast<int>(verified.game.report.sounds.cue[i])] += 1;
+    }
+    EXPECT_EQ(played, asked) << "verified";
+    std::string verdict;
+    EXPECT_EQ(0, verifyReplay(replay, verdict)) << verdict;
+
+    // The ghost of a won run, followed by a mission that never ends, flies
+    // its own mission to the pass that completed it, every checksum as recorded.
+    RunFacts facts;
+    facts.played = "2026-12-15T10:00:00Z";
+    std::ofstream(replays + "/mission-20261215-100000.zzr") << wonRun(4, facts);
+    const RecordBook book = readRecords(replays);
+    const Record* best = bestRecordOn(book, 4);
+    ASSERT_NE(nullptr, best);
+    Ghost ghost;
+    ASSERT_TRUE(ghost.ready(book, replays, 4));
+    Game idle(4);
+    playPass(idle, keyInput(Action::start, true, ShipKeys{}));
+    ghost.follow(idle);
+    while (ghost.present()) {
+        playPass(idle, PassInput{});
+        ghost.follow(idle);
+    }
+    EXPECT_TRUE(ghost.ownGame().missionComplete);
+    EXPECT_EQ(best->pass + 1, ghost.ownGame().frameCount);
+    std::remove((replays + "/mission-20261215-100000.zzr").c_str());
 }
 
 }

@@ -341,6 +341,11 @@ bool soundMuted()
     return muted;
 }
 
+int soundPlays(Cue cue)
+{
+    return soundRequests[static_cast<int>(cue)].load(std::memory_order_relaxed);
+}
+
 int soundPlays(const Mix_Chunk* chunk)
 {
     const int i = soundIndexOf(chunk);

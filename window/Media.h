@@ -109,3 +109,6 @@ bool soundMuted();
 
 // How many times the game has asked for this sound since start-up, heard or not.
 int soundPlays(const Mix_Chunk* chunk);
+
+// The same for the sound of the rules' cue, by its name, loaded or not.
+int soundPlays(Cue cue);
