@@ -17,7 +17,7 @@
 //
 // The makers of the pictures, the sounds, the icons and the face live in
 // tools/media/; the sprite sheet's layout is the game's own, from
-// core/SpriteMap.h, and so are the font's name and size, from core/Media.h.
+// window/SpriteMap.h, and so are the font's name and size, from window/Media.h.
 
 #include "window/Media.h"
 #include "window/SpriteMap.h"

@@ -822,6 +822,31 @@ test('?replay= plays a replay in the page and says whether it played as recorded
                'The replay does not play as recorded: the game differs from the recording at pass 120: ship.');
 });
 
+// A mission watched in the page shows its time under the closing words, as
+// the same mission played does, over the verdict's wait.
+test('a watched mission\'s ending shows its time under the closing words', async () => {
+  const page = await browser.newPage({ viewport: { width: 1000, height: 960 } });
+  await page.goto(address + '?replay=/ref/tests/replays/won-seed-7.zzr&speed=8');
+  await page.waitForFunction(() => document.getElementById('cover').dataset.ready === 'yes');
+  await page.click('#cover-text');
+  const recorded = readFileSync(resolve(root, 'tests/replays/won-seed-7.zzr'), 'utf8');
+  const frames = Math.ceil(Number(/\nend (\d+) /.exec(recorded)[1]) / 8) + 30;
+  await page.waitForFunction((frames) => (Module.zozerozPasses || 0) >= frames, frames, { timeout: 150000 });
+  // Text-coloured pixels in the rows of each line of the black ending screen.
+  const rows = await inPage(page, [], `
+    return [10, 70, 600].map((y) => {
+      let text = 0;
+      for (let row = y; row < y + 40; ++row)
+        for (let x = 0; x < 840; ++x) {
+          const i = 4 * (row * 840 + x);
+          text += screen[i] === 255 && screen[i + 2] === 0;
+        }
+      return text;
+    });`);
+  assert.ok(rows.every((text) => text > 300), `the closing words, the time and the verdict: ${rows}`);
+  await page.close();
+});
+
 // The page kept for playing offline: its manifest, its service worker.
 
 // Waits until the page's service worker has kept the build and answers for the page.
