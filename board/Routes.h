@@ -51,11 +51,6 @@ bool readTarget(const std::string& target, std::string& path, std::map<std::stri
 // text, an invisible one or a line separator, and not spaces alone. Why not, or empty.
 std::string wrongName(const std::string& name);
 
-// The longest replay the board takes: a won mission's is about 100 KiB, and
-// a player's hour of play about 400 KiB. Every line of a replay stands for
-// 60 passes of play at most, so this bounds what verifying an upload costs.
-const size_t uploadLimit = 1u << 20;
-
 // POST /api/runs?name=NAME: what is refused before the replay is verified
 // (a page of another site sending it, the name); nothing where the upload may go on.
 std::optional<Response> refuseUpload(const Request& request);

@@ -33,31 +33,3 @@ std::string rewrittenReplay(const std::string& bytes, const RunCheck& check)
     replay.end.missions = check.missionPass >= 0 ? 1 : 0;
     return replayText(replay);
 }
-
-nlohmann::json toJson(const RunCheck& check)
-{
-    return {{"status", check.status},         {"said", check.said},          {"formatVersion", check.formatVersion},
-            {"gameVersion", check.gameVersion}, {"seed", check.seed},        {"autopilot", check.autopilot},
-            {"missionPass", check.missionPass}, {"missionTime", check.missionTime}, {"deaths", check.deaths},
-            {"digest", check.digest}};
-}
-
-RunCheck runCheckFrom(const nlohmann::json& json)
-{
-    RunCheck check;
-    check.status = json.at("status").get<int>();
-    check.said = json.at("said").get<std::string>();
-    check.formatVersion = json.at("formatVersion").get<int>();
-    check.gameVersion = json.at("gameVersion").get<std::string>();
-    check.seed = json.at("seed").get<unsigned>();
-    check.autopilot = json.at("autopilot").get<bool>();
-    check.missionPass = json.at("missionPass").get<int>();
-    check.missionTime = json.at("missionTime").get<int>();
-    check.deaths = json.at("deaths").get<int>();
-    check.digest = json.value("digest", std::string());
-    if (check.status < 0 || check.status > 2)
-        throw nlohmann::json::other_error::create(501, "a status out of range", &json);
-    if (!check.digest.empty() && (check.digest.size() != 64 || check.digest.find_first_not_of("0123456789abcdef") != std::string::npos))
-        throw nlohmann::json::other_error::create(501, "a digest that is not SHA-256 in hex", &json);
-    return check;
-}

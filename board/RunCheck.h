@@ -1,7 +1,6 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
-
+#include <cstddef>
 #include <string>
 
 // What an uploaded replay proves, found by the game's own rules the way
@@ -27,10 +26,13 @@ struct RunCheck {
     std::string digest;
 };
 
+// The longest replay the board takes: a won mission's is about 100 KiB, and
+// a player's hour of play about 400 KiB. Every line of a replay stands for
+// 60 passes of play at most, so this bounds what verifying an upload costs.
+const size_t uploadLimit = 1u << 20;
+
 // Reads and verifies the replay's bytes.
 RunCheck checkReplay(const std::string& bytes);
-
-nlohmann::json toJson(const RunCheck& check);
 
 // The replay as the game writes it, from the bytes of one that was checked
 // and completed a mission: read again and written anew in this game's
@@ -38,7 +40,3 @@ nlohmann::json toJson(const RunCheck& check);
 // and anything else a reader forgives are gone, so what is kept follows the
 // run, not the upload. Empty where the bytes are not a replay.
 std::string rewrittenReplay(const std::string& bytes, const RunCheck& check);
-
-// The check a verifier process wrote; throws nlohmann::json::exception on
-// anything that is not one.
-RunCheck runCheckFrom(const nlohmann::json& json);

@@ -21,10 +21,10 @@ struct BoardSettings {
     std::string database = "board.sqlite";
     // The browser build, served under /play/; none where empty.
     std::string webFolder;
-    // The verifier a replay is run through (the board itself, --verify-stdin).
+    // The verifier a replay is run through: zozeroz-board-verifier, beside the board.
     std::vector<std::string> verifier;
     VerifierLimits limits;
-    // Verifications at once: no more than the machine's cores.
+    // Verifications at once: no more than the processors the board may run on.
     int verifiers = 1;
     // Uploads waiting for a verifier, beyond which the board says it is busy.
     int uploadQueue = 64;

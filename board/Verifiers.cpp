@@ -1,8 +1,6 @@
 #include "board/Verifiers.h"
 
-#include "board/Confine.h"
-#include "board/Routes.h"
-#include "core/WholeNumber.h"
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <array>
@@ -238,95 +236,27 @@ double cpuSecondsOf(pid_t pid)
     return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-// The verifier's side: what it writes, with write(2) alone (stdio's first
-// write on a stream asks for a call the confinement refuses).
-bool writeAll(int fd, const std::string& text)
+// The check a verifier wrote (VerifierSide.h); throws nlohmann::json::exception
+// on anything that is not one.
+RunCheck runCheckFrom(const nlohmann::json& json)
 {
-    size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t n = write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        written += static_cast<size_t>(n);
-    }
-    return true;
+    RunCheck check;
+    check.status = json.at("status").get<int>();
+    check.said = json.at("said").get<std::string>();
+    check.formatVersion = json.at("formatVersion").get<int>();
+    check.gameVersion = json.at("gameVersion").get<std::string>();
+    check.seed = json.at("seed").get<unsigned>();
+    check.autopilot = json.at("autopilot").get<bool>();
+    check.missionPass = json.at("missionPass").get<int>();
+    check.missionTime = json.at("missionTime").get<int>();
+    check.deaths = json.at("deaths").get<int>();
+    check.digest = json.value("digest", std::string());
+    if (check.status < 0 || check.status > 2)
+        throw nlohmann::json::other_error::create(501, "a status out of range", &json);
+    if (!check.digest.empty() && (check.digest.size() != 64 || check.digest.find_first_not_of("0123456789abcdef") != std::string::npos))
+        throw nlohmann::json::other_error::create(501, "a digest that is not SHA-256 in hex", &json);
+    return check;
 }
-
-bool writeVerdict(const RunCheck& check, double seconds)
-{
-    nlohmann::json verdict = toJson(check);
-    verdict["seconds"] = seconds;
-    return writeAll(1, verdict.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
-}
-
-void complain(const std::string& why)
-{
-    writeAll(2, "zozeroz-board: " + why + "\n");
-}
-
-// The replays as a verifier reads them on its standard input, one frame
-// after another: a length in decimal and a newline, then that many bytes.
-class FrameReader {
-public:
-    enum class Got { replay, tooLarge, end, broken };
-
-    Got next(std::string& replay)
-    {
-        size_t newline;
-        while ((newline = held.find('\n')) == std::string::npos) {
-            if (held.size() > lengthDigits)
-                return Got::broken;
-            if (!more())
-                return held.empty() ? Got::end : Got::broken;
-        }
-        long long length = 0;
-        if (!readWholeNumber(held.substr(0, newline), lengthLimit, length))
-            return Got::broken;
-        held.erase(0, newline + 1);
-        // A replay larger than any upload is read and dropped as it comes,
-        // never held: the next frame follows it.
-        const bool tooLarge = static_cast<unsigned long long>(length) > uploadLimit;
-        replay.clear();
-        if (!tooLarge)
-            replay.reserve(static_cast<size_t>(length));
-        size_t left = static_cast<size_t>(length);
-        for (;;) {
-            const size_t taken = std::min(left, held.size());
-            if (!tooLarge)
-                replay.append(held, 0, taken);
-            held.erase(0, taken);
-            left -= taken;
-            if (left == 0)
-                return tooLarge ? Got::tooLarge : Got::replay;
-            if (!more())
-                return Got::broken;
-        }
-    }
-
-private:
-    // The longest length a frame may give, and its digits.
-    static constexpr long long lengthLimit = 99999999999999999LL;
-    static constexpr size_t lengthDigits = 17;
-    // What was read past the frames taken so far.
-    std::string held;
-
-    // Reads what has come; false at the end of the input or on an error.
-    bool more()
-    {
-        char buffer[1 << 16];
-        for (;;) {
-            const ssize_t n = read(0, buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return false;
-            held.append(buffer, static_cast<size_t>(n));
-            return true;
-        }
-    }
-};
 
 }
 
@@ -462,6 +392,18 @@ private:
     }
 };
 
+bool readVerdict(const std::string& line, RunCheck& check, double& seconds)
+{
+    try {
+        const nlohmann::json answer = nlohmann::json::parse(line);
+        check = runCheckFrom(answer);
+        seconds = answer.at("seconds").get<double>();
+        return true;
+    } catch (const nlohmann::json::exception&) {
+        return false;
+    }
+}
+
 VerifierProcess::VerifierProcess(std::vector<std::string> command, VerifierLimits limits)
     : command(std::move(command)), limits(limits)
 {
@@ -495,14 +437,9 @@ Verification VerifierProcess::verify(const std::string& replay)
     const Heard heard = running->converse(frame, Clock::now() + std::chrono::seconds(limits.wallSeconds),
                                           limits.cpuSeconds, line);
     if (heard == Heard::line) {
-        try {
-            const nlohmann::json answer = nlohmann::json::parse(line);
-            outcome.check = runCheckFrom(answer);
-            outcome.rulesSeconds = answer.at("seconds").get<double>();
-            outcome.done = true;
-        } catch (const nlohmann::json::exception&) {
+        outcome.done = readVerdict(line, outcome.check, outcome.rulesSeconds);
+        if (!outcome.done)
             outcome.failure = "the verifier said nothing that reads as a verdict";
-        }
     } else if (heard == Heard::pastCpu || heard == Heard::pastWall) {
         // The replay's doing: the rules ran on and on.
         outcome.overran = true;
@@ -581,47 +518,4 @@ void VerifierProcess::start(std::string& failure)
         failure = "the verifier did not say it was ready";
     }
     running.reset();
-}
-
-int serveVerifications(const ReplayChecker& check)
-{
-    // An empty replay's check, made before the confinement: the reader reads
-    // an empty replay from /dev/null, which a confined verifier could not open.
-    const RunCheck empty = checkReplay("");
-    std::string why;
-    if (!confineVerifier(why)) {
-        complain(why);
-        return 1;
-    }
-    if (!writeAll(1, "{\"ready\":true}\n"))
-        return 1;
-    FrameReader frames;
-    std::string replay;
-    for (;;) {
-        const FrameReader::Got got = frames.next(replay);
-        if (got == FrameReader::Got::end)
-            return 0;
-        if (got == FrameReader::Got::broken) {
-            complain("the verifier's input broke off, or held no length where one belongs");
-            return 1;
-        }
-        RunCheck result;
-        double seconds = 0;
-        if (got == FrameReader::Got::tooLarge) {
-            result.said = "the replay is larger than the board takes";
-        } else if (replay.empty()) {
-            result = empty;
-        } else {
-            const auto began = Clock::now();
-            try {
-                result = check(replay);
-            } catch (const std::bad_alloc&) {
-                result = RunCheck();
-                result.said = "the replay needs more memory than the board gives a verification";
-            }
-            seconds = secondsSince(began);
-        }
-        if (!writeVerdict(result, seconds))
-            return 1;
-    }
 }

@@ -2,7 +2,6 @@
 
 #include "board/RunCheck.h"
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,16 +34,16 @@ struct Verification {
 };
 
 // One verifier process that stays up, verifying replay after replay: the
-// command (the board itself with --verify-stdin, or the tests' verifier)
-// started when first needed, and again whenever the last one ended, crashed,
-// ran past a limit or said what it should not. It starts holding nothing of
-// the board's: no descriptor but its input, its output and the board's
-// standard error, no environment, no signal ignored, and limits that leave
-// it no core dump, no file written, no process started, few descriptors and
-// bounded memory; it confines itself (see Confine.h) before it reads its
-// first replay. The board bounds each replay's CPU time and wall time
-// itself, reading the process's CPU time in /proc while it waits. One
-// thread uses it at a time; the process ends with it.
+// command (zozeroz-board-verifier, or the tests' verifier) started when
+// first needed, and again whenever the last one ended, crashed, ran past a
+// limit or said what it should not. It starts holding nothing of the
+// board's: no descriptor but its input, its output and the board's standard
+// error, no environment, no signal ignored, and limits that leave it no core
+// dump, no file written, no process started, few descriptors and bounded
+// memory; it confines itself (see Confine.h) before it reads its first
+// replay, and speaks as VerifierSide.h says. The board bounds each replay's
+// CPU time and wall time itself, reading the process's CPU time in /proc
+// while it waits. One thread uses it at a time; the process ends with it.
 class VerifierProcess {
 public:
     VerifierProcess(std::vector<std::string> command, VerifierLimits limits);
@@ -68,23 +67,6 @@ private:
     void start(std::string& failure);
 };
 
-// The verifier's own side, shared by --verify-stdin and the tests' verifier.
-//
-// The board and a verifier speak over its standard input and output. The
-// verifier first says it is confined and ready, with one line: {"ready":true}.
-// Then, for each replay, the board writes its length in decimal and a
-// newline, then its bytes; the verifier answers with one line of JSON, the
-// check (toJson of RunCheck.h) and "seconds", the time the rules took. A
-// length past the largest upload the board takes is answered as a replay
-// too large, its bytes read and dropped. The verifier ends when its input
-// does.
-
-// How a verifier checks one replay's bytes, once confined: the game's rules
-// (checkReplay), or the tests' verifier's own way.
-using ReplayChecker = std::function<RunCheck(const std::string& replay)>;
-
-// A verifier's whole life: confines itself, says it is ready, then answers
-// replay after replay until its input ends (0). 1, with why on standard
-// error, where it could not be confined, could not answer, or its input
-// broke off or held no length where one belongs.
-int serveVerifications(const ReplayChecker& check);
+// The check and the rules' seconds in a verifier's answer to a replay (a line
+// verdictLine of VerifierSide.h wrote); false for a line that is not one.
+bool readVerdict(const std::string& line, RunCheck& check, double& seconds);

@@ -1,6 +1,11 @@
 // make bench-board: the board under load, on SQLite and on a throwaway
 // PostgreSQL cluster, all on 127.0.0.1.
-//   - uploads verified a second with one verifier and with one a core;
+//   - the board's own verifier alone: its start, from its spawn to its ready
+//     line, and the memory it holds, against a goal of 5 ms and 5 MB;
+//   - a long run refused at its last check: the board's answer, against a
+//     fresh zozeroz --verify of the same file;
+//   - uploads verified a second with one verifier and with the board's
+//     default, one for each processor it may run on (taskset sets them);
 //   - a won mission's verification one upload at a time, and its parts: the
 //     rules, a verifier's start, and the rest (the replay and the verdict
 //     through the pipes), as the board's Server-Timing says them;
@@ -8,18 +13,69 @@
 //   - the ranked table's query over 1,000,000 stored runs;
 //   - the share of an upload's time that is the database's write.
 //     node board/bench.mjs [UPLOADS]
-import { spawnSync } from 'node:child_process';
-import { cpus } from 'node:os';
+import { spawn, spawnSync } from 'node:child_process';
+import { once } from 'node:events';
+import { availableParallelism } from 'node:os';
 import { join } from 'node:path';
-import { rmSync } from 'node:fs';
-import { playerReplays, startBoard, tempFolder, throwawayPostgres } from './tests/board.mjs';
+import { readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { createInterface } from 'node:readline';
+import { build, playerReplays, root, startBoard, tempFolder, throwawayPostgres, verifierBinary } from './tests/board.mjs';
 
 const uploads = Number(process.argv[2] || 2000);
 const sample = 60;
 // Every upload of a database is a replay it has not seen: two throughput
 // samples, the uploads one at a time, then the latency run.
 const needed = 3 * sample + uploads;
-const replays = Object.values(playerReplays(Math.ceil(needed / 4)));
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+// The peak of a process's resident memory so far, in MB.
+const peakMegabytes = (pid) => Number(/^VmHWM:\s+(\d+) kB$/m.exec(readFileSync(`/proc/${pid}/status`, 'utf8'))[1]) / 1024;
+
+// Spawns a program as the board spawns its verifier (no environment) and
+// resolves, once it has said its first line, to that line, the time it took
+// and a way to the lines after it.
+async function spawnToFirstLine(program, args = []) {
+  const began = performance.now();
+  const child = spawn(program, args, { env: {}, stdio: ['pipe', 'pipe', 'inherit'] });
+  const lines = createInterface({ input: child.stdout })[Symbol.asyncIterator]();
+  const first = (await lines.next()).value;
+  return { child, lines, first, ms: performance.now() - began };
+}
+
+// The board's own verifier, spawned `count` times: from its spawn to its
+// ready line, against /bin/echo saying the same line (the floor: what
+// spawning anything costs this process), and its peak memory then and after
+// a won mission; and the libraries it loads. Measured first, while this
+// process is small: its fork costs more the more memory it holds.
+async function verifierAlone(won, count = 30) {
+  const starts = [], floor = [], atReady = [], afterWon = [];
+  for (let i = 0; i < count; ++i) {
+    const echo = await spawnToFirstLine('/bin/echo', ['{"ready":true}']);
+    await once(echo.child, 'exit');
+    floor.push(echo.ms);
+    const { child, lines, first: ready, ms } = await spawnToFirstLine(verifierBinary);
+    starts.push(ms);
+    if (ready !== '{"ready":true}') throw new Error(`the verifier said ${ready}`);
+    atReady.push(peakMegabytes(child.pid));
+    child.stdin.write(`${won.length}\n`);
+    child.stdin.write(won);
+    const verdict = JSON.parse((await lines.next()).value);
+    if (verdict.status !== 0) throw new Error(`the verifier refused a won mission: ${verdict.said}`);
+    afterWon.push(peakMegabytes(child.pid));
+    child.stdin.end();
+    await once(child, 'exit');
+  }
+  const loaded = spawnSync('ldd', [verifierBinary], { encoding: 'utf8' }).stdout.trim().split('\n').length;
+  return `start to ready median ${median(starts).toFixed(1)} ms (best ${Math.min(...starts).toFixed(1)}) over ${count}, ` +
+         `/bin/echo ${median(floor).toFixed(1)} ms; ` +
+         `peak memory ${median(atReady).toFixed(1)} MB at ready, ${median(afterWon).toFixed(1)} MB after a won mission; ` +
+         `${loaded} libraries loaded (the goal: 5 ms and 5 MB)`;
+}
+
+console.log(`the verifier: ${await verifierAlone(readFileSync(join(root, 'tests/replays/won-seed-4.zzr')))}`);
+
+const players = playerReplays(Math.ceil(needed / 4));
+const replays = Object.values(players);
 if (replays.length < needed) throw new Error(`makereplays made ${replays.length} replays, not ${needed}`);
 const folder = tempFolder('bench-board');
 
@@ -53,8 +109,10 @@ async function uploadAll(board, bodies, clients) {
 
 const sum = (values) => values.reduce((a, b) => a + b, 0);
 
+// Uploads verified a second with so many verifiers, or with the board's default where none are given.
 async function throughput(database, verifiers, first) {
-  const board = await startBoard(['--db', database, '--verifiers', String(verifiers), '--uploads-per-minute', '1000000']);
+  const count = verifiers ? ['--verifiers', String(verifiers)] : [];
+  const board = await startBoard(['--db', database, ...count, '--uploads-per-minute', '1000000']);
   const result = await uploadAll(board, replays.slice(first, first + sample), 8);
   await board.stop();
   if (result.failed) throw new Error(`${result.failed} of ${sample} uploads were refused`);
@@ -120,10 +178,53 @@ async function oneAtATime(database, first) {
          `(${started.length} of ${result.verify.length} uploads)`;
 }
 
+// The replay with its last check altered: refused at that pass, once every pass before it is played.
+function refusedAtItsLastCheck(replay) {
+  const lines = replay.toString('latin1').split('\n');
+  const last = lines.findLastIndex((line) => line.startsWith('c '));
+  const words = lines[last].split(' ');
+  words[words.length - 1] = words[words.length - 1].replace(/.$/, (digit) => (digit === '0' ? '1' : '0'));
+  lines[last] = words.join(' ');
+  return { bytes: Buffer.from(lines.join('\n'), 'latin1'), pass: Number(words[1]) };
+}
+
+// A long run refused at its last check: the board's answers, with its one
+// verifier up (the first upload, which starts it, apart), against a fresh
+// zozeroz --verify of the same file each time.
+async function longRefusal(database, replay, times = 15) {
+  const { bytes, pass } = refusedAtItsLastCheck(replay);
+  const board = await startBoard(['--db', database, '--verifiers', '1', '--uploads-per-minute', '1000000']);
+  // This client's first request costs it more than the board: it is not counted.
+  await (await fetch(`${board.url}health`)).arrayBuffer();
+  const answers = [];
+  for (let i = 0; i <= times; ++i) {
+    const sent = performance.now();
+    const response = await fetch(`${board.url}api/runs?name=Bench`, { method: 'POST', body: bytes });
+    await response.arrayBuffer();
+    answers.push(performance.now() - sent);
+    if (response.status !== 422) throw new Error(`the altered run was answered ${response.status}`);
+  }
+  await board.stop();
+  const file = join(folder, 'refused.zzr');
+  writeFileSync(file, bytes);
+  const fresh = [];
+  for (let i = 0; i < times; ++i) {
+    const began = performance.now();
+    const verified = spawnSync(join(build, 'zozeroz'), ['--verify', file], { encoding: 'utf8' });
+    fresh.push(performance.now() - began);
+    if (verified.status !== 1) throw new Error(`zozeroz --verify did not refuse the altered run: ${verified.stderr}`);
+  }
+  const [first, ...up] = answers;
+  return `a run refused at pass ${pass.toLocaleString('en')}: the board answers in median ${median(up).toFixed(1)} ms ` +
+         `(best ${Math.min(...up).toFixed(1)}; ${first.toFixed(1)} ms for the first, which starts its verifier), ` +
+         `a fresh zozeroz --verify in median ${median(fresh).toFixed(1)} ms (best ${Math.min(...fresh).toFixed(1)})`;
+}
+
 async function measure(name, database, fill) {
   const one = await throughput(database, 1, 0);
-  const all = await throughput(database, cpus().length, sample);
-  console.log(`${name}: ${one.toFixed(1)} uploads verified a second with one verifier, ${all.toFixed(1)} with ${cpus().length} (one a core)`);
+  const all = await throughput(database, null, sample);
+  console.log(`${name}: ${one.toFixed(1)} uploads verified a second with one verifier, ${all.toFixed(1)} with ` +
+              `${availableParallelism()} (the default: one for each processor the board may run on)`);
   console.log(`${name}: a won mission, one upload at a time: ${await oneAtATime(database, 2 * sample)}`);
   const board = await startBoard(['--db', database, '--uploads-per-minute', '1000000']);
   const result = await uploadAll(board, replays.slice(3 * sample, 3 * sample + uploads), 8);
@@ -138,6 +239,7 @@ async function measure(name, database, fill) {
 }
 
 try {
+  console.log(`SQLite: ${await longRefusal(join(folder, 'long.sqlite'), players['paused-seed-1'])}`);
   const sqliteFile = join(folder, 'bench.sqlite');
   await measure('SQLite', sqliteFile, () => {
     const filled = spawnSync('sqlite3', [sqliteFile, syntheticSql('sqlite')], { encoding: 'utf8' });

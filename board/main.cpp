@@ -13,11 +13,15 @@
 #include "replay/ReplayFile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <iterator>
+#include <memory>
+#include <sched.h>
 #include <sstream>
 #include <sys/resource.h>
 #include <thread>
@@ -37,7 +41,8 @@ const char* const usage =
     "       zozeroz-board --reverify [--db ...]\n"
     "Serves the board's page at /, its API under /api/, and the browser build of\n"
     "the game (FOLDER, as make web builds it) under /play/.\n"
-    "  --verifiers N                verifier processes, each verifying upload after upload (one a core)\n"
+    "  --verifiers N                verifier processes, each verifying upload after upload (by\n"
+    "                               default, and at most, one for each processor the board may run on)\n"
     "  --verifier-seconds N         CPU time one replay's verification may take (10), and three\n"
     "                               times that in wall time, at least 10 seconds\n"
     "  --trust-proxy ADDRESS        a reverse proxy at ADDRESS: on its connections alone, the\n"
@@ -46,7 +51,8 @@ const char* const usage =
     "                               (by default an eighth of the connections, at least 16)\n"
     "  --max-connections N          connections at once (by default, what the open-file limit allows)\n"
     "  --response-budget BYTES      answers held at once for clients still reading them (64 MiB)\n"
-    "  --verifier \"PROGRAM ARGS\"    a test aid: verify with another program than this one\n"
+    "  --verifier \"PROGRAM ARGS\"    a test aid: verify with another program than the\n"
+    "                               zozeroz-board-verifier beside this one\n"
     "Environment:\n"
     "  ZOZEROZ_NOW=SECONDS          for tests and reproducible runs: the moment the board starts at,\n"
     "                               in whole seconds since 1970 (UTC), which names the day's daily\n"
@@ -60,21 +66,40 @@ int number(const std::string& option, const std::string& text, int low, int high
     return static_cast<int>(value);
 }
 
-// The verifier: this very program, asked to verify the replays it is given on its input.
-std::vector<std::string> selfVerifier()
+// The board's verifier, zozeroz-board-verifier: the program beside this one,
+// wherever the two are installed, so that a board never verifies with
+// another build's rules.
+std::vector<std::string> verifierBeside()
 {
     char path[4096];
     const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
     if (n <= 0)
-        throw std::runtime_error("cannot find this program to run its verifier");
-    return {std::string(path, static_cast<size_t>(n)), "--verify-stdin"};
+        throw std::runtime_error("cannot find this program, to find its verifier beside it");
+    const std::string self(path, static_cast<size_t>(n));
+    const std::string verifier = self.substr(0, self.rfind('/') + 1) + "zozeroz-board-verifier";
+    if (access(verifier.c_str(), X_OK) != 0)
+        throw std::runtime_error("no verifier beside the board: " + verifier + " (" + std::strerror(errno) +
+                                 "); install zozeroz-board-verifier with it, or name another with --verifier");
+    return {verifier};
 }
 
-// --verify-stdin: a verifier that stays up, confined before its first
-// replay, answering each replay on its input with its check (Verifiers.h).
-int verifyStdin()
+// The processors the board may run on (its affinity, which taskset and
+// systemd's CPUAffinity set), not the machine's: one verifier each, since a
+// verifier that had no processor of its own would only wait for one.
+int processorsToRunOn()
 {
-    return serveVerifications([](const std::string& replay) { return checkReplay(replay); });
+    for (int count = CPU_SETSIZE; count <= (1 << 20); count *= 2) {
+        const std::unique_ptr<cpu_set_t, void (*)(cpu_set_t*)> set(CPU_ALLOC(count), [](cpu_set_t* s) { CPU_FREE(s); });
+        if (!set)
+            break;
+        const size_t bytes = CPU_ALLOC_SIZE(count);
+        if (sched_getaffinity(0, bytes, set.get()) == 0)
+            return std::max(1, CPU_COUNT_S(bytes, set.get()));
+        // EINVAL: the kernel counts more processors than the set holds.
+        if (errno != EINVAL)
+            break;
+    }
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
 // The words of a command written with spaces between them.
@@ -146,7 +171,8 @@ int main(int argc, char** argv)
 {
     try {
         BoardSettings settings;
-        settings.verifiers = std::max(1u, std::thread::hardware_concurrency());
+        const int processors = processorsToRunOn();
+        settings.verifiers = processors;
         bool reverifying = false;
         int maxConnections = 0;
         for (int i = 1; i < argc; ++i) {
@@ -159,8 +185,6 @@ int main(int argc, char** argv)
             if (takesValue && i + 1 >= argc)
                 throw Usage(option + " needs a value");
             const std::string value = takesValue ? argv[++i] : "";
-            if (option == "--verify-stdin")
-                return verifyStdin();
             if (option == "--help") {
                 std::fputs(usage, stdout);
                 return 0;
@@ -175,8 +199,7 @@ int main(int argc, char** argv)
             } else if (option == "--web") {
                 settings.webFolder = value;
             } else if (option == "--verifiers") {
-                const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-                settings.verifiers = number(option, value, 1, cores);
+                settings.verifiers = number(option, value, 1, processors);
             } else if (option == "--uploads-per-minute") {
                 settings.uploadsPerMinute = number(option, value, 1, 1000000);
             } else if (option == "--verifier-seconds") {
@@ -208,7 +231,7 @@ int main(int argc, char** argv)
             }
         }
         if (settings.verifier.empty())
-            settings.verifier = selfVerifier();
+            settings.verifier = verifierBeside();
 #if defined(__SANITIZE_ADDRESS__)
         // The address sanitizer reserves more address space than any limit would allow.
         settings.limits.memoryBytes = RLIM_INFINITY;
@@ -227,6 +250,8 @@ int main(int argc, char** argv)
         openStore(settings.database)->migrate();
         BoardServer server(settings);
         server.start();
+        std::printf("zozeroz-board: %d verifier processes at most, each started when first needed: %s\n",
+                    settings.verifiers, settings.verifier.front().c_str());
         std::printf("zozeroz-board: listening on http://%s:%u/\n", settings.listenAddress.c_str(), server.port());
         std::fflush(stdout);
         server.run();

@@ -4,12 +4,17 @@
 
 #include "board/Routes.h"
 #include "board/Server.h"
+#include "board/VerifierSide.h"
 #include "core/Sha256.h"
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -90,6 +95,76 @@ TEST(BoardRoutes, Sha256GivesTheStandardDigests)
     EXPECT_EQ("248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1",
               sha256Hex("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"));
     EXPECT_EQ("cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0", sha256Hex(std::string(1000000, 'a')));
+}
+
+// What a replay puts in a verifier's words, and what the board reads of them:
+// the same text where it is UTF-8, U+FFFD for each byte that starts no character.
+TEST(BoardVerdicts, AVerdictReadsBackAsWrittenWhateverBytesItsWordsHold)
+{
+    using namespace std::string_literals;
+    const std::string replaced = "\xEF\xBF\xBD";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"verified: 1 mission completed", "verified: 1 mission completed"},
+        {"the key \"up\\left\" is unknown", "the key \"up\\left\" is unknown"},
+        {"a line\nbreak, a\ttab, \x01 and \x1f", "a line\nbreak, a\ttab, \x01 and \x1f"},
+        {"na\xC3\xAFve \xE2\x80\x94 \xE6\x97\xA5 \xF0\x9F\x98\x80 \xE2\x80\xA8", "na\xC3\xAFve \xE2\x80\x94 \xE6\x97\xA5 \xF0\x9F\x98\x80 \xE2\x80\xA8"},
+        {"a\x80" "b", "a" + replaced + "b"},
+        {"cut \xE2\x82", "cut " + replaced + replaced},
+        {"overlong \xC0\xAF", "overlong " + replaced + replaced},
+        {"surrogate \xED\xA0\x80", "surrogate " + replaced + replaced + replaced},
+        {"past the last \xF4\x90\x80\x80", "past the last " + replaced + replaced + replaced + replaced},
+        {"a nul \0 and \xFF"s, "a nul \0 and "s + replaced},
+    };
+    for (const auto& [said, read] : cases) {
+        RunCheck check;
+        check.status = 1;
+        check.said = said;
+        check.formatVersion = 3;
+        check.gameVersion = said;
+        check.seed = 4294967295u;
+        check.autopilot = true;
+        check.missionPass = 36000;
+        check.missionTime = 35000;
+        check.deaths = 2;
+        check.digest = std::string(64, 'f');
+        const std::string line = verdictLine(check, 0.001234);
+        ASSERT_EQ(line.size() - 1, line.find('\n')) << "one line, its newline last: " << said;
+        RunCheck back;
+        double seconds = 0;
+        ASSERT_TRUE(readVerdict(line.substr(0, line.size() - 1), back, seconds)) << line;
+        EXPECT_EQ(read, back.said);
+        EXPECT_EQ(read, back.gameVersion);
+        EXPECT_EQ(0.001234, seconds);
+        EXPECT_EQ(std::make_tuple(1, 3, 4294967295u, true, 36000, 35000, 2, std::string(64, 'f')),
+                  std::make_tuple(back.status, back.formatVersion, back.seed, back.autopilot, back.missionPass,
+                                  back.missionTime, back.deaths, back.digest));
+    }
+}
+
+TEST(BoardVerdicts, ALineThatIsNoVerdictIsNotReadAsOne)
+{
+    RunCheck check;
+    check.said = "verified";
+    const std::string good = verdictLine(check, 0.5);
+    const auto with = [&good](const std::string& from, const std::string& to) {
+        std::string line = good.substr(0, good.size() - 1);
+        return line.replace(line.find(from), from.size(), to);
+    };
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"nothing", ""},
+        {"not JSON", "verified"},
+        {"the ready line", "{\"ready\":true}"},
+        {"a status out of range", with("\"status\":2", "\"status\":3")},
+        {"a digest that is not SHA-256 in hex", with("\"digest\":\"\"", "\"digest\":\"abc\"")},
+        {"no seconds", with(",\"seconds\":0.5", "")},
+        {"invalid UTF-8", with("verified", "verified \xFF")},
+    };
+    for (const auto& [what, line] : cases) {
+        double seconds = 0;
+        EXPECT_FALSE(readVerdict(line, check, seconds)) << what;
+    }
+    double seconds = 0;
+    EXPECT_TRUE(readVerdict(good.substr(0, good.size() - 1), check, seconds)) << "the line itself reads: " << good;
 }
 
 // A verification as a verifier process reports it, for a run that completes

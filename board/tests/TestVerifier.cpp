@@ -1,7 +1,8 @@
 // zozeroz-test-verifier: the board's own verifier, or one that misbehaves on
-// asking, for the board's tests. It speaks as the board's own verifier does
-// (see Verifiers.h), replay after replay. What it does as it starts, before
-// it confines itself, its options say:
+// asking, for the board's tests. It is built of what zozeroz-board-verifier
+// is built of, and speaks as it does (see VerifierSide.h), replay after
+// replay. What it does as it starts, before it confines itself, its options
+// say:
 //     --spy          it writes what it holds (its descriptors, its environment,
 //                    its limits, its signals) to standard error
 //     --write PATH   it writes the file PATH
@@ -16,10 +17,11 @@
 //                  it opens /etc/passwd, connects to 127.0.0.1:PORT, runs
 //                  /bin/true, starts a process, or maps memory it could run
 //                  code from
-// Any other replay is verified as --verify-stdin verifies it. Where it lives
-// through what should have ended it, it answers with a verdict that says so.
+// Any other replay is verified as zozeroz-board-verifier verifies it. Where
+// it lives through what should have ended it, it answers with a verdict
+// that says so.
 #include "board/RunCheck.h"
-#include "board/Verifiers.h"
+#include "board/VerifierSide.h"
 
 #include <nlohmann/json.hpp>
 

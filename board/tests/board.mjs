@@ -8,8 +8,10 @@ import { fileURLToPath } from 'node:url';
 import { connect, createServer } from 'node:net';
 
 export const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
-const build = process.env.ZOZEROZ_BUILD || join(root, 'build');
+export const build = process.env.ZOZEROZ_BUILD || join(root, 'build');
 export const boardBinary = join(build, 'board/zozeroz-board');
+// The board's own verifier, which the board starts from beside itself.
+export const verifierBinary = join(build, 'board/zozeroz-board-verifier');
 // The plain build, where the board under test is another (ThreadSanitizer's):
 // the replay maker and the tests' verifier come from there.
 export const plainBuild = process.env.ZOZEROZ_PLAIN_BUILD || build;
@@ -17,6 +19,9 @@ export const makereplays = join(plainBuild, 'tools/makereplays');
 // The tests' verifier (board/tests/TestVerifier.cpp): the board's own, or one
 // that misbehaves on asking.
 export const testVerifier = join(plainBuild, 'board/zozeroz-test-verifier');
+// Preloaded into the board's own verifier, it opens a file as the verifier
+// starts and once it is confined (board/tests/OpenOnceReady.cpp).
+export const openerLibrary = join(plainBuild, 'board/libzozeroz-test-opener.so');
 
 export function tempFolder(name) {
   return mkdtempSync(join(tmpdir(), `zozeroz-${name}-`));
@@ -50,10 +55,11 @@ export function heldBack(replay, passes) {
 // Starts a board and resolves once it listens: its address, its process,
 // what it printed, and stop() (SIGTERM, then the exit status). A wrapper
 // (such as prlimit and its options) runs the board where one is given, and
-// `env` adds to the environment it inherits.
-export function startBoard(args, { wrapper = [], env = {} } = {}) {
+// `env` adds to the environment it inherits; another board program (an
+// installed one, say) runs where one is named.
+export function startBoard(args, { wrapper = [], env = {}, program = boardBinary } = {}) {
   return new Promise((done, fail) => {
-    const [command, ...words] = [...wrapper, boardBinary, '--listen', '127.0.0.1:0', ...args];
+    const [command, ...words] = [...wrapper, program, '--listen', '127.0.0.1:0', ...args];
     const child = spawn(command, words, { stdio: ['ignore', 'pipe', 'pipe'], env: { ...process.env, ...env } });
     let said = '', started = false;
     child.stdout.on('data', (chunk) => {

@@ -1,28 +1,34 @@
 // The verifier's sandbox, tried from outside as an attacker would: the real
-// zozeroz-board process on 127.0.0.1 runs the tests' verifier, which says
-// what it holds as it starts, or tries what a replay that took over the
-// rules would try.
+// zozeroz-board process on 127.0.0.1 runs the tests' verifier (built of what
+// the board's own verifier is built of), which says what it holds as it
+// starts, or tries what a replay that took over the rules would try; and
+// runs its own verifier, zozeroz-board-verifier, seen from outside.
 //     node --test board/tests/sandbox.test.mjs
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { existsSync, readFileSync, readdirSync, rmSync, statSync } from 'node:fs';
+import { existsSync, readFileSync, readdirSync, realpathSync, rmSync, statSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { join } from 'node:path';
-import { boardBinary, connection, playerReplays, startBoard, tempFolder, testVerifier, upload, verifiersOf } from './board.mjs';
+import { connection, openerLibrary, playerReplays, startBoard, tempFolder, testVerifier, upload, verifierBinary,
+         verifiersOf } from './board.mjs';
 
 const replays = playerReplays();
 const folder = tempFolder('sandbox');
 after(() => rmSync(folder, { recursive: true, force: true }));
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+// Frames as the board writes them: each replay's length in decimal and a newline, then its bytes.
+const framed = (...replays) => Buffer.concat(replays.flatMap((bytes) => [Buffer.from(`${bytes.length}\n`), bytes]));
 
 // A board with a database password and a note of its own in its
 // environment, its working folder in `folder` (where the kernel puts a core
 // named by a plain name), and cores allowed to it, so that only the
 // verifier's own limits stand between a crash and a core file. Its one
-// verifier runs as the tests' verifier with the options given.
-function sandboxedBoard(name, verifierOptions = []) {
-  return startBoard(['--db', join(folder, `${name}.sqlite`), '--verifier', [testVerifier, ...verifierOptions].join(' '),
+// verifier runs as the tests' verifier with the options given, or, given
+// none, is the board's own.
+function sandboxedBoard(name, verifierOptions = null) {
+  const verifier = verifierOptions ? ['--verifier', [testVerifier, ...verifierOptions].join(' ')] : [];
+  return startBoard(['--db', join(folder, `${name}.sqlite`), ...verifier,
                      '--verifier-seconds', '2', '--verifiers', '1', '--uploads-per-minute', '1000'],
                     { wrapper: ['prlimit', '--core=unlimited', 'env', '--chdir', folder, 'PGPASSWORD=secret',
                                 'ZOZEROZ_BOARD_NOTE=the board alone'] });
@@ -74,6 +80,56 @@ test('a verifier holds nothing of the board\'s: three descriptors, no environmen
   const status = readFileSync(`/proc/${pid}/status`, 'utf8');
   assert.match(status, /^Seccomp:\s+2$/m, 'a seccomp filter');
   assert.match(status, /^NoNewPrivs:\s+1$/m);
+});
+
+// A process's resource limits as /proc/PID/limits lists them, soft values by name.
+function limitsOf(pid) {
+  const limits = {};
+  for (const line of readFileSync(`/proc/${pid}/limits`, 'utf8').split('\n').slice(1)) {
+    const found = /^(Max [a-z ]+?)\s{2,}(\S+)/.exec(line);
+    if (found) limits[found[1]] = found[2];
+  }
+  return limits;
+}
+
+test('the board\'s own verifier, started from beside the board, holds three descriptors, no environment, its limits, and its filter', async () => {
+  const own = await sandboxedBoard('own');
+  try {
+    const idle = await connection(own);
+    try {
+      const verified = await upload(own, 'Ada', replays['player-seed-2']);
+      assert.equal(verified.status, 201, JSON.stringify(verified.body));
+    } finally {
+      idle.destroy();
+    }
+    const pids = verifiersOf(own);
+    assert.deepEqual(pids.map((pid) => readFileSync(`/proc/${pid}/cmdline`, 'utf8')), [`${realpathSync(verifierBinary)}\0`],
+                     'zozeroz-board-verifier, with no argument');
+    const [pid] = pids;
+    assert.deepEqual(readdirSync(`/proc/${pid}/fd`).sort(), ['0', '1', '2']);
+    assert.equal(readFileSync(`/proc/${pid}/environ`, 'utf8'), '', 'not PGPASSWORD, nor anything else of the board\'s');
+    const status = readFileSync(`/proc/${pid}/status`, 'utf8');
+    assert.match(status, /^Seccomp:\s+2$/m, 'a seccomp filter');
+    assert.match(status, /^NoNewPrivs:\s+1$/m);
+    assert.match(status, /^SigIgn:\s+0+$/m);
+    assert.match(status, /^SigBlk:\s+0+$/m);
+    const limits = limitsOf(pid);
+    assert.deepEqual([limits['Max core file size'], limits['Max file size'], limits['Max processes'], limits['Max open files'],
+                      limits['Max address space'], limits['Max cpu time']],
+                     ['0', '0', '0', '16', String(1 << 30), 'unlimited'], JSON.stringify(limits));
+  } finally {
+    await own.stop();
+  }
+});
+
+test('the board\'s own verifier opens a file as it starts, and is killed by its filter when it opens one once confined', () => {
+  const run = spawnSync(verifierBinary, [], { input: framed(replays['player-seed-1']), env: { LD_PRELOAD: openerLibrary },
+                                              encoding: 'utf8' });
+  assert.match(run.stderr, /zozeroz-test-opener: opened \/etc\/passwd as it started/, `the file is there to open: ${run.stderr}`);
+  assert.match(run.stderr, /zozeroz-test-opener: opening \/etc\/passwd once confined/, run.stderr);
+  assert.doesNotMatch(run.stderr, /once confined:|opened \/etc\/passwd once confined/, 'the open neither failed nor succeeded');
+  assert.equal(run.signal, 'SIGSYS', `ended by ${run.signal ?? `status ${run.status}`}: ${run.stderr}`);
+  assert.equal(run.stdout, '', 'it never said it was ready, nor answered the replay');
 });
 
 test('a verifier that makes a system call its filter forbids is killed, for that upload alone', async () => {
@@ -157,9 +213,6 @@ test('a verifier ends with the board that started it', async () => {
   assert.ok(!running(spinning[0]), 'no verifier left spinning for its minute');
 });
 
-// Frames as the board writes them: each replay's length in decimal and a newline, then its bytes.
-const framed = (...replays) => Buffer.concat(replays.flatMap((bytes) => [Buffer.from(`${bytes.length}\n`), bytes]));
-
 test('the board\'s own verifier answers confined, replay after replay, from a won run to an empty file', () => {
   const cases = [
     ['a won run', replays['player-seed-3'], 0, /1 mission completed/],
@@ -167,8 +220,7 @@ test('the board\'s own verifier answers confined, replay after replay, from a wo
     ['a file larger than any upload, read and dropped', Buffer.alloc(9 << 20, 0x41), 2, /larger than the board takes/],
     ['another won run, after it', replays['player-seed-1'], 0, /1 mission completed/],
   ];
-  const verified = spawnSync(boardBinary, ['--verify-stdin'], { input: framed(...cases.map(([, bytes]) => bytes)), env: {},
-                                                               encoding: 'utf8' });
+  const verified = spawnSync(verifierBinary, [], { input: framed(...cases.map(([, bytes]) => bytes)), env: {}, encoding: 'utf8' });
   assert.equal(verified.signal, null, 'killed, having made a call its filter refuses');
   assert.equal(verified.status, 0, verified.stderr);
   const [ready, ...answers] = verified.stdout.trimEnd().split('\n');
@@ -189,8 +241,8 @@ test('the board\'s own verifier ends where its input holds no frame, having answ
     ['a replay cut short', Buffer.from('1000\nZOZEROZ')],
   ];
   for (const [what, input] of cases) {
-    const verified = spawnSync(boardBinary, ['--verify-stdin'], { input: Buffer.concat([framed(Buffer.alloc(0)), input]), env: {},
-                                                                 encoding: 'utf8' });
+    const verified = spawnSync(verifierBinary, [], { input: Buffer.concat([framed(Buffer.alloc(0)), input]), env: {},
+                                                    encoding: 'utf8' });
     assert.equal(verified.signal, null, what);
     assert.equal(verified.status, 1, what);
     assert.match(verified.stderr, /input broke off, or held no length where one belongs/, what);
