@@ -92,9 +92,9 @@ const int whitePasses = 240;
 // Every rule that looks at the pass's number looks at it modulo one of these
 // periods, so a game whose mission begins a multiple of their least common
 // multiple passes later plays that mission the same, pass for pass.
-constexpr int rulesPeriod =
-    std::lcm(std::lcm(std::lcm(Player::steeringPeriod, Player::spinPeriod), std::lcm(Player::animationPeriod, Player::driftPeriod)),
-             std::lcm(Particle::cellPeriod, Destroyer::creepPeriod));
+constexpr int rulesPeriod = std::lcm(std::lcm(std::lcm(Player::steeringPeriod, Player::spinPeriod),
+                                               std::lcm(Player::animationPeriod, Player::driftPeriod)),
+                                      std::lcm(Particle::cellPeriod, Destroyer::creepPeriod));
 
 // Start-up after the window and the media are up: the first rock, at the top-left corner.
 void giveFirstRock(Game& game);

@@ -108,7 +108,8 @@ private:
 
 }
 
-int verifyReplay(const Replay& replay, std::string& verdict, RunTally* tallied, std::string* digested, bool* byAutopilot)
+int verifyReplay(const Replay& replay, std::string& verdict, RunTally* tallied, std::string* digested,
+                 bool* byAutopilot)
 {
     Playback playback(replay);
     Run run(replay.seed);
