@@ -45,6 +45,12 @@ function respaced(bytes) {
   return Buffer.from(text, 'latin1');
 }
 
+// A won replay whose game line is an advert of 179 characters, not a version.
+function advertised(bytes) {
+  const advert = 'game https://evil.example/free-coins?code=';
+  return Buffer.from(bytes.toString('latin1').replace(/\ngame [^\n]*/, `\n${advert.padEnd(179, 'x')}`), 'latin1');
+}
+
 // The table as the board serves it, every page of it.
 async function wholeTable(board, query = 'board=all') {
   const runs = [];
@@ -127,6 +133,8 @@ async function serveTheApi(t, database) {
       ['a name with a tag letter', 'Ada\u{e0041}', replays['player-seed-5-1'], 400, /U\+E0041, a character that cannot be seen/],
       ['a name of a Hangul filler alone', '\u3164', replays['player-seed-5-1'], 400, /U\+3164, a character that cannot be seen/],
       ['a name of Braille blanks', '\u2800\u2800', replays['player-seed-5-1'], 400, /U\+2800, a character that cannot be seen/],
+      ['an advert where the game names its version', 'Ada', advertised(replays['player-seed-5-1']), 422,
+       /not a replay this game can read: line 2: expected "game VERSION"/],
     ];
     for (const [what, name, body, status, said] of cases) {
       const answer = await upload(board, name, body);
