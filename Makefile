@@ -24,10 +24,10 @@ DEV_PACKAGES = $(PACKAGE_PACKAGES) $(WEB_PACKAGES) libstb-dev libgtest-dev libbe
 	libsdl1.2-compat $(FUZZ_PACKAGES) $(BOARD_PACKAGES)
 
 # What the board needs: Boost's Beast and Asio, JSON, SQLite and PostgreSQL's
-# client, libseccomp for its verifier's system call filter; its tests, a
-# PostgreSQL server to make throwaway clusters of, systemd-analyze to check
-# its unit, and sqlite3 for its benchmark.
-BOARD_PACKAGES = libboost-dev nlohmann-json3-dev libsqlite3-dev libpq-dev libseccomp-dev postgresql systemd sqlite3
+# client, libseccomp for its verifier's system call filter, ICU for what a
+# player's name holds; its tests, a PostgreSQL server to make throwaway
+# clusters of, systemd-analyze to check its unit, and sqlite3 for its benchmark.
+BOARD_PACKAGES = libboost-dev nlohmann-json3-dev libsqlite3-dev libpq-dev libseccomp-dev libicu-dev postgresql systemd sqlite3
 
 # What fuzzing needs: clang with its sanitizers' runtime and libFuzzer.
 FUZZ_PACKAGES = clang libclang-rt-14-dev libfuzzer-14-dev

@@ -20,6 +20,10 @@
 #include <sstream>
 #include <sys/stat.h>
 
+#include <unicode/bytestream.h>
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+
 namespace {
 
 using nlohmann::json;
@@ -108,21 +112,59 @@ struct CharacterRange {
 
 // What a name may not hold: what a terminal or a log would act on, what
 // turns the direction of the text around it (a name that makes its
-// neighbours in the table read backwards), what cannot be seen (two names
-// that look alike and are not), and what breaks a line.
-const char* const unprintable = "the name holds a character that is not printable";
-const char* const turning = "the name holds a character that turns the direction of text";
-const char* const invisible = "the name holds a character that cannot be seen";
+// neighbours in the table read backwards), and what breaks a line.
+const char* const unprintable = "a character that is not printable";
+const char* const turning = "a character that turns the direction of text";
 const CharacterRange refusedCharacters[] = {
     {0x0000, 0x001f, unprintable}, {0x007f, 0x009f, unprintable},
     {0x061c, 0x061c, turning},     {0x200e, 0x200f, turning},     {0x202a, 0x202e, turning}, {0x2066, 0x2069, turning},
-    {0x200b, 0x200d, invisible},   {0x2060, 0x2060, invisible},   {0xfeff, 0xfeff, invisible},
-    {0x2028, 0x2029, "the name holds a line or paragraph separator"},
+    {0x2028, 0x2029, "a line or paragraph separator"},
 };
+
+// What cannot be seen either: a name with it shows as the name without it
+// (two names that look alike and are not), and a name of it alone shows as a
+// blank row. Unicode's default-ignorable characters are asked of ICU; these
+// fillers show as a blank too and are characters of their own in Unicode.
+const char* const invisible = "a character that cannot be seen";
+const CharacterRange blanks[] = {{0x115f, 0x1160, ""}, {0x2800, 0x2800, ""}, {0x3164, 0x3164, ""}, {0xffa0, 0xffa0, ""}};
 
 // Unicode's spaces: a name of them alone is no name.
 const CharacterRange spaces[] = {{0x0020, 0x0020, ""}, {0x00a0, 0x00a0, ""}, {0x1680, 0x1680, ""}, {0x2000, 0x200a, ""},
                                  {0x202f, 0x202f, ""}, {0x205f, 0x205f, ""}, {0x3000, 0x3000, ""}};
+
+// The code points of UTF-8 text; false for what is not valid UTF-8 (a
+// byte out of place, a code point written longer than it needs, a surrogate).
+bool decodeUtf8(const std::string& text, std::u32string& code)
+{
+    code.clear();
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const int length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xe ? 3 : (c >> 3) == 0x1e ? 4 : 0;
+        if (length == 0 || i + length > text.size())
+            return false;
+        char32_t point = length == 1 ? c : c & (0xff >> (length + 1));
+        for (int k = 1; k < length; ++k) {
+            const unsigned char next = static_cast<unsigned char>(text[i + k]);
+            if ((next >> 6) != 0x2)
+                return false;
+            point = point << 6 | (next & 0x3f);
+        }
+        const char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (point < smallest[length] || point > 0x10ffff || (point >= 0xd800 && point <= 0xdfff))
+            return false;
+        code += point;
+        i += length;
+    }
+    return true;
+}
+
+// A character as Unicode names its number: U+00AD.
+std::string codePointName(char32_t c)
+{
+    char name[16];
+    std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(c));
+    return name;
+}
 
 bool endsWith(const std::string& text, const std::string& ending)
 {
@@ -274,40 +316,41 @@ bool readTarget(const std::string& target, std::string& path, std::map<std::stri
     return true;
 }
 
-std::string wrongName(const std::string& name)
+std::string wrongName(const std::string& typed)
 {
-    if (name.empty())
+    if (typed.empty())
         return "a name is needed: ?name=YOUR NAME";
-    size_t characters = 0;
+    // Read as it will be stored and shown.
+    std::u32string code;
+    if (!decodeUtf8(typed, code) || !decodeUtf8(storedName(typed), code))
+        return "the name is not valid UTF-8";
     bool spacesAlone = true;
-    for (size_t i = 0; i < name.size(); ++characters) {
-        const unsigned char c = static_cast<unsigned char>(name[i]);
-        const int length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xe ? 3 : (c >> 3) == 0x1e ? 4 : 0;
-        if (length == 0 || i + length > name.size())
-            return "the name is not valid UTF-8";
-        unsigned code = length == 1 ? c : c & (0xff >> (length + 1));
-        for (int k = 1; k < length; ++k) {
-            const unsigned char next = static_cast<unsigned char>(name[i + k]);
-            if ((next >> 6) != 0x2)
-                return "the name is not valid UTF-8";
-            code = code << 6 | (next & 0x3f);
-        }
-        const unsigned smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (code < smallest[length] || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
-            return "the name is not valid UTF-8";
-        for (const CharacterRange& refused : refusedCharacters)
-            if (code >= refused.first && code <= refused.last)
-                return refused.why;
-        spacesAlone = spacesAlone && std::any_of(std::begin(spaces), std::end(spaces), [code](const CharacterRange& space) {
-                          return code >= space.first && code <= space.last;
-                      });
-        i += length;
+    for (const char32_t c : code) {
+        const auto holds = [c](const CharacterRange& range) { return c >= range.first && c <= range.last; };
+        const CharacterRange* refused = std::find_if(std::begin(refusedCharacters), std::end(refusedCharacters), holds);
+        if (refused != std::end(refusedCharacters))
+            return "the name holds " + codePointName(c) + ", " + refused->why;
+        if (u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_DEFAULT_IGNORABLE_CODE_POINT) ||
+            std::any_of(std::begin(blanks), std::end(blanks), holds))
+            return "the name holds " + codePointName(c) + ", " + invisible;
+        spacesAlone = spacesAlone && std::any_of(std::begin(spaces), std::end(spaces), holds);
     }
-    if (characters > 24)
+    if (code.size() > 24)
         return "the name is longer than 24 characters";
     if (spacesAlone)
         return "a name needs more than spaces";
     return "";
+}
+
+std::string storedName(const std::string& typed)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+    std::string stored;
+    icu::StringByteSink<std::string> sink(&stored);
+    if (U_SUCCESS(status))
+        nfc->normalizeUTF8(0, icu::StringPiece(typed.data(), static_cast<int32_t>(typed.size())), sink, nullptr, status);
+    return U_SUCCESS(status) ? stored : typed;
 }
 
 std::optional<Response> refuseUpload(const Request& request)
@@ -350,7 +393,7 @@ Response storeUpload(const Request& request, const Verification& verification, S
         return errorResponse(422, "the replay completes no mission: " + check.said);
 
     NewRun n;
-    n.run.name = request.query.at("name");
+    n.run.name = storedName(request.query.at("name"));
     n.run.time = check.missionTime;
     n.run.missionPass = check.missionPass;
     n.run.seed = check.seed;

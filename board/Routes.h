@@ -46,10 +46,17 @@ Response errorResponse(int status, const std::string& message);
 bool readTarget(const std::string& target, std::string& path, std::map<std::string, std::string>& query,
                 std::string& why);
 
-// A player's name as the board takes it: 1 to 24 characters of valid UTF-8,
-// none of them a control character, a character that turns the direction of
-// text, an invisible one or a line separator, and not spaces alone. Why not, or empty.
-std::string wrongName(const std::string& name);
+// A player's name as the board takes it: 1 to 24 characters of valid UTF-8
+// once stored, none of them a control character, a character that turns the
+// direction of text, one that cannot be seen (Unicode's default-ignorable
+// characters and the blank fillers) or a line separator, and not spaces
+// alone. Why not, naming the character refused, or empty.
+std::string wrongName(const std::string& typed);
+
+// A valid name as the board stores, shows and compares it: in Unicode's
+// composed form (NFC), so that a name typed with a letter and its accent as
+// one character or as two is one name.
+std::string storedName(const std::string& typed);
 
 // POST /api/runs?name=NAME: what is refused before the replay is verified
 // (a page of another site sending it, the name); nothing where the upload may go on.

@@ -106,6 +106,24 @@ Read nextLine(std::FILE* in, Line& line, std::string& error)
     return Read::line;
 }
 
+// A version as the game names its own (1.0.0): up to three numbers of up to
+// four digits with dots between them. The word is shown beside the run on
+// the board's table, so it may be nothing else: not a link, not an advert.
+bool gameVersionWord(const std::string& word)
+{
+    int numbers = 1, digits = 0;
+    for (char c : word) {
+        if (c == '.') {
+            if (digits == 0 || ++numbers > 3)
+                return false;
+            digits = 0;
+        } else if (c < '0' || c > '9' || ++digits > 4) {
+            return false;
+        }
+    }
+    return digits > 0;
+}
+
 bool readHex32(const std::string& word, uint32_t& value)
 {
     if (word.size() != 8)
@@ -337,8 +355,9 @@ bool readReplay(std::FILE* in, Replay& replay, std::string& error)
 
     if (!headerLine("\"game VERSION\""))
         return false;
-    if (line.words.size() != 2 || line.words[0] != "game")
-        return fault("\"game VERSION\", the version of the game that recorded it");
+    if (line.words.size() != 2 || line.words[0] != "game" || !gameVersionWord(line.words[1]))
+        return fault("\"game VERSION\", the version of the game that recorded it, up to three numbers of up to four "
+                     "digits with dots between them, such as " ZOZEROZ_VERSION);
     replay.gameVersion = line.words[1];
 
     if (!headerLine("\"seed NUMBER\""))

@@ -75,6 +75,8 @@ std::string missionTime(int passes);
 
 struct Replay {
     int version = 0;
+    // The version of the game that recorded the run, as it names its own:
+    // up to three numbers of up to four digits with dots between them.
     std::string gameVersion;
     unsigned seed = 0;
     RunFacts facts;

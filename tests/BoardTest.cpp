@@ -77,6 +77,21 @@ TEST(BoardRoutes, ANameIsOneToTwentyFourPrintableCharactersThatAreNotAllSpaces)
         {"A\xe2\x80\x8d", "cannot be seen"},
         {"A\xe2\x81\xa0", "cannot be seen"},
         {"\xef\xbb\xbf" "Ada", "cannot be seen"},
+        {"A\xe2\x80\x8b" "da", "U+200B, a character that cannot be seen"},
+        {"Ada\xc2\xad", "U+00AD, a character that cannot be seen"},
+        {"Ada\xe2\x81\xa2", "U+2062, a character that cannot be seen"},
+        {"Ada\xcd\x8f", "U+034F, a character that cannot be seen"},
+        {"Ada\xe1\xa0\x8e", "U+180E, a character that cannot be seen"},
+        {"Ada\xef\xb8\x8f", "U+FE0F, a character that cannot be seen"},
+        {"Ada\xf3\xa0\x81\x81", "U+E0041, a character that cannot be seen"},
+        {"\xe3\x85\xa4", "U+3164, a character that cannot be seen"},
+        {"\xe1\x85\x9f\xe1\x85\xa0", "U+115F, a character that cannot be seen"},
+        {"A\xe1\x85\xa0", "U+1160, a character that cannot be seen"},
+        {"\xe2\xa0\x80\xe2\xa0\x80", "U+2800, a character that cannot be seen"},
+        {"\xef\xbe\xa0", "U+FFA0, a character that cannot be seen"},
+        {"Ada\x1b[31m", "U+001B, a character that is not printable"},
+        {"\xe2\x80\xae" "adA", "U+202E, a character that turns the direction of text"},
+        {"Ada\xe2\x80\xa8", "U+2028, a line or paragraph separator"},
         {" ", "more than spaces"},
         {"   ", "more than spaces"},
         {"\xc2\xa0", "more than spaces"},
@@ -85,7 +100,32 @@ TEST(BoardRoutes, ANameIsOneToTwentyFourPrintableCharactersThatAreNotAllSpaces)
         {"\xe2\x80\xaf\xe2\x81\x9f\xe3\x80\x80", "more than spaces"},
     };
     for (const Case& c : bad)
-        EXPECT_NE(std::string::npos, wrongName(c.name).find(c.why)) << c.why;
+        EXPECT_NE(std::string::npos, wrongName(c.name).find(c.why)) << c.why << ": " << wrongName(c.name);
+}
+
+TEST(BoardRoutes, ANameIsStoredComposedSoThatEitherSpellingOfAnAccentIsOneName)
+{
+    struct Case {
+        const char* typed;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"Jos\xc3\xa9", "Jos\xc3\xa9"},
+        {"Jose\xcc\x81", "Jos\xc3\xa9"},
+        {"A\xcc\x8a" "da", "\xc3\x85" "da"},
+        {"\xe1\x84\x92\xe1\x85\xa1\xe1\x86\xab", "\xed\x95\x9c"},
+        {"Ada Lovelace", "Ada Lovelace"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ("", wrongName(c.typed)) << c.typed;
+        EXPECT_EQ(c.stored, storedName(c.typed)) << c.typed;
+    }
+    // Counted as stored: 24 letters, each typed with its accent apart, are 24 characters.
+    std::string accented;
+    for (int i = 0; i < 24; ++i)
+        accented += "e\xcc\x81";
+    EXPECT_EQ("", wrongName(accented));
+    EXPECT_NE("", wrongName(accented + "e"));
 }
 
 TEST(BoardRoutes, Sha256GivesTheStandardDigests)

@@ -503,6 +503,13 @@ TEST(Replay, BrokenFilesAreRefusedWithTheLineAndWhatWasExpected)
     olderKey.replace(olderKey.find(" down return "), 13, " down start ");
     const std::string noEnd = older.substr(0, older.rfind("end "));
     const std::string mission = "mission 30 20\n";
+    // The file with another word where the game names its version.
+    const auto recordedBy = [&good](const std::string& version) {
+        std::string text = good;
+        const size_t game = text.find("\ngame ") + 6;
+        return text.replace(game, text.find('\n', game) - game, version);
+    };
+    const char* const versionExpected = "line 2: expected \"game VERSION\", the version of the game that recorded it";
     const Case cases[] = {
         {"empty", "", "line 1: expected the first line"},
         {"wrong magic", "ZOZEROZ-SAVE 1\ngame 1.0.0\nseed 1\nend 0 escape 0 0 0\n", "this is not a replay file"},
@@ -532,11 +539,31 @@ TEST(Replay, BrokenFilesAreRefusedWithTheLineAndWhatWasExpected)
          "line 4: expected an event"},
         {"a mission past the next checksum", header + "mission 500 400\n", "expected the checksum of pass 60 before"},
         {"an end past every pass a run may have", header + "end 1073741825 escape 0 0 0\n", "\"end PASSES HOW"},
+        {"an advert for a version", recordedBy("https://evil.example/free-coins?" + std::string(140, 'x')), versionExpected},
+        {"a version of four numbers", recordedBy("1.0.0.0"), versionExpected},
+        {"a number of five digits", recordedBy("10000.0"), versionExpected},
+        {"a number missing between dots", recordedBy("1..0"), versionExpected},
+        {"a dot at the end", recordedBy("1.0."), versionExpected},
+        {"a dot at the start", recordedBy(".1"), versionExpected},
+        {"a letter before the numbers", recordedBy("v1.0.0"), versionExpected},
+        {"two words", recordedBy("1.0.0 beta"), versionExpected},
     };
     for (const Case& c : cases) {
         std::string verdict;
         EXPECT_EQ(2, verifyText(c.text, verdict)) << c.name;
         EXPECT_NE(std::string::npos, verdict.find(c.said)) << c.name << ": " << verdict;
+    }
+}
+
+TEST(Replay, AFileRecordedByAnyVersionOfUpToThreeNumbersOfUpToFourDigitsIsRead)
+{
+    const std::string good = recordedRun(5, 200);
+    for (const char* version : {ZOZEROZ_VERSION, "1", "0.9", "2026.12.31", "9999.9999.9999", "01.0.0"}) {
+        std::string text = good;
+        const size_t game = text.find("\ngame ") + 6;
+        text.replace(game, text.find('\n', game) - game, version);
+        std::string verdict;
+        EXPECT_EQ(0, verifyText(text, verdict)) << version << ": " << verdict;
     }
 }
 

@@ -45,6 +45,12 @@ function respaced(bytes) {
   return Buffer.from(text, 'latin1');
 }
 
+// A won replay whose game line is an advert of 179 characters, not a version.
+function advertised(bytes) {
+  const advert = 'game https://evil.example/free-coins?code=';
+  return Buffer.from(bytes.toString('latin1').replace(/\ngame [^\n]*/, `\n${advert.padEnd(179, 'x')}`), 'latin1');
+}
+
 // The table as the board serves it, every page of it.
 async function wholeTable(board, query = 'board=all') {
   const runs = [];
@@ -121,6 +127,14 @@ async function serveTheApi(t, database) {
       ['a name too long', 'A'.repeat(25), replays['player-seed-5-1'], 400, /longer than 24 characters/],
       ['no name', '', replays['player-seed-5-1'], 400, /a name is needed/],
       ['a name with a control character', 'Ada\u001b[31m', replays['player-seed-5-1'], 400, /not printable/],
+      ['a name with a soft hyphen, which shows as none', 'Ada\u00ad', replays['player-seed-5-1'], 400,
+       /the name holds U\+00AD, a character that cannot be seen/],
+      ['a name with a variation selector', 'Ada\ufe0f', replays['player-seed-5-1'], 400, /U\+FE0F, a character that cannot be seen/],
+      ['a name with a tag letter', 'Ada\u{e0041}', replays['player-seed-5-1'], 400, /U\+E0041, a character that cannot be seen/],
+      ['a name of a Hangul filler alone', '\u3164', replays['player-seed-5-1'], 400, /U\+3164, a character that cannot be seen/],
+      ['a name of Braille blanks', '\u2800\u2800', replays['player-seed-5-1'], 400, /U\+2800, a character that cannot be seen/],
+      ['an advert where the game names its version', 'Ada', advertised(replays['player-seed-5-1']), 422,
+       /not a replay this game can read: line 2: expected "game VERSION"/],
     ];
     for (const [what, name, body, status, said] of cases) {
       const answer = await upload(board, name, body);
@@ -138,6 +152,12 @@ async function serveTheApi(t, database) {
     const named = await upload(board, markup, replays['player-seed-5-2']);
     assert.equal(named.status, 201, JSON.stringify(named.body));
     assert.equal((await getJson(board, `api/runs/${named.body.id}`)).body.name, markup);
+    // A name typed with its accent apart is stored composed, as the same name typed with it.
+    const accented = await upload(board, 'Jose\u0301', replays['player-seed-5-1']);
+    assert.equal(accented.status, 201, JSON.stringify(accented.body));
+    assert.equal(accented.body.name, 'Jos\u00e9');
+    assert.equal((await getJson(board, `api/runs/${accented.body.id}`)).body.name, 'Jos\u00e9');
+    assert.ok((await wholeTable(board)).some((run) => run.id === accented.body.id && run.name === 'Jos\u00e9'));
     assert.equal(await rawRequest(board, 'GET /%E0%A4%A HTTP/1.1\r\nHost: b\r\nConnection: close\r\n\r\n'), 400);
     assert.equal(await rawRequest(board, 'GET /play/../../etc/passwd HTTP/1.1\r\nHost: b\r\nConnection: close\r\n\r\n'), 403);
     assert.equal(await rawRequest(board, 'GET /play/%2e%2e/%2e%2e/etc/passwd HTTP/1.1\r\nHost: b\r\nConnection: close\r\n\r\n'), 403);

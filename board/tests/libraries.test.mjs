@@ -19,7 +19,7 @@ function librariesOf(program) {
   return { needed, loaded };
 }
 
-test('the verifier loads none of SDL\'s libraries, nor the board\'s databases\' clients', () => {
+test('the verifier loads none of SDL\'s libraries, nor the board\'s databases\' clients, nor its Unicode library', () => {
   const { needed, loaded } = librariesOf(verifierBinary);
   assert.ok(needed.some((name) => name.startsWith('libseccomp.')), `its filter's library among ${needed.join(', ')}`);
   const forbidden = [
@@ -30,6 +30,7 @@ test('the verifier loads none of SDL\'s libraries, nor the board\'s databases\' 
     ['SQLite', /^libsqlite3\./],
     ['PostgreSQL\'s client', /^libpq\./],
     ['Boost', /^libboost_/],
+    ['ICU', /^libicu/],
   ];
   const found = forbidden.filter(([, name]) => loaded.some((library) => name.test(library))).map(([what]) => what);
   assert.deepEqual(found, [], `it names ${needed.join(', ')} and loads ${loaded.length} libraries`);
