@@ -18,9 +18,6 @@ using tcp = boost::asio::ip::tcp;
 
 namespace {
 
-// The largest request header the board reads.
-const unsigned headerLimit = 8 * 1024;
-
 // An address as the board compares it: an IPv4-mapped IPv6 address is its
 // IPv4 address. False where the text is no address.
 bool readAddress(const std::string& text, boost::asio::ip::address& address)
@@ -71,6 +68,24 @@ Response guarded(WorkerSlot& slot, Route route)
 bool hasHeader(const Response& r, const std::string& name)
 {
     return std::any_of(r.headers.begin(), r.headers.end(), [&](const auto& header) { return header.first == name; });
+}
+
+// The transfer codings a request names, in order, over every Transfer-Encoding it sends.
+std::vector<std::string> transferCodings(const http::request<http::string_body>& message)
+{
+    std::vector<std::string> codings;
+    for (auto [field, end] = message.equal_range(http::field::transfer_encoding); field != end; ++field)
+        for (const beast::string_view coding : http::token_list(field->value()))
+            codings.emplace_back(coding);
+    return codings;
+}
+
+Response tooManyUploads(int retryAfter)
+{
+    Response r =
+        errorResponse(429, "too many uploads from this address; try again in " + std::to_string(retryAfter) + " s");
+    r.headers.push_back({"Retry-After", std::to_string(retryAfter)});
+    return r;
 }
 
 }
@@ -159,11 +174,17 @@ UploadCounter::Bucket& UploadCounter::bucketOf(const std::string& key)
 
 bool UploadCounter::take(const std::string& address, int& retryAfter)
 {
-    Bucket& b = bucketOf(addressBucket(address));
-    if (b.tokens >= 1) {
-        b.tokens -= 1;
+    if (!mayTake(address, retryAfter))
+        return false;
+    bucketOf(addressBucket(address)).tokens -= 1;
+    return true;
+}
+
+bool UploadCounter::mayTake(const std::string& address, int& retryAfter)
+{
+    const Bucket& b = bucketOf(addressBucket(address));
+    if (b.tokens >= 1)
         return true;
-    }
     retryAfter = static_cast<int>((1 - b.tokens) * 60 / perMinute) + 1;
     return false;
 }
@@ -180,7 +201,8 @@ void UploadCounter::giveBack(const std::string& address)
 class BoardServer::Session : public std::enable_shared_from_this<Session> {
 public:
     Session(BoardServer& board, tcp::socket socket, std::string peer, std::string bucket)
-        : board(board), stream(std::move(socket)), peer(std::move(peer)), bucket(std::move(bucket))
+        : board(board), stream(std::move(socket)), buffer(board.settings.headerLimit), peer(std::move(peer)),
+          bucket(std::move(bucket))
     {
         ++board.sessions;
         ++board.connectionsFrom[this->bucket];
@@ -189,6 +211,7 @@ public:
 
     ~Session()
     {
+        releaseBody();
         board.open.erase(this);
         --board.sessions;
         const auto found = board.connectionsFrom.find(bucket);
@@ -205,7 +228,7 @@ public:
         head = false;
         lingering = false;
         parser.emplace();
-        parser->header_limit(headerLimit);
+        parser->header_limit(static_cast<std::uint32_t>(board.settings.headerLimit));
         // Whether a body may follow, and how long, is decided on its header.
         // (Not boost::none: Boost 1.74's parser takes that for a limit below every length.)
         parser->body_limit(std::numeric_limits<std::uint64_t>::max());
@@ -231,6 +254,8 @@ private:
 
     BoardServer& board;
     beast::tcp_stream stream;
+    // What is read and not yet parsed: a header, a chunk's line or a trailer
+    // at most (headerLimit), as every body's bytes are taken as they come.
     beast::flat_buffer buffer;
     std::optional<http::request_parser<http::string_body>> parser;
     // The connection's own address, and what its connections are counted under.
@@ -242,6 +267,13 @@ private:
     bool head = false;
     // The request was refused before it was read whole: what follows is dropped.
     bool lingering = false;
+    // The bytes of requestBudget this request's body holds.
+    size_t bodyHeld = 0;
+    // The request as the routes read it, taken from its header before its
+    // body, so that no field of a chunked body's trailer counts as the
+    // header's; and why its target cannot be read, where it cannot.
+    Request received;
+    std::string unreadable;
 
     // The client closed, went quiet past its deadline, or the board closed the connection.
     static bool gone(beast::error_code ec)
@@ -258,16 +290,43 @@ private:
             return close();
         if (ec)
             return refuse(ec);
-        const http::verb method = parser->get().method();
+        const http::request<http::string_body>& message = parser->get();
+        const http::verb method = message.method();
         head = method == http::verb::head;
+        received = Request();
+        unreadable.clear();
+        readRequest(message);
+        // A body ends where chunked says or where its length does. One sent
+        // in any other coding has no end the board can find: what the client
+        // meant for its body would be read as its next request.
+        const std::vector<std::string> codings = transferCodings(message);
+        if (!codings.empty() && !parser->chunked())
+            return refuseUnread(errorResponse(400, "the request's body is in a transfer coding that does not end in "
+                                                   "chunked, and cannot be told from what follows it"));
+        if (codings.size() > 1)
+            return refuseUnread(errorResponse(501, "the board reads a body in no transfer coding but chunked"));
         const uint64_t length = parser->content_length().value_or(0);
         if (method == http::verb::post) {
             // Only an upload carries a body, and only so long.
             if (length > uploadLimit)
                 return refuse(http::error::body_limit);
+            if (std::optional<Response> refused = refusedOnHeader())
+                return refuseUnread(std::move(*refused));
+            const size_t holds = parser->chunked() ? uploadLimit : static_cast<size_t>(length);
+            if (board.heldBodies + holds > board.settings.requestBudget) {
+                Response r =
+                    errorResponse(503, "the board is reading as many uploads as it can at once; try again shortly");
+                r.headers.push_back({"Retry-After", "5"});
+                return refuseUnread(std::move(r));
+            }
+            bodyHeld = holds;
+            board.heldBodies += holds;
             parser->body_limit(uploadLimit);
-            return http::async_read(stream, buffer, *parser,
-                                    [self = shared_from_this()](beast::error_code ec, size_t) { self->onBody(ec); });
+            // A client that waits to hear its body is wanted hears it, and
+            // its body is read within the same deadline.
+            if (beast::iequals(message[http::field::expect], "100-continue"))
+                return sendContinue();
+            return readBody();
         }
         if (length > 0 || parser->chunked()) {
             keepAlive = false;
@@ -276,6 +335,43 @@ private:
                 return send(errorResponse(400, "a GET or HEAD request carries no body"));
         }
         handle();
+    }
+
+    // What an upload is refused for on its header alone (its page, its name,
+    // its address's uploads), so that its client need not send the body.
+    // The same is asked again once the body is read.
+    std::optional<Response> refusedOnHeader()
+    {
+        if (!unreadable.empty() || received.path != "/api/runs")
+            return std::nullopt;
+        if (std::optional<Response> refused = refuseUpload(received))
+            return refused;
+        int retryAfter = 0;
+        if (!board.uploads.mayTake(received.address, retryAfter))
+            return tooManyUploads(retryAfter);
+        return std::nullopt;
+    }
+
+    void sendContinue()
+    {
+        auto interim = std::make_shared<http::response<http::empty_body>>(http::status::continue_, 11);
+        http::async_write(stream, *interim, [self = shared_from_this(), interim](beast::error_code ec, size_t) {
+            if (ec)
+                return self->close();
+            self->readBody();
+        });
+    }
+
+    void readBody()
+    {
+        http::async_read(stream, buffer, *parser,
+                         [self = shared_from_this()](beast::error_code ec, size_t) { self->onBody(ec); });
+    }
+
+    void releaseBody()
+    {
+        board.heldBodies -= bodyHeld;
+        bodyHeld = 0;
     }
 
     void onBody(beast::error_code ec)
@@ -291,24 +387,32 @@ private:
     // and what it still sends is read and dropped before the connection closes.
     void refuse(beast::error_code ec)
     {
-        keepAlive = false;
-        lingering = true;
+        const std::string most = " than the board takes (" + std::to_string(board.settings.headerLimit >> 10) + " KiB)";
         if (ec == http::error::body_limit)
-            return send(errorResponse(413, "the replay is larger than the board takes (" +
-                                               std::to_string(uploadLimit >> 20) + " MiB)"));
-        if (ec == http::error::header_limit)
-            return send(errorResponse(431, "the request's headers are larger than the board takes (" +
-                                               std::to_string(headerLimit >> 10) + " KiB)"));
-        send(errorResponse(400, "the request cannot be read: " + ec.message()));
+            return refuseUnread(errorResponse(413, "the replay is larger than the board takes (" +
+                                                       std::to_string(uploadLimit >> 20) + " MiB)"));
+        if (ec == http::error::header_limit || (ec == http::error::buffer_overflow && !parser->is_header_done()))
+            return refuseUnread(errorResponse(431, "the request's headers are larger" + most));
+        // The buffer is full, with the header read: a chunk's line or the
+        // trailer has gone on past what the board holds of either.
+        if (ec == http::error::buffer_overflow)
+            return refuseUnread(
+                errorResponse(400, "a chunk's line or the trailer of the request's body is longer" + most));
+        refuseUnread(errorResponse(400, "the request cannot be read: " + ec.message()));
     }
 
-    void handle()
+    void refuseUnread(Response r)
     {
-        stream.expires_never();
-        http::request<http::string_body> message = parser->release();
-        keepAlive = !lingering && message.keep_alive() && !board.stopping;
-        Request request;
-        request.method = std::string(message.method_string());
+        keepAlive = false;
+        lingering = true;
+        send(std::move(r));
+    }
+
+    // The request's header as the routes read it, into `received`; why its
+    // target cannot be read, where it cannot, into `unreadable`.
+    void readRequest(const http::request<http::string_body>& message)
+    {
+        received.method = std::string(message.method_string());
         // A header sent more than once, as one list.
         const auto joined = [&message](beast::string_view name) {
             std::string all;
@@ -316,18 +420,26 @@ private:
                 all += (all.empty() ? "" : ",") + std::string(field->value());
             return all;
         };
-        request.address = clientAddress(peer, joined("X-Forwarded-For"), board.settings.trustedProxy);
+        received.address = clientAddress(peer, joined("X-Forwarded-For"), board.settings.trustedProxy);
         if (message.find(http::field::origin) != message.end())
-            request.origin = std::string(message[http::field::origin]);
-        request.host = std::string(message[http::field::host]);
-        request.acceptEncoding = joined("Accept-Encoding");
-        request.ifNoneMatch = joined("If-None-Match");
-        request.ifModifiedSince = std::string(message[http::field::if_modified_since]);
-        std::string why;
-        if (!readTarget(std::string(message.target()), request.path, request.query, why))
-            return send(errorResponse(400, why));
-        request.body = std::move(message.body());
-        route(std::move(request));
+            received.origin = std::string(message[http::field::origin]);
+        received.host = std::string(message[http::field::host]);
+        received.acceptEncoding = joined("Accept-Encoding");
+        received.ifNoneMatch = joined("If-None-Match");
+        received.ifModifiedSince = std::string(message[http::field::if_modified_since]);
+        if (!readTarget(std::string(message.target()), received.path, received.query, unreadable) && unreadable.empty())
+            unreadable = "the request's target cannot be read";
+    }
+
+    void handle()
+    {
+        stream.expires_never();
+        http::request<http::string_body> message = parser->release();
+        keepAlive = !lingering && message.keep_alive() && !board.stopping;
+        if (!unreadable.empty())
+            return send(errorResponse(400, unreadable));
+        received.body = std::move(message.body());
+        route(std::move(received));
     }
 
     void route(Request request)
@@ -366,12 +478,8 @@ private:
         if (std::optional<Response> refused = refuseUpload(request))
             return send(std::move(*refused));
         int retryAfter = 0;
-        if (!board.uploads.take(request.address, retryAfter)) {
-            Response r = errorResponse(429, "too many uploads from this address; try again in " +
-                                                std::to_string(retryAfter) + " s");
-            r.headers.push_back({"Retry-After", std::to_string(retryAfter)});
-            return send(std::move(r));
-        }
+        if (!board.uploads.take(request.address, retryAfter))
+            return send(tooManyUploads(retryAfter));
         // An upload's moment is when it arrived, not when a verifier got to
         // it: a run uploaded before midnight is that day's, however long the queue.
         const std::string arrived = utcNow();
@@ -425,6 +533,8 @@ private:
 
     void send(Response r)
     {
+        // The request's body is verified, or was never read: it is held no longer.
+        releaseBody();
         // Every answer being written is held in memory until its client has
         // taken it: past the budget, a client that reads slowly gets a short refusal instead.
         if (!head && board.heldBytes + r.body.size() > board.settings.responseBudget) {
@@ -477,11 +587,12 @@ private:
     void dropMore()
     {
         buffer.consume(buffer.size());
-        stream.async_read_some(buffer.prepare(65536), [self = shared_from_this()](beast::error_code ec, size_t) {
-            if (ec)
-                return self->close();
-            self->dropMore();
-        });
+        stream.async_read_some(buffer.prepare(buffer.max_size()),
+                               [self = shared_from_this()](beast::error_code ec, size_t) {
+                                   if (ec)
+                                       return self->close();
+                                   self->dropMore();
+                               });
     }
 
     void close()

@@ -42,6 +42,15 @@ struct BoardSettings {
     // Bytes of answers the board holds at once for clients still reading
     // them; an answer beyond it is refused with a 503.
     size_t responseBudget = 64u << 20;
+    // The largest request header the board reads; also the largest line of a
+    // chunked body (a chunk's size and extensions) and the largest trailer,
+    // which the board must hold whole before it can read them. Each
+    // connection's buffer holds no more.
+    size_t headerLimit = 8 * 1024;
+    // Bytes of upload bodies the board holds at once, read or being read
+    // (a chunked one counted at the most an upload may be); an upload
+    // beyond it is refused with a 503 on its header.
+    size_t requestBudget = 64u << 20;
     // Uploads one address may make a minute, counted in memory.
     int uploadsPerMinute = 30;
     // A reverse proxy in front of the board: for its connections alone, the
@@ -81,6 +90,10 @@ public:
     // True where the address may upload now, and one upload is spent;
     // otherwise, the seconds to wait.
     bool take(const std::string& address, int& retryAfter);
+
+    // True where the address could upload now, spending nothing: an upload
+    // refused on its header is told so before its body is sent.
+    bool mayTake(const std::string& address, int& retryAfter);
 
     // An upload spent but never verified (the queue was full) is given back.
     void giveBack(const std::string& address);
@@ -140,6 +153,8 @@ private:
     std::unordered_map<std::string, int> connectionsFrom;
     // Bytes of answers being written.
     size_t heldBytes = 0;
+    // Bytes of upload bodies held (requestBudget).
+    size_t heldBodies = 0;
     std::set<Session*> open;
     bool stopping = false;
     bool acceptFailing = false;

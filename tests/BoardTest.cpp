@@ -562,6 +562,19 @@ TEST(BoardUploads, AnAddressSpendsItsUploadsAndGetsBackOneThatWasNeverVerified)
     EXPECT_FALSE(counter.take("192.0.2.7", retryAfter));
 }
 
+TEST(BoardUploads, AnUploadAskedAboutOnItsHeaderSpendsNothing)
+{
+    UploadCounter counter(1);
+    int retryAfter = 0;
+    EXPECT_TRUE(counter.mayTake("192.0.2.7", retryAfter));
+    EXPECT_TRUE(counter.mayTake("192.0.2.7", retryAfter)) << "asking twice spends nothing";
+    EXPECT_TRUE(counter.take("192.0.2.7", retryAfter));
+    EXPECT_FALSE(counter.mayTake("192.0.2.7", retryAfter)) << "the one upload is spent";
+    EXPECT_GE(retryAfter, 1);
+    EXPECT_LE(retryAfter, 61);
+    EXPECT_FALSE(counter.take("192.0.2.7", retryAfter));
+}
+
 TEST(BoardUploads, AnIpv6AddressCountsByItsSlash64AndAMappedIpv4AddressAsItself)
 {
     struct Case {

@@ -327,3 +327,173 @@ test('the board\'s pages and the browser build\'s carry a policy that runs only 
   const error = await fetch(`${board.url}api/runs/nothing`);
   assert.equal(error.headers.get('referrer-policy'), 'no-referrer');
 });
+
+// The board's resident memory, in bytes.
+function residentBytes(target) {
+  return Number(/VmRSS:\s+(\d+) kB/.exec(readFileSync(`/proc/${target.child.pid}/status`, 'utf8'))[1]) * 1024;
+}
+
+// Sends `first`, then `filler` over and over, 32 MiB of it at most (as fast
+// as the board takes it), and resolves to what the board answered and the
+// most its resident memory grew by while it came.
+async function endless(target, first, filler) {
+  const socket = await connection(target);
+  const before = residentBytes(target);
+  let answered = '', grown = 0, closed = false;
+  const watching = setInterval(() => { grown = Math.max(grown, residentBytes(target) - before); }, 20);
+  socket.on('data', (chunk) => { answered += chunk; });
+  socket.on('error', () => {});
+  const ended = new Promise((done) => socket.on('close', () => { closed = true; done(); }));
+  const piece = Buffer.from(filler.repeat(Math.ceil(65536 / filler.length)));
+  socket.write(first);
+  for (let sent = 0; sent < 32 << 20 && !closed; sent += piece.length) {
+    if (!socket.write(piece)) await Promise.race([new Promise((done) => socket.once('drain', done)), ended]);
+  }
+  if (!closed) socket.end();
+  await ended;
+  clearInterval(watching);
+  grown = Math.max(grown, residentBytes(target) - before);
+  return { answered, grown };
+}
+
+test('a header, a chunk\'s line or a trailer that never ends is refused, and the board holds no more of it than its limit', async () => {
+  const chunked = 'POST /api/runs?name=Ada HTTP/1.1\r\nHost: b\r\nTransfer-Encoding: chunked\r\n\r\n';
+  // What is sent first, what follows it without end, the status and the words.
+  const cases = [
+    ['a header', 'POST /api/runs?name=Ada HTTP/1.1\r\nHost: b\r\nX-Long: ', 'a', 431, /headers are larger than the board takes \(8 KiB\)/],
+    ['a chunk\'s line', `${chunked}1`, ';a=b', 400, /chunk's line or the trailer .* longer than the board takes \(8 KiB\)/],
+    ['a chunk\'s line after a chunk', `${chunked}5\r\nhello\r\n1`, ';a=b', 400, /chunk's line or the trailer/],
+    ['a trailer', `${chunked}5\r\nhello\r\n0\r\nX-Trailer: `, 'a', 400, /chunk's line or the trailer/],
+    ['one trailer field after another', `${chunked}0\r\n`, 'X-Trailer: a\r\n', 400, /chunk's line or the trailer/],
+  ];
+  for (const [what, first, filler, status, said] of cases) {
+    const { answered, grown } = await endless(board, first, filler);
+    assert.ok(grown < 16 << 20, `${what}: the board grew by ${grown >> 20} MiB`);
+    const [answer] = readAnswers(Buffer.from(answered, 'latin1'));
+    assert.equal(answer?.status, status, `${what}: ${answered}`);
+    assert.match(answer.body, said, what);
+    assert.equal(answer.headers.connection, 'close', what);
+  }
+  assert.equal((await getJson(board, 'health')).status, 200);
+});
+
+test('a body in a transfer coding that does not end in chunked is refused, and what it carries is never read as a request', async () => {
+  const smuggled = 'GET /api/runs/424242 HTTP/1.1\r\nHost: b\r\n\r\n';
+  // The method, the Transfer-Encoding fields (and any other), the status and the words.
+  const cases = [
+    ['POST', ['Transfer-Encoding: gzip'], 400, /does not end in chunked/],
+    ['POST', ['Transfer-Encoding: chunked, gzip'], 400, /does not end in chunked/],
+    ['POST', ['Transfer-Encoding: identity'], 400, /does not end in chunked/],
+    ['POST', ['Transfer-Encoding: gzip', 'Content-Length: 0'], 400, /does not end in chunked/],
+    ['POST', ['Content-Length: 0', 'Transfer-Encoding: gzip'], 400, /cannot be read/],
+    ['POST', ['Transfer-Encoding: chunked', 'Transfer-Encoding: gzip'], 400, /cannot be read/],
+    ['POST', ['Transfer-Encoding: gzip, chunked'], 501, /no transfer coding but chunked/],
+    ['POST', ['Transfer-Encoding: gzip', 'Transfer-Encoding: chunked'], 501, /no transfer coding but chunked/],
+    ['GET', ['Transfer-Encoding: gzip'], 400, /does not end in chunked/],
+  ];
+  for (const [method, fields, status, said] of cases) {
+    const what = `${method} with ${fields.join(', ')}`;
+    const bytes = await exchange(board, `${method} /api/runs?name=Ada HTTP/1.1\r\nHost: b\r\n${fields.join('\r\n')}\r\n\r\n${smuggled}`);
+    const answers = readAnswers(bytes);
+    assert.equal(answers.length, 1, `${what}: ${bytes.toString('latin1')}`);
+    assert.equal(answers[0].status, status, what);
+    assert.match(answers[0].body, said, what);
+    assert.equal(answers[0].headers.connection, 'close', what);
+  }
+});
+
+test('a field of a chunked body\'s trailer is never read as one of the request\'s header', async () => {
+  const chunks = `${garbage.length.toString(16)}\r\n${garbage}\r\n0\r\n`;
+  // The header's fields, the trailer's, and the status: another site's page
+  // is refused where the header names it, and the trailer is read as nothing.
+  const cases = [
+    ['Origin: http://evil.example\r\n', '', 403],
+    ['', 'Origin: http://evil.example\r\n', 422],
+  ];
+  for (const [header, trailer, status] of cases) {
+    const [answer] = await ask(board, `POST /api/runs?name=Ada HTTP/1.1\r\nHost: board.test\r\nConnection: close\r\n${header}` +
+                                      `Transfer-Encoding: chunked\r\n\r\n${chunks}${trailer}\r\n`);
+    assert.equal(answer.status, status, `header ${JSON.stringify(header)}, trailer ${JSON.stringify(trailer)}: ${answer.body}`);
+  }
+});
+
+// Sends a request's header with Expect: 100-continue, and its body once the
+// board says so; resolves to the milliseconds until the board first answered
+// (null where it said nothing within 3 s) and every answer until it closed.
+async function expecting(target, head, body) {
+  const socket = await connection(target);
+  const began = Date.now();
+  const chunks = [];
+  let firstAfter = null;
+  socket.on('error', () => {});
+  return new Promise((done) => {
+    const silence = setTimeout(() => socket.destroy(), 3000);
+    socket.on('data', (chunk) => {
+      if (firstAfter === null) {
+        firstAfter = Date.now() - began;
+        if (chunk.toString('latin1').startsWith('HTTP/1.1 100 ')) socket.write(body);
+        else socket.end();
+      }
+      chunks.push(chunk);
+    });
+    socket.on('close', () => {
+      clearTimeout(silence);
+      done({ firstAfter, answers: readAnswers(Buffer.concat(chunks)) });
+    });
+    socket.write(`${head}Expect: 100-continue\r\n\r\n`);
+  });
+}
+
+test('an upload that waits for 100 Continue hears it within a second, or hears its refusal at once', async () => {
+  const expected = await startBoard(['--db', join(folder, 'expect.sqlite'), '--uploads-per-minute', '2']);
+  try {
+    const upload = (headers) => `POST /api/runs?name=Ada HTTP/1.1\r\nHost: board.test\r\nConnection: close\r\n${headers}`;
+    const length = `Content-Length: ${garbage.length}\r\n`;
+    const chunkedBody = `${garbage.length.toString(16)}\r\n${garbage}\r\n0\r\n\r\n`;
+    // In order, on a board that takes two uploads a minute: what the header
+    // says, the body sent on 100 Continue, and the statuses answered.
+    const steps = [
+      ['an upload of a length', upload(length), garbage, [100, 422]],
+      ['an upload too large', upload(`Content-Length: ${9 << 20}\r\n`), '', [413]],
+      ['an upload from another site\'s page', upload(`${length}Origin: http://evil.example\r\n`), garbage, [403]],
+      ['an upload without a name', upload(length).replace('name=Ada', 'name='), garbage, [400]],
+      ['a chunked upload', upload('Transfer-Encoding: chunked\r\n'), chunkedBody, [100, 422]],
+      ['an upload past the address\'s share', upload(length), garbage, [429]],
+    ];
+    for (const [what, head, body, statuses] of steps) {
+      const { firstAfter, answers } = await expecting(expected, head, body);
+      assert.ok(firstAfter !== null && firstAfter < 1000, `${what}: first answered after ${firstAfter} ms`);
+      assert.deepEqual(answers.map((answer) => answer.status), statuses, what);
+    }
+  } finally {
+    assert.equal(await expected.stop(), 0, expected.said());
+  }
+});
+
+test('upload bodies held at once are bounded in bytes, a chunked one counted at the most it may be', async () => {
+  const megabyte = 1 << 20;
+  const bounded = await startBoard(['--db', join(folder, 'bodies.sqlite'), '--request-budget', String(2 * megabyte)]);
+  const held = [];
+  try {
+    // One upload of the largest length and one chunked, each sent in part.
+    for (const [framing, part] of [[`Content-Length: ${megabyte}`, 'x'.repeat(1000)], ['Transfer-Encoding: chunked', '3e8\r\n' + 'x'.repeat(500)]]) {
+      const socket = await connection(bounded);
+      socket.on('error', () => {});
+      socket.write(`POST /api/runs?name=Ada HTTP/1.1\r\nHost: b\r\n${framing}\r\n\r\n${part}`);
+      held.push(socket);
+    }
+    await sleep(300);
+    const [refused] = await ask(bounded, request('POST', '/api/runs?name=Ada', { body: garbage.toString() }));
+    assert.equal(refused.status, 503);
+    assert.match(refused.body, /reading as many uploads as it can at once/);
+    assert.equal(refused.headers['retry-after'], '5');
+    assert.equal((await getJson(bounded, 'health')).status, 200, 'what carries no body is answered');
+    held.shift().destroy();
+    await sleep(300);
+    const [verified] = await ask(bounded, request('POST', '/api/runs?name=Ada', { body: garbage.toString() }));
+    assert.equal(verified.status, 422, 'read and verified once the first has gone');
+  } finally {
+    held.forEach((socket) => socket.destroy());
+    assert.equal(await bounded.stop(), 0, bounded.said());
+  }
+});
