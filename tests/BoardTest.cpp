@@ -193,7 +193,7 @@ std::string replayBytes(const char* path)
 TEST(BoardRoutes, AVerifiedRunIsStoredAndRankedAndEveryOtherVerdictIsRefusedInItsOwnWords)
 {
     TempDir dir;
-    std::unique_ptr<Store> store = openStore(dir.path() + "/board.sqlite");
+    std::unique_ptr<Store> store = openStore(dir.path() + "/board.sqlite", true);
     store->migrate();
     Request upload;
     upload.method = "POST";
@@ -265,6 +265,72 @@ TEST(BoardRoutes, AVerifiedRunIsStoredAndRankedAndEveryOtherVerdictIsRefusedInIt
         list.query = {{key, value}};
         EXPECT_EQ(400, listRuns(list, *store, "2026-12-16").status) << key << "=" << value;
     }
+}
+
+// A run to store, told apart from others by `mark`.
+NewRun runMarked(char mark)
+{
+    NewRun n;
+    n.run.name = "Ada";
+    n.run.time = 3000;
+    n.run.uploadedAt = "2026-12-16T10:00:00.000Z";
+    n.replay = std::string("replay ") + mark;
+    n.hash = std::string(64, mark);
+    n.digest = std::string(64, mark);
+    return n;
+}
+
+TEST(BoardStore, AConnectionNeverWritesIntoADatabaseRemovedOrReplacedUnderIt)
+{
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* what;
+        void (*takeAway)(const std::string& path);
+    };
+    const Case cases[] = {
+        {"removed",
+         [](const std::string& path) {
+             for (const char* ending : {"", "-wal", "-shm"})
+                 fs::remove(path + ending);
+         }},
+        {"replaced by an empty file",
+         [](const std::string& path) {
+             for (const char* ending : {"", "-wal", "-shm"})
+                 fs::remove(path + ending);
+             std::ofstream{path};
+         }},
+        {"its log and index removed",
+         [](const std::string& path) {
+             fs::remove(path + "-wal");
+             fs::remove(path + "-shm");
+         }},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string path = dir.path() + "/board.sqlite";
+        std::unique_ptr<Store> store = openStore(path, true);
+        store->migrate();
+        bool duplicate = false;
+        EXPECT_EQ(1, store->add(runMarked('a'), duplicate)) << c.what;
+        store->ping();
+        c.takeAway(path);
+        EXPECT_THROW(store->ping(), StoreError) << c.what;
+        EXPECT_THROW(store->add(runMarked('b'), duplicate), StoreError) << c.what;
+        EXPECT_THROW(store->setListed(1, false, "gone"), StoreError) << c.what;
+        EXPECT_THROW(store->rewrite(1, 2000, std::string(64, 'c'), "replay c", std::string(64, 'c')), StoreError) << c.what;
+    }
+}
+
+TEST(BoardStore, AWorkerNeverMakesAnEmptyDatabaseWhereTheBoardsIsGone)
+{
+    TempDir dir;
+    const std::string path = dir.path() + "/board.sqlite";
+    EXPECT_THROW(openStore(path), StoreError);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    openStore(path, true)->migrate();
+    std::unique_ptr<Store> store = openStore(path);
+    store->ping();
+    EXPECT_TRUE(store->ids().empty());
 }
 
 TEST(BoardRoutes, AStaticPathNeverLeavesItsFolder)
