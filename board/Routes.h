@@ -74,7 +74,8 @@ Response listRuns(const Request& request, Store& store, const std::string& today
 // GET /api/runs/ID and GET /api/runs/ID/replay
 Response showRun(const Request& request, Store& store);
 
-// GET /health: ok where the database answers a query, which throws StoreError otherwise.
+// GET /health: ok where the database holds the runs table and takes writes
+// (Store::ping), which throws StoreError otherwise.
 Response health(Store& store);
 
 // The compressed forms of a file that a client's Accept-Encoding takes, of

@@ -44,6 +44,36 @@ std::string trimmed(const std::string& text)
     return begin == std::string::npos ? "" : text.substr(begin, end - begin + 1);
 }
 
+// A port as a proxy writes one after an address: one to five digits, 65535 at most.
+bool isPort(const std::string& text)
+{
+    if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    return std::stoi(text) <= 65535;
+}
+
+// An address as a proxy writes it into X-Forwarded-For: bare, IPv4 with a
+// port ("192.0.2.7:5555"), or IPv6 in brackets with a port or without
+// ("[2001:db8::1]:5555"). False where the entry is none of these.
+bool readForwardedAddress(const std::string& entry, boost::asio::ip::address& address)
+{
+    if (!entry.empty() && entry.front() == '[') {
+        const size_t close = entry.find(']');
+        if (close == std::string::npos)
+            return false;
+        const std::string after = entry.substr(close + 1);
+        if (!after.empty() && (after.front() != ':' || !isPort(after.substr(1))))
+            return false;
+        const std::string inside = entry.substr(1, close - 1);
+        return inside.find(':') != std::string::npos && readAddress(inside, address);
+    }
+    // An IPv6 address has two colons or more; one colon is an IPv4 address and its port.
+    const size_t colon = entry.find(':');
+    if (colon != std::string::npos && entry.find(':', colon + 1) == std::string::npos)
+        return isPort(entry.substr(colon + 1)) && readAddress(entry.substr(0, colon), address);
+    return readAddress(entry, address);
+}
+
 // A route run against the worker's store. A database that fails costs the
 // request a 503 and the worker its connection, which the next job opens
 // anew; anything else that fails, a 500. The client hears what failed in
@@ -138,17 +168,14 @@ std::string clientAddress(const std::string& peer, const std::string& forwardedF
 {
     if (trustedProxy.empty() || !sameAddress(peer, trustedProxy))
         return peer;
-    std::vector<std::string> entries;
-    std::stringstream list(forwardedFor);
-    std::string entry;
-    while (std::getline(list, entry, ','))
-        entries.push_back(trimmed(entry));
-    for (auto named = entries.rbegin(); named != entries.rend(); ++named) {
-        boost::asio::ip::address address;
-        if (readAddress(*named, address))
-            return address.to_string();
-    }
-    return peer;
+    // Every entry left of the last is the client's own word: an entry the
+    // proxy wrote in a form the board does not read must not let the board
+    // walk on into them.
+    const size_t comma = forwardedFor.rfind(',');
+    boost::asio::ip::address address;
+    if (!readForwardedAddress(trimmed(comma == std::string::npos ? forwardedFor : forwardedFor.substr(comma + 1)), address))
+        return peer;
+    return address.to_string();
 }
 
 UploadCounter::Bucket& UploadCounter::bucketOf(const std::string& key)

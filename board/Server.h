@@ -76,8 +76,9 @@ int connectionShare(const BoardSettings& settings);
 std::string addressBucket(const std::string& address);
 
 // The client's address: the connection's own, except on a connection from
-// the trusted proxy, where it is the rightmost entry of X-Forwarded-For that
-// reads as an address (which the proxy wrote itself), or the proxy's where none does.
+// the trusted proxy, where it is the last entry of X-Forwarded-For (the one
+// the proxy wrote itself), its port and brackets taken off, or the proxy's
+// own where that entry is no address.
 std::string clientAddress(const std::string& peer, const std::string& forwardedFor, const std::string& trustedProxy);
 
 // Uploads counted per address (per addressBucket), a bucket each that

@@ -77,7 +77,10 @@ const char* const dailyTable = "SELECT " RUN_COLUMNS " FROM runs WHERE daily = $
 const char* const rank = "SELECT COUNT(*) + 1 FROM runs WHERE listed = 1 AND (time_passes < $1 OR "
                          "(time_passes = $1 AND (uploaded_at < $2 OR (uploaded_at = $2 AND id < $3))))";
 const char* const allIds = "SELECT id FROM runs ORDER BY id";
-const char* const ping = "SELECT 1";
+// The runs table itself, down to the page of its latest run: a database
+// without it is not the board's, and one that cannot read what it wrote
+// last cannot keep the next.
+const char* const ping = "SELECT MAX(id) FROM runs";
 const char* const setListed = "UPDATE runs SET listed = $1, note = $2 WHERE id = $3";
 
 }

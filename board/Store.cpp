@@ -5,6 +5,9 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <thread>
 
@@ -59,7 +62,7 @@ public:
 
     long long add(const NewRun& n, bool& duplicate) override
     {
-        const std::vector<Row> added = query(sql::insertRun, insertParams(n));
+        const std::vector<Row> added = write(sql::insertRun, insertParams(n));
         duplicate = added.empty();
         if (!duplicate)
             return std::stoll(added[0][0]);
@@ -80,7 +83,7 @@ public:
     void rewrite(long long id, int time, const std::string& digest, const std::string& replay,
                  const std::string& hash) override
     {
-        query(sql::rewriteRun, {number(time), text(digest), bytes(replay), text(hash), number(id)});
+        write(sql::rewriteRun, {number(time), text(digest), bytes(replay), text(hash), number(id)});
     }
 
     std::vector<StoredRun> table(const std::string& daily, int limit, int offset) override
@@ -116,7 +119,11 @@ public:
         return rows[0][0];
     }
 
-    void ping() override { query(sql::ping, {}); }
+    void ping() override
+    {
+        checkOpened();
+        query(sql::ping, {});
+    }
 
     std::vector<long long> ids() override
     {
@@ -128,7 +135,7 @@ public:
 
     void setListed(long long id, bool listed, const std::string& note) override
     {
-        query(sql::setListed, {number(listed ? 1 : 0), text(note), number(id)});
+        write(sql::setListed, {number(listed ? 1 : 0), text(note), number(id)});
     }
 
     void migrate() override
@@ -159,30 +166,123 @@ protected:
 
     // Runs one statement; `binary` asks for the columns as raw bytes.
     virtual std::vector<Row> query(const char* statement, const std::vector<Param>& params, bool binary = false) = 0;
+
+    // Throws StoreError where the database is no longer the one this
+    // connection opened, so that what it is given is not written where
+    // nobody will read it again.
+    virtual void checkOpened() {}
+
+private:
+    // A statement that writes, with the database checked before it (nothing
+    // is written where it would be lost) and after it (nothing written where
+    // it was lost is acknowledged).
+    std::vector<Row> write(const char* statement, const std::vector<Param>& params)
+    {
+        checkOpened();
+        std::vector<Row> rows = query(statement, params);
+        checkOpened();
+        return rows;
+    }
 };
 
 // SQLite: a file, written ahead (WAL) so that readers never wait for a
 // writer, every write a short transaction of its own, synced before it is
-// acknowledged.
+// acknowledged. A connection keeps the file it opened even once the path
+// names another or none: it checks, before and after every write and on
+// every ping, that the path still names its file.
 class SqliteStore : public SqlStore {
 public:
-    explicit SqliteStore(const std::string& path) : SqlStore(sql::Dialect::sqlite)
+    SqliteStore(const std::string& path, bool create) : SqlStore(sql::Dialect::sqlite), path(path)
     {
-        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
-            SQLITE_OK) {
+        const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
+        if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
             const std::string why = db ? sqlite3_errmsg(db) : "out of memory";
             sqlite3_close(db);
+            db = nullptr;
             throw StoreError("cannot open the database " + path + ": " + why);
         }
-        sqlite3_busy_timeout(db, 10000);
-        execute("PRAGMA journal_mode = WAL");
-        execute("PRAGMA synchronous = FULL");
+        try {
+            sqlite3_busy_timeout(db, 10000);
+            execute("PRAGMA journal_mode = WAL");
+            execute("PRAGMA synchronous = FULL");
+            // A read opens the log, which this connection holds open (and so
+            // in place) from now on.
+            execute("SELECT COUNT(*) FROM sqlite_master");
+            if (!identify(path, file))
+                throw StoreError("the database " + path + " is gone as it is opened");
+            hasLog = identify(path + "-wal", logFile);
+            // SQLite compares the file it holds with the one the path names:
+            // the path has not moved on between its opening and ours.
+            checkOpened();
+        } catch (...) {
+            sqlite3_close(db);
+            throw;
+        }
     }
 
-    ~SqliteStore() override { sqlite3_close(db); }
+    ~SqliteStore() override
+    {
+        // Where the path names another file now, the log beside it is not
+        // this connection's: closing must leave it be.
+        if (moved()) {
+            int persist = 1;
+            sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
+        }
+        sqlite3_close(db);
+    }
+
+    // The file is also one the board can write to, as a board that opens
+    // it anew must.
+    void ping() override
+    {
+        SqlStore::ping();
+        if (::access(path.c_str(), W_OK) != 0 || sqlite3_db_readonly(db, "main") == 1)
+            throw StoreError("the database " + path + " is read-only");
+    }
 
 private:
+    const std::string path;
     sqlite3* db = nullptr;
+    // A file as the board tells it from another: its device and inode.
+    struct FileId {
+        dev_t device = 0;
+        ino_t inode = 0;
+        bool operator!=(const FileId& o) const { return device != o.device || inode != o.inode; }
+    };
+    // The database and its log as this connection opened them.
+    FileId file;
+    FileId logFile;
+    bool hasLog = false;
+
+    // False where nothing is there.
+    static bool identify(const std::string& file, FileId& id)
+    {
+        struct stat named {};
+        if (::stat(file.c_str(), &named) != 0)
+            return false;
+        id = {named.st_dev, named.st_ino};
+        return true;
+    }
+
+    // True where the path no longer names the file this connection opened,
+    // or its log: what is written into a log removed under the board is
+    // lost with the board.
+    bool moved() const
+    {
+        int sqliteSays = 0;
+        if (sqlite3_file_control(db, "main", SQLITE_FCNTL_HAS_MOVED, &sqliteSays) == SQLITE_OK && sqliteSays)
+            return true;
+        FileId now;
+        if (!identify(path, now) || now != file)
+            return true;
+        return hasLog && (!identify(path + "-wal", now) || now != logFile);
+    }
+
+    void checkOpened() override
+    {
+        if (moved())
+            throw StoreError("the database " + path + " was removed or replaced under the board");
+    }
 
     // A writer of its own: the schema is brought up once, however many boards open the file.
     void beginMigration() override { execute("BEGIN IMMEDIATE"); }
@@ -295,9 +395,9 @@ private:
 
 }
 
-std::unique_ptr<Store> openStore(const std::string& database)
+std::unique_ptr<Store> openStore(const std::string& database, bool create)
 {
     if (database.rfind("postgresql://", 0) == 0 || database.rfind("postgres://", 0) == 0)
         return std::make_unique<PostgresStore>(database);
-    return std::make_unique<SqliteStore>(database);
+    return std::make_unique<SqliteStore>(database, create);
 }

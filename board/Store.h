@@ -79,8 +79,9 @@ public:
     virtual std::optional<StoredRun> run(long long id) = 0;
     virtual std::optional<std::string> replay(long long id) = 0;
 
-    // Asks the database the most trivial of questions; throws StoreError
-    // where it does not answer.
+    // Asks the database whether it holds the board's runs and takes writes;
+    // throws StoreError where it does not, or is no longer the database this
+    // connection opened.
     virtual void ping() = 0;
 
     // Every run's id, listed or not, in the order they came.
@@ -91,5 +92,7 @@ public:
 };
 
 // Opens the database the board was given: a PostgreSQL URL
-// ("postgresql://..." or "postgres://..."), or else an SQLite file.
-std::unique_ptr<Store> openStore(const std::string& database);
+// ("postgresql://..." or "postgres://..."), or else an SQLite file, made
+// where there is none only with `create` (as the board starts): a file gone
+// from under a running board is not replaced by an empty one.
+std::unique_ptr<Store> openStore(const std::string& database, bool create = false);

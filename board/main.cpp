@@ -122,7 +122,7 @@ std::vector<std::string> commandWords(const std::string& text)
 // takes its digest and its replay as the game writes it now.
 int reverify(const BoardSettings& settings)
 {
-    std::unique_ptr<Store> store = openStore(settings.database);
+    std::unique_ptr<Store> store = openStore(settings.database, true);
     store->migrate();
     VerifierProcess verifier(settings.verifier, settings.limits);
     int listed = 0, dropped = 0;
@@ -251,7 +251,7 @@ int main(int argc, char** argv)
         // Every connection is an open file: as many as the system lets the board hold.
         const long long openFiles = raiseOpenFileLimit();
         settings.maxConnections = maxConnections > 0 ? maxConnections : connectionCap(openFiles, settings.verifiers);
-        openStore(settings.database)->migrate();
+        openStore(settings.database, true)->migrate();
         BoardServer server(settings);
         server.start();
         std::printf("zozeroz-board: %d verifier processes at most, each started when first needed: %s\n",

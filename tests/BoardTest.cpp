@@ -233,7 +233,7 @@ std::string replayBytes(const char* path)
 TEST(BoardRoutes, AVerifiedRunIsStoredAndRankedAndEveryOtherVerdictIsRefusedInItsOwnWords)
 {
     TempDir dir;
-    std::unique_ptr<Store> store = openStore(dir.path() + "/board.sqlite");
+    std::unique_ptr<Store> store = openStore(dir.path() + "/board.sqlite", true);
     store->migrate();
     Request upload;
     upload.method = "POST";
@@ -305,6 +305,72 @@ TEST(BoardRoutes, AVerifiedRunIsStoredAndRankedAndEveryOtherVerdictIsRefusedInIt
         list.query = {{key, value}};
         EXPECT_EQ(400, listRuns(list, *store, "2026-12-16").status) << key << "=" << value;
     }
+}
+
+// A run to store, told apart from others by `mark`.
+NewRun runMarked(char mark)
+{
+    NewRun n;
+    n.run.name = "Ada";
+    n.run.time = 3000;
+    n.run.uploadedAt = "2026-12-16T10:00:00.000Z";
+    n.replay = std::string("replay ") + mark;
+    n.hash = std::string(64, mark);
+    n.digest = std::string(64, mark);
+    return n;
+}
+
+TEST(BoardStore, AConnectionNeverWritesIntoADatabaseRemovedOrReplacedUnderIt)
+{
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* what;
+        void (*takeAway)(const std::string& path);
+    };
+    const Case cases[] = {
+        {"removed",
+         [](const std::string& path) {
+             for (const char* ending : {"", "-wal", "-shm"})
+                 fs::remove(path + ending);
+         }},
+        {"replaced by an empty file",
+         [](const std::string& path) {
+             for (const char* ending : {"", "-wal", "-shm"})
+                 fs::remove(path + ending);
+             std::ofstream{path};
+         }},
+        {"its log and index removed",
+         [](const std::string& path) {
+             fs::remove(path + "-wal");
+             fs::remove(path + "-shm");
+         }},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string path = dir.path() + "/board.sqlite";
+        std::unique_ptr<Store> store = openStore(path, true);
+        store->migrate();
+        bool duplicate = false;
+        EXPECT_EQ(1, store->add(runMarked('a'), duplicate)) << c.what;
+        store->ping();
+        c.takeAway(path);
+        EXPECT_THROW(store->ping(), StoreError) << c.what;
+        EXPECT_THROW(store->add(runMarked('b'), duplicate), StoreError) << c.what;
+        EXPECT_THROW(store->setListed(1, false, "gone"), StoreError) << c.what;
+        EXPECT_THROW(store->rewrite(1, 2000, std::string(64, 'c'), "replay c", std::string(64, 'c')), StoreError) << c.what;
+    }
+}
+
+TEST(BoardStore, AWorkerNeverMakesAnEmptyDatabaseWhereTheBoardsIsGone)
+{
+    TempDir dir;
+    const std::string path = dir.path() + "/board.sqlite";
+    EXPECT_THROW(openStore(path), StoreError);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    openStore(path, true)->migrate();
+    std::unique_ptr<Store> store = openStore(path);
+    store->ping();
+    EXPECT_TRUE(store->ids().empty());
 }
 
 TEST(BoardRoutes, AStaticPathNeverLeavesItsFolder)
@@ -631,8 +697,30 @@ TEST(BoardUploads, TheClientIsNamedByXForwardedForOnConnectionsFromTheTrustedPro
         {"192.0.2.1", "198.51.100.7", "203.0.113.1", "192.0.2.1"},
         {"203.0.113.1", "198.51.100.7", "203.0.113.1", "198.51.100.7"},
         {"203.0.113.1", "10.0.0.1, 198.51.100.7", "203.0.113.1", "198.51.100.7"},
-        {"203.0.113.1", "10.0.0.1,198.51.100.7 , not-an-address", "203.0.113.1", "198.51.100.7"},
+        {"203.0.113.1", "10.0.0.1,198.51.100.7 , not-an-address", "203.0.113.1", "203.0.113.1"},
         {"203.0.113.1", "not-an-address", "203.0.113.1", "203.0.113.1"},
+        // The proxy's own entry with a port, or in brackets: the entries
+        // before it are the client's word and never count.
+        {"203.0.113.1", "10.0.0.1, 198.51.100.7:5555", "203.0.113.1", "198.51.100.7"},
+        {"203.0.113.1", "10.0.0.1, [2001:db8::7]", "203.0.113.1", "2001:db8::7"},
+        {"203.0.113.1", "10.0.0.1, [2001:db8::7]:5555", "203.0.113.1", "2001:db8::7"},
+        {"203.0.113.1", "10.0.0.1, [::ffff:198.51.100.7]:443", "203.0.113.1", "198.51.100.7"},
+        {"203.0.113.1", "10.0.0.1, 2001:db8::7", "203.0.113.1", "2001:db8::7"},
+        {"203.0.113.1", "10.0.0.1,198.51.100.7:0", "203.0.113.1", "198.51.100.7"},
+        // An entry the board cannot read names the proxy, never an entry left of it.
+        {"203.0.113.1", "10.0.0.1, 198.51.100.7:65536", "203.0.113.1", "203.0.113.1"},
+        {"203.0.113.1", "10.0.0.1, 198.51.100.7:", "203.0.113.1", "203.0.113.1"},
+        {"203.0.113.1", "10.0.0.1, 198.51.100.7:http", "203.0.113.1", "203.0.113.1"},
+        {"203.0.113.1", "10.0.0.1, 198.51.100.7:123456", "203.0.113.1", "203.0.113.1"},
+        {"203.0.113.1", "10.0.0.1, [2001:db8::7", "203.0.113.1", "203.0.113.1"},
+        {"203.0.113.1", "10.0.0.1, [2001:db8::7]5555", "203.0.113.1", "203.0.113.1"},
+        {"203.0.113.1", "10.0.0.1, [2001:db8::7]:", "203.0.113.1", "203.0.113.1"},
+        {"203.0.113.1", "10.0.0.1, [198.51.100.7]", "203.0.113.1", "203.0.113.1"},
+        {"203.0.113.1", "10.0.0.1, 2001:db8::7:5555:", "203.0.113.1", "203.0.113.1"},
+        {"203.0.113.1", "10.0.0.1, unknown", "203.0.113.1", "203.0.113.1"},
+        {"203.0.113.1", "10.0.0.1, _hidden", "203.0.113.1", "203.0.113.1"},
+        {"203.0.113.1", "10.0.0.1,", "203.0.113.1", "203.0.113.1"},
+        {"203.0.113.1", "10.0.0.1, [], ", "203.0.113.1", "203.0.113.1"},
         {"203.0.113.1", "", "203.0.113.1", "203.0.113.1"},
         {"::ffff:203.0.113.1", "2001:db8::1", "203.0.113.1", "2001:db8::1"},
         {"203.0.113.1", "::ffff:198.51.100.7", "203.0.113.1", "198.51.100.7"},

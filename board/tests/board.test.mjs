@@ -5,7 +5,7 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { connect } from 'node:net';
-import { rmSync } from 'node:fs';
+import { chmodSync, existsSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { boardBinary, cpuTicks, getJson, heldBack, playerReplays, root, startBoard, tempFolder, testVerifier, throwawayPostgres, upload,
          verifiersOf } from './board.mjs';
@@ -366,6 +366,114 @@ test('--reverify takes off the table a copy held back on the title that was stor
   board = await startBoard(['--db', database]);
   try {
     assert.deepEqual((await wholeTable(board)).map((run) => run.id), [first.body.id]);
+  } finally {
+    await board.stop();
+  }
+});
+
+// Each way the database can be taken from under a running board: what is
+// done to its files, and whether the file the board opened is still the one
+// its path names (so that the runs stored before are kept).
+const takenAway = [
+  ['removed', (database) => removeDatabase(database), false],
+  ['replaced by an empty file', (database) => { removeDatabase(database); writeFileSync(database, ''); }, false],
+  ['replaced by a database of another program', (database) => {
+    removeDatabase(database);
+    // Where the sqlite3 program is not installed, an empty file stands for it.
+    spawnSync('sqlite3', [database, 'CREATE TABLE notes (line TEXT)']);
+    if (!existsSync(database)) writeFileSync(database, '');
+  }, false],
+  ['left, its log and index removed', (database) => { rmSync(`${database}-wal`); rmSync(`${database}-shm`); }, true],
+];
+
+function removeDatabase(database) {
+  for (const ending of ['', '-wal', '-shm']) rmSync(database + ending, { force: true });
+}
+
+test('a database removed or replaced under the running board costs a 503, never a 201 for a run it cannot keep, and /health says so', async () => {
+  const names = Object.keys(replays);
+  for (const [i, [what, takeAway, same]] of takenAway.entries()) {
+    const database = join(folder, `taken-${i}.sqlite`);
+    let board = await startBoard(['--db', database, '--verifiers', '2', '--uploads-per-minute', '1000']);
+    const acknowledged = [];
+    try {
+      // Both verification workers and a query worker hold the file open.
+      const before = await Promise.all(names.slice(0, 4).map((name) => upload(board, `Before ${name}`, replays[name])));
+      assert.deepEqual(before.map((answer) => answer.status), [201, 201, 201, 201], what);
+      if (same) acknowledged.push(...before.map((answer) => answer.body));
+      assert.equal((await getJson(board, 'health')).status, 200, what);
+      takeAway(database);
+      const statuses = [];
+      for (const name of names.slice(4, 12)) {
+        const answer = await upload(board, `After ${name}`, replays[name]);
+        statuses.push(answer.status);
+        if (answer.status === 201) {
+          acknowledged.push(answer.body);
+          continue;
+        }
+        assert.equal(answer.status, 503, `${what}: ${JSON.stringify(answer.body)}`);
+        assert.deepEqual(answer.body, { error: 'the board\'s database is not available' }, what);
+      }
+      assert.ok(statuses.slice(0, 2).every((status) => status === 503), `${what}: the board notices at once: ${statuses}`);
+      assert.match(board.said(), /zozeroz-board: the database failed: /, what);
+      if (!same) {
+        assert.deepEqual(statuses, Array(8).fill(503), `${what}: no upload is acknowledged`);
+        for (let ask = 0; ask < 4; ++ask) {
+          const health = await getJson(board, 'health');
+          assert.equal(health.status, 503, `${what}, health ${ask + 1}`);
+          assert.deepEqual(health.body, { error: 'the board\'s database is not available' }, what);
+        }
+      }
+    } finally {
+      await board.stop();
+    }
+    // Whatever the board acknowledged is in the database its path names.
+    board = await startBoard(['--db', database]);
+    try {
+      for (const run of acknowledged) {
+        const stored = await getJson(board, `api/runs/${run.id}`);
+        assert.equal(stored.status, 200, `${what}: run ${run.id} got its 201 and is there`);
+        assert.equal(stored.body.name, run.name, what);
+      }
+    } finally {
+      await board.stop();
+    }
+  }
+});
+
+test('a database file the board can no longer write makes /health say so, and one writable again makes it well', async (t) => {
+  const database = join(folder, 'read-only.sqlite');
+  // Root writes whatever a file's mode says: it is held back by a file made
+  // immutable instead, where the file system lets one be.
+  const asRoot = process.getuid?.() === 0;
+  const board = await startBoard(['--db', database, '--uploads-per-minute', '1000']);
+  try {
+    assert.equal((await upload(board, 'Ada', replays['player-seed-1'])).status, 201);
+    assert.equal((await getJson(board, 'health')).body.ok, true);
+    if (asRoot) {
+      const made = spawnSync('chattr', ['+i', database], { encoding: 'utf8' });
+      if (made.status !== 0) {
+        t.skip(`running as root, and chattr +i is not available here to hold the file back: ${made.error ?? made.stderr}`);
+        return;
+      }
+    } else {
+      chmodSync(database, 0o444);
+    }
+    try {
+      for (let i = 0; i < 4; ++i) {
+        const health = await getJson(board, 'health');
+        assert.equal(health.status, 503, `ask ${i + 1}`);
+        assert.deepEqual(health.body, { error: 'the board\'s database is not available' });
+      }
+      assert.match(board.said(), /the database failed: the database .* is read-only/);
+    } finally {
+      if (asRoot) spawnSync('chattr', ['-i', database]);
+      else chmodSync(database, 0o644);
+    }
+    const health = await getJson(board, 'health');
+    assert.equal(health.status, 200);
+    assert.equal(health.body.ok, true);
+    assert.equal((await upload(board, 'Ada', replays['player-seed-2'])).status, 201);
   } finally {
     await board.stop();
   }

@@ -232,8 +232,18 @@ test('uploads are counted per client: a refused one costs nothing, and X-Forward
     ['a board behind a proxy on 127.0.0.1', ['--trust-proxy', '127.0.0.1'], [
       ['127.0.0.1', '10.0.0.1', 'Ada', 422], ['127.0.0.1', 'junk, 10.0.0.1', 'Ada', 422], ['127.0.0.1', '10.0.0.1', 'Ada', 429],
       ['127.0.0.1', '10.0.0.1, 10.0.0.2', 'Ada', 422], ['127.0.0.1', '10.0.0.2, not-an-address', 'Ada', 422],
-      ['127.0.0.1', '10.0.0.2', 'Ada', 429], ['127.0.0.1', null, 'Ada', 422],
+      ['127.0.0.1', '10.0.0.2', 'Ada', 422], ['127.0.0.1', '10.0.0.2', 'Ada', 429], ['127.0.0.1', null, 'Ada', 422],
+      ['127.0.0.1', '10.0.0.3, not-an-address', 'Ada', 429],
       ['127.0.0.2', '10.0.0.3', 'Ada', 422], ['127.0.0.2', '10.0.0.4', 'Ada', 422], ['127.0.0.2', '10.0.0.5', 'Ada', 429],
+    ]],
+    // The proxy writes its entry with a port, or in brackets; the client
+    // writes another address before it at every upload.
+    ['a board behind a proxy that writes ports and brackets', ['--trust-proxy', '127.0.0.1'], [
+      ...[...Array(8).keys()].map((i) => ['127.0.0.1', `10.1.0.${i}, 127.0.0.9:5555`, 'Ada', i < 2 ? 422 : 429]),
+      ['127.0.0.1', '10.1.0.9, [::ffff:127.0.0.9]:80', 'Ada', 429],
+      ...[...Array(4).keys()].map((i) => ['127.0.0.1', `10.1.1.${i}, [2001:db8::9]:5555`, 'Ada', i < 2 ? 422 : 429]),
+      ...[...Array(4).keys()].map((i) => ['127.0.0.1', `2001:db8:${i}::1,[2001:db8:1::9]`, 'Ada', i < 2 ? 422 : 429]),
+      ...[...Array(4).keys()].map((i) => ['127.0.0.1', `10.1.2.${i}, 127.0.0.10:http`, 'Ada', i < 2 ? 422 : 429]),
     ]],
   ];
   for (const [what, args, steps] of boards) {
