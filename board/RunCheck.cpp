@@ -6,7 +6,7 @@ RunCheck checkReplay(const std::string& bytes)
 {
     RunCheck check;
     Replay replay;
-    if (!readReplay(bytes, replay, check.said))
+    if (!readReplay(bytes, replay, check.said, boardPassLimit))
         return check;
     check.formatVersion = replay.version;
     check.gameVersion = replay.gameVersion;
@@ -27,7 +27,7 @@ std::string rewrittenReplay(const std::string& bytes, const RunCheck& check)
 {
     Replay replay;
     std::string error;
-    if (!readReplay(bytes, replay, error))
+    if (!readReplay(bytes, replay, error, boardPassLimit))
         return "";
     replay.mission = {check.missionPass, check.missionTime};
     replay.end.missions = check.missionPass >= 0 ? 1 : 0;

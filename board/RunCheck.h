@@ -1,5 +1,7 @@
 #pragma once
 
+#include "replay/ReplayFile.h"
+
 #include <cstddef>
 #include <string>
 
@@ -26,10 +28,25 @@ struct RunCheck {
     std::string digest;
 };
 
-// The longest replay the board takes: a won mission's is about 100 KiB, and
-// a player's hour of play about 400 KiB. Every line of a replay stands for
-// 60 passes of play at most, so this bounds what verifying an upload costs.
-const size_t uploadLimit = 1u << 20;
+// The longest run the board verifies: two hours of play at 60 passes a
+// second, the title's passes counted. What a verification costs follows the
+// passes played, so this bounds it; a replay is refused at its first line past it.
+constexpr int boardPassLimit = 2 * 60 * 60 * 60;
+
+// The longest lines the game writes in a run of boardPassLimit passes: an
+// event ("431999 focus 1:255 UDLRS") and a checksum ("c 432000" and eight
+// words of eight hex digits), each with its newline.
+constexpr size_t longestEventLine = 25;
+constexpr size_t longestCheckLine = 81;
+
+// The largest upload the board takes, in bytes: a replay of boardPassLimit
+// passes with an event on every pass, each the longest the game writes, a
+// checksum every second and a few header lines, rounded up to whole MiB.
+// Bodies past it are refused before they are read, or as soon as their
+// decompressed bytes pass it.
+constexpr size_t uploadLimit =
+    (boardPassLimit * longestEventLine + boardPassLimit / checksumPeriod * longestCheckLine + 8 * replayLineLimit +
+     (1u << 20) - 1) >> 20 << 20;
 
 // Reads and verifies the replay's bytes.
 RunCheck checkReplay(const std::string& bytes);

@@ -1,5 +1,7 @@
 #include "board/Server.h"
 
+#include "board/Gzip.h"
+
 #include "core/Clock.h"
 #include "replay/Daily.h"
 
@@ -108,6 +110,23 @@ std::vector<std::string> transferCodings(const http::request<http::string_body>&
         for (const beast::string_view coding : http::token_list(field->value()))
             codings.emplace_back(coding);
     return codings;
+}
+
+// The content codings a request names, in order, over every Content-Encoding it sends.
+std::vector<std::string> contentCodings(const http::request<http::string_body>& message)
+{
+    std::vector<std::string> codings;
+    for (auto [field, end] = message.equal_range(http::field::content_encoding); field != end; ++field)
+        for (const beast::string_view coding : http::token_list(field->value()))
+            if (!beast::iequals(coding, "identity"))
+                codings.emplace_back(coding);
+    return codings;
+}
+
+Response tooLargeUpload()
+{
+    return errorResponse(413, "the replay is larger than the board takes (" + std::to_string(uploadLimit >> 20) +
+                                  " MiB, a run of " + std::to_string(boardPassLimit) + " passes)");
 }
 
 Response tooManyUploads(int retryAfter)
@@ -296,6 +315,8 @@ private:
     bool lingering = false;
     // The bytes of requestBudget this request's body holds.
     size_t bodyHeld = 0;
+    // The request's body is gzip-compressed.
+    bool gzipped = false;
     // The request as the routes read it, taken from its header before its
     // body, so that no field of a chunked body's trailer counts as the
     // header's; and why its target cannot be read, where it cannot.
@@ -320,6 +341,7 @@ private:
         const http::request<http::string_body>& message = parser->get();
         const http::verb method = message.method();
         head = method == http::verb::head;
+        gzipped = false;
         received = Request();
         unreadable.clear();
         readRequest(message);
@@ -337,9 +359,17 @@ private:
             // Only an upload carries a body, and only so long.
             if (length > uploadLimit)
                 return refuse(http::error::body_limit);
+            // A body may come gzip-compressed (its decompressed bytes held
+            // besides it while they are read), or in no content coding.
+            const std::vector<std::string> contentCoding = contentCodings(message);
+            if (contentCoding.size() > 1 || (contentCoding.size() == 1 && !beast::iequals(contentCoding[0], "gzip")))
+                return refuseUnread(errorResponse(415, "the board reads an upload in gzip or in no content coding, "
+                                                       "not in \"" + contentCoding.back() + "\""));
+            gzipped = !contentCoding.empty();
             if (std::optional<Response> refused = refusedOnHeader())
                 return refuseUnread(std::move(*refused));
-            const size_t holds = parser->chunked() ? uploadLimit : static_cast<size_t>(length);
+            const size_t holds =
+                (parser->chunked() ? uploadLimit : static_cast<size_t>(length)) + (gzipped ? uploadLimit : 0);
             if (board.heldBodies + holds > board.settings.requestBudget) {
                 Response r =
                     errorResponse(503, "the board is reading as many uploads as it can at once; try again shortly");
@@ -416,8 +446,7 @@ private:
     {
         const std::string most = " than the board takes (" + std::to_string(board.settings.headerLimit >> 10) + " KiB)";
         if (ec == http::error::body_limit)
-            return refuseUnread(errorResponse(413, "the replay is larger than the board takes (" +
-                                                       std::to_string(uploadLimit >> 20) + " MiB)"));
+            return refuseUnread(tooLargeUpload());
         if (ec == http::error::header_limit || (ec == http::error::buffer_overflow && !parser->is_header_done()))
             return refuseUnread(errorResponse(431, "the request's headers are larger" + most));
         // The buffer is full, with the header read: a chunk's line or the
@@ -465,7 +494,16 @@ private:
         keepAlive = !lingering && message.keep_alive() && !board.stopping;
         if (!unreadable.empty())
             return send(errorResponse(400, unreadable));
-        received.body = std::move(message.body());
+        if (!gzipped) {
+            received.body = std::move(message.body());
+            return route(std::move(received));
+        }
+        const Inflated inflated = inflateGzip(message.body(), uploadLimit, received.body);
+        message.body() = std::string();
+        if (inflated == Inflated::tooLarge)
+            return send(tooLargeUpload());
+        if (inflated == Inflated::broken)
+            return send(errorResponse(400, "the upload says it is gzip-compressed, but is no gzip the board can read"));
         route(std::move(received));
     }
 

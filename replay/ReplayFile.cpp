@@ -315,7 +315,7 @@ const char* runEndingName(RunEnding how)
     return endingNames[static_cast<int>(how)];
 }
 
-bool readReplay(std::FILE* in, Replay& replay, std::string& error)
+bool readReplay(std::FILE* in, Replay& replay, std::string& error, int passLimit)
 {
     replay = Replay();
     error.clear();
@@ -325,6 +325,13 @@ bool readReplay(std::FILE* in, Replay& replay, std::string& error)
     auto fault = [&](const std::string& what) {
         error = "line " + std::to_string(line.number) + ": expected " + what;
         return false;
+    };
+    // A line whose run would last `passes` passes, past what this reader plays.
+    auto past = [&](long long passes) {
+        if (passes <= passLimit)
+            return false;
+        fault("a run of at most " + std::to_string(passLimit) + " passes, not one that lasts " + std::to_string(passes));
+        return true;
     };
     // Reads the next line of the header, which no file may end before.
     auto headerLine = [&](const char* what) {
@@ -414,6 +421,8 @@ bool readReplay(std::FILE* in, Replay& replay, std::string& error)
             ReplayCheck check = {};
             if (w.size() != 2 + checksumParts || !readWholeNumber(w[1], replayPassLimit, number))
                 return fault("\"c PASS\" and eight checksums of eight hex digits");
+            if (past(number))
+                return false;
             if (number != lastCheck + checksumPeriod)
                 return fault("the checksum of pass " + std::to_string(lastCheck + checksumPeriod) + ", not of pass " +
                              w[1]);
@@ -432,6 +441,8 @@ bool readReplay(std::FILE* in, Replay& replay, std::string& error)
             if (replay.version < 2 || w.size() != 3 || !readWholeNumber(w[1], replayPassLimit, number) ||
                 !readWholeNumber(w[2], replayPassLimit, time) || time < 1 || time > number + 1)
                 return fault("\"mission PASS TIME\", the pass that completed the mission and its time in passes");
+            if (past(number + 1))
+                return false;
             if (replay.mission.pass >= 0)
                 return fault("one completed mission at most; the ending lasts until the run ends");
             if (number < lastEvent || number < lastCheck)
@@ -445,6 +456,8 @@ bool readReplay(std::FILE* in, Replay& replay, std::string& error)
             if (w.size() != 6 || !readWholeNumber(w[1], replayPassLimit, values[0]) || !readWholeNumber(w[3], 1, values[1]) ||
                 !readWholeNumber(w[4], INT_MAX, values[2]) || !readWholeNumber(w[5], INT_MAX, values[3]))
                 return fault("\"end PASSES HOW MISSIONS DEATHS DELIVERIES\"");
+            if (past(values[0]))
+                return false;
             int how = -1;
             for (int i = 0; i < 3; ++i)
                 if (w[2] == endingNames[i])
@@ -465,6 +478,8 @@ bool readReplay(std::FILE* in, Replay& replay, std::string& error)
             ReplayEvent event = {};
             if (w.size() != 4 || !readWholeNumber(w[0], replayPassLimit, number))
                 return fault("an event \"PASS KIND DETAIL HELD\", a checksum \"c ...\" or the end line \"end ...\"");
+            if (past(number + 1))
+                return false;
             const int after = lastEvent > lastCheck - 1 ? lastEvent : lastCheck - 1;
             if (number <= after || number <= replay.mission.pass)
                 return fault("an event of a pass after pass " +
@@ -486,7 +501,7 @@ bool readReplay(std::FILE* in, Replay& replay, std::string& error)
     return fault("nothing after the end line");
 }
 
-bool readReplay(const std::string& bytes, Replay& replay, std::string& error)
+bool readReplay(const std::string& bytes, Replay& replay, std::string& error, int passLimit)
 {
     // fmemopen takes no empty buffer; an empty file reads the same.
     std::FILE* in = bytes.empty() ? std::fopen("/dev/null", "rb")
@@ -496,7 +511,7 @@ bool readReplay(const std::string& bytes, Replay& replay, std::string& error)
         error = "the replay could not be read";
         return false;
     }
-    const bool read = readReplay(in, replay, error);
+    const bool read = readReplay(in, replay, error, passLimit);
     std::fclose(in);
     return read;
 }

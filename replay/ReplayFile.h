@@ -111,8 +111,9 @@ const char* runEndingName(RunEnding how);
 // nothing more than its first bad line. Every 60th pass's checksum must come
 // before any line of a later pass, so the rules play at most 60 passes for
 // each line of the file. A file of version 2 or later may end before its end
-// line: it is read as cut short.
-bool readReplay(std::FILE* in, Replay& replay, std::string& error);
+// line: it is read as cut short. A reader that plays no run longer than
+// `passLimit` passes refuses the first line that goes past them.
+bool readReplay(std::FILE* in, Replay& replay, std::string& error, int passLimit = replayPassLimit);
 
 // The same for a replay's bytes held in memory (an upload, a file read whole).
-bool readReplay(const std::string& bytes, Replay& replay, std::string& error);
+bool readReplay(const std::string& bytes, Replay& replay, std::string& error, int passLimit = replayPassLimit);

@@ -2,10 +2,15 @@
 // socket, no process; the real process is tested from board/tests/.
 #include "Support.h"
 
+#include "board/Gzip.h"
 #include "board/Routes.h"
 #include "board/Server.h"
 #include "board/VerifierSide.h"
 #include "core/Sha256.h"
+#include "game/Events.h"
+#include "replay/ReplayFile.h"
+
+#include <zlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -746,6 +751,72 @@ TEST(BoardConnections, TheCapLeavesFilesForTheBoardItselfAndEachAddressHoldsASha
     EXPECT_EQ(1250, connectionShare(settings)) << "an eighth";
     settings.connectionsPerAddress = 5;
     EXPECT_EQ(5, connectionShare(settings)) << "as the board was told";
+}
+
+
+TEST(BoardUploads, TheLargestUploadHoldsTheLongestRunWithItsLongestLinesOnEveryPass)
+{
+    const ShipKeys all = {true, true, true, true, true};
+    const int last = boardPassLimit - 1;
+    const PassInput events[] = {
+        eventInput(PassEvent::focus, all, 1, 255), keyInput(Action::field, true, all), keyInput(Action::none, false, all),
+        eventInput(PassEvent::close, all), eventInput(PassEvent::other, all)};
+    size_t longest = 0;
+    for (const PassInput& input : events)
+        longest = std::max(longest, replayEventLine(last, input).size());
+    EXPECT_EQ(longestEventLine, longest);
+    Checksum sum;
+    for (uint32_t& part : sum.part)
+        part = 0xFFFFFFFFu;
+    EXPECT_EQ(longestCheckLine, replayCheckLine(boardPassLimit, sum).size());
+    EXPECT_GE(uploadLimit, boardPassLimit * longestEventLine + boardPassLimit / checksumPeriod * longestCheckLine);
+    EXPECT_EQ(0u, uploadLimit % (1u << 20)) << "a whole number of MiB, as its refusal says";
+}
+
+// The bytes gzip-compressed, as a client sends them.
+std::string gzipped(const std::string& bytes)
+{
+    z_stream z = {};
+    EXPECT_EQ(Z_OK, deflateInit2(&z, 9, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY));
+    std::string out(deflateBound(&z, bytes.size()), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    z.avail_in = static_cast<uInt>(bytes.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(Z_STREAM_END, deflate(&z, Z_FINISH));
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+TEST(BoardUploads, AGzipBodyIsDecompressedWithinItsLimitAndNoOtherIsRead)
+{
+    const std::string replay = "ZOZEROZ-REPLAY 3\ngame 1.0.0\nseed 1\n" + std::string(300000, '\n');
+    const std::string packed = gzipped(replay);
+    struct Case {
+        const char* what;
+        std::string body;
+        size_t limit;
+        Inflated result;
+    };
+    const Case cases[] = {
+        {"a gzip body", packed, replay.size() + 1000, Inflated::whole},
+        {"a gzip body of exactly the limit", packed, replay.size(), Inflated::whole},
+        {"a gzip body one byte past the limit", packed, replay.size() - 1, Inflated::tooLarge},
+        {"a gzip body far past the limit", packed, 1000, Inflated::tooLarge},
+        {"a gzip body cut short", packed.substr(0, packed.size() - 4), replay.size(), Inflated::broken},
+        {"a gzip body with a byte after it", packed + "x", replay.size(), Inflated::broken},
+        {"bytes that are no gzip", replay, replay.size(), Inflated::broken},
+        {"an empty body", "", replay.size(), Inflated::broken},
+    };
+    for (const Case& c : cases) {
+        std::string out;
+        EXPECT_EQ(c.result, inflateGzip(c.body, c.limit, out)) << c.what;
+        if (c.result == Inflated::whole) {
+            EXPECT_EQ(replay, out) << c.what;
+        }
+        EXPECT_LE(out.size(), c.limit) << c.what;
+    }
 }
 
 }

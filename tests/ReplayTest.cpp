@@ -475,6 +475,37 @@ TEST(Replay, ARunStoppedInTheMiddleKeepsItsReplayToTheLastSecondAndAMissionCompl
 
 // Every way a file can fail to be a replay ends in status 2 and a message with
 // the line and what was expected there.
+TEST(Replay, AReaderBoundToSomePassesReadsARunOfThatManyAndRefusesTheFirstLinePastThem)
+{
+    const std::string header = "ZOZEROZ-REPLAY 3\ngame 1.0.0\nseed 1\n";
+    const std::string sum = " 00000000 00000000 00000000 00000000 00000000 00000000 00000000 00000000\n";
+    const std::string twoSeconds = "c 60" + sum + "c 120" + sum;
+    struct Case {
+        const char* what;
+        std::string body;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"an event on the last pass", "c 60" + sum + "119 other - -----\n", ""},
+        {"a run of exactly the passes", twoSeconds + "end 120 escape 0 0 0\n", ""},
+        {"an event on the pass after them", twoSeconds + "120 other - -----\n",
+         "line 6: expected a run of at most 120 passes, not one that lasts 121"},
+        {"a checksum after them", twoSeconds + "c 180" + sum, "line 6: expected a run of at most 120 passes, not one that lasts 180"},
+        {"a mission on the pass after them", twoSeconds + "mission 120 100\n",
+         "line 6: expected a run of at most 120 passes, not one that lasts 121"},
+        {"an end line past them", twoSeconds + "end 121 escape 0 0 0\n",
+         "line 6: expected a run of at most 120 passes, not one that lasts 121"},
+    };
+    for (const Case& c : cases) {
+        Replay replay;
+        std::string error;
+        EXPECT_EQ(*c.said == '\0', readReplay(header + c.body, replay, error, 120)) << c.what << ": " << error;
+        EXPECT_EQ(c.said, error) << c.what;
+        EXPECT_TRUE(readReplay(header + c.body, replay, error) || error.find("at most") == std::string::npos)
+            << c.what << ": unbound, " << error;
+    }
+}
+
 TEST(Replay, BrokenFilesAreRefusedWithTheLineAndWhatWasExpected)
 {
     const std::string good = recordedRun(5, 200);

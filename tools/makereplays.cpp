@@ -17,6 +17,12 @@
 // longer, and the first once more with a pause of 4,200 passes put in the
 // middle of its mission, which leaves the run as it was (4,200 is a multiple
 // of every period of the rules) and costs exactly that in time.
+//     makereplays --drummed FOLDER [PASSES]
+// writes FOLDER/drummed-seed-1.zzr and drummed-seed-2.zzr, a player's won mission on each seed whose every pass
+// takes an event, as a player's file is who drums a key the game does not
+// know: Enter held back on the title, the autopilot's steering, and the
+// ending drummed on until the run has lasted PASSES passes (60,000 unless
+// given), for the board's tests of long runs and the cost of verifying one.
 //     makereplays --held-back PASSES IN OUT
 // writes the run of the replay IN played again with its title held back
 // PASSES passes longer, as a player who pressed Enter later would have
@@ -160,6 +166,38 @@ bool recordPlayerWins(const std::string& folder, int copies)
     return true;
 }
 
+// The input of a pass that takes an event whatever it is: the pilot's own
+// event where it has one, else a key the game does not know, down and up on
+// turn, with the keys held as they were (which leaves the play as it was).
+PassInput drummedInput(const RecordedRun& run, const PassInput& input)
+{
+    if (input.tookEvent)
+        return input;
+    const bool down = run.game.frameCount % 2 == 0;
+    return keyInput(Action::none, down, run.held);
+}
+
+// A player's won mission with an event on every pass, `passes` passes long.
+bool recordDrummed(unsigned seed, const std::string& folder, int passes)
+{
+    for (int wait = 30; wait < 80; ++wait) {
+        RecordedRun run(seed, false);
+        for (int i = 0; i < wait; ++i)
+            run.pass(drummedInput(run, PassInput{}));
+        Autopilot pilot;
+        while (!run.game.missionComplete && run.game.frameCount < 2000000)
+            run.pass(drummedInput(run, pilot.play(run.game)));
+        if (!run.game.missionComplete)
+            continue;
+        // The pass save() adds is the last.
+        while (static_cast<int>(run.inputs.size()) + 1 < passes)
+            run.pass(drummedInput(run, PassInput{}));
+        return run.save(folder + "/drummed-seed-" + std::to_string(seed) + ".zzr");
+    }
+    std::fprintf(stderr, "makereplays: the drummed autopilot did not win on seed %u\n", seed);
+    return false;
+}
+
 // The replay's inputs played again after `passes` more on the title, to the
 // same end.
 bool recordHeldBack(int passes, const std::string& in, const std::string& out)
@@ -256,6 +294,12 @@ int main(int argc, char** argv)
         const bool made = recordShort(5, RunEnding::Escape, folder + "/short-escape.zzr");
         return made && recordShort(6, RunEnding::Close, folder + "/short-close.zzr") ? 0 : 1;
     }
+    if ((argc == 3 || argc == 4) && std::string(argv[1]) == "--drummed")
+    {
+        const int passes = argc == 4 ? std::atoi(argv[3]) : 60000;
+        const bool made = recordDrummed(1, argv[2], passes);
+        return made && recordDrummed(2, argv[2], passes) ? 0 : 1;
+    }
     if (argc == 5 && std::string(argv[1]) == "--held-back")
         return recordHeldBack(std::atoi(argv[2]), argv[3], argv[4]) ? 0 : 1;
     if ((argc == 3 || argc == 4) && std::string(argv[1]) == "--players")
@@ -263,6 +307,7 @@ int main(int argc, char** argv)
     if (argc != 2) {
         std::fprintf(stderr, "usage: makereplays FOLDER\n       makereplays --short FOLDER\n"
                              "       makereplays --players FOLDER [COPIES]\n"
+                             "       makereplays --drummed FOLDER [PASSES]\n"
                              "       makereplays --held-back PASSES IN OUT\n");
         return 2;
     }

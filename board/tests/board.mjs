@@ -39,6 +39,23 @@ export function playerReplays(copies = 0) {
   return replays;
 }
 
+// Players' won missions with an event on every pass, `passes` passes long,
+// one on each of two seeds (drummed-seed-1, drummed-seed-2).
+export function drummedReplays(passes) {
+  const folder = tempFolder('drummed');
+  const made = spawnSync(makereplays, ['--drummed', folder, String(passes)], { encoding: 'utf8' });
+  if (made.status !== 0) throw new Error(`makereplays failed: ${made.stderr}`);
+  const replays = {};
+  for (const name of readdirSync(folder)) replays[name.replace(/\.zzr$/, '')] = readFileSync(join(folder, name));
+  rmSync(folder, { recursive: true });
+  return replays;
+}
+
+// The longest run the board verifies, in passes (boardPassLimit in
+// board/RunCheck.h), and the largest upload it takes in bytes (uploadLimit).
+export const boardPassLimit = 432000;
+export const uploadLimit = 11 << 20;
+
 // The run of a replay played again with its title held back `passes` passes
 // longer, as the replay maker records it.
 export function heldBack(replay, passes) {
@@ -113,8 +130,8 @@ export function cpuTicks(pid) {
   }
 }
 
-export async function upload(board, name, body) {
-  const response = await fetch(`${board.url}api/runs?name=${encodeURIComponent(name)}`, { method: 'POST', body });
+export async function upload(board, name, body, headers = {}) {
+  const response = await fetch(`${board.url}api/runs?name=${encodeURIComponent(name)}`, { method: 'POST', body, headers });
   return { status: response.status, headers: response.headers, body: await response.json() };
 }
 

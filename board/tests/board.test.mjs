@@ -8,7 +8,7 @@ import { connect } from 'node:net';
 import { chmodSync, existsSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { boardBinary, cpuTicks, getJson, heldBack, playerReplays, root, startBoard, tempFolder, testVerifier, throwawayPostgres, upload,
-         verifiersOf } from './board.mjs';
+         uploadLimit, verifiersOf } from './board.mjs';
 import { readFileSync } from 'node:fs';
 import { spawnSync } from 'node:child_process';
 
@@ -118,7 +118,8 @@ async function serveTheApi(t, database) {
       ['a newer format', 'Ada', Buffer.from('ZOZEROZ-REPLAY 4\ngame 9.0.0\nseed 1\n'), 422, /newer than the version 3 this game reads/],
       ['binary bytes', 'Ada', Buffer.from([0x89, 0x50, 0x4e, 0x47, 0, 1, 2, 3]), 422, /not a replay this game can read: line 1 holds the byte 0x89/],
       ['an empty body', 'Ada', Buffer.alloc(0), 422, /the file is empty/],
-      ['two mebibytes', 'Ada', Buffer.alloc(2 << 20, 0x41), 413, /larger than the board takes \(1 MiB\)/],
+      ['a body past the largest upload', 'Ada', Buffer.alloc(uploadLimit + 1, 0x41), 413,
+       /larger than the board takes \(11 MiB, a run of 432000 passes\)/],
       ['the same replay again', 'Ada', replays['player-seed-5'], 409, /this run is already on the board/],
       ['the same keys with Enter held back a period of the rules', 'Eve', heldBack(replays['player-seed-5'], 420), 409,
        /this run is already on the board/],

@@ -6,7 +6,7 @@ import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync, renameSync, mkdirSync, rmdirSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { connection, exchange, getJson, readAnswers, root, startBoard, tempFolder } from './board.mjs';
+import { connection, exchange, getJson, readAnswers, root, startBoard, tempFolder, uploadLimit } from './board.mjs';
 
 const folder = tempFolder('defences');
 after(() => rmSync(folder, { recursive: true, force: true }));
@@ -158,7 +158,7 @@ test('a HEAD is answered without a body, and a GET or HEAD that carries one is r
     ['a GET that says its body is enormous', request('GET', '/', { headers: { 'Content-Length': '99999999999' } }), false, 400,
      /carries no body/],
     ['a HEAD with a body', request('HEAD', '/', { body: 'abc' }), true, 400, /^$/],
-    ['an upload too large, refused on its header', request('POST', '/api/runs?name=Ada', { headers: { 'Content-Length': String(9 << 20) } }),
+    ['an upload too large, refused on its header', request('POST', '/api/runs?name=Ada', { headers: { 'Content-Length': String(uploadLimit + 1) } }),
      false, 413, /larger than the board takes/],
     ['another method with a body', request('PUT', '/api/runs', { body: 'abc' }), false, 405, /read with GET/],
   ];
@@ -464,7 +464,7 @@ test('an upload that waits for 100 Continue hears it within a second, or hears i
     // says, the body sent on 100 Continue, and the statuses answered.
     const steps = [
       ['an upload of a length', upload(length), garbage, [100, 422]],
-      ['an upload too large', upload(`Content-Length: ${9 << 20}\r\n`), '', [413]],
+      ['an upload too large', upload(`Content-Length: ${uploadLimit + 1}\r\n`), '', [413]],
       ['an upload from another site\'s page', upload(`${length}Origin: http://evil.example\r\n`), garbage, [403]],
       ['an upload without a name', upload(length).replace('name=Ada', 'name='), garbage, [400]],
       ['a chunked upload', upload('Transfer-Encoding: chunked\r\n'), chunkedBody, [100, 422]],
@@ -481,12 +481,11 @@ test('an upload that waits for 100 Continue hears it within a second, or hears i
 });
 
 test('upload bodies held at once are bounded in bytes, a chunked one counted at the most it may be', async () => {
-  const megabyte = 1 << 20;
-  const bounded = await startBoard(['--db', join(folder, 'bodies.sqlite'), '--request-budget', String(2 * megabyte)]);
+  const bounded = await startBoard(['--db', join(folder, 'bodies.sqlite'), '--request-budget', String(2 * uploadLimit)]);
   const held = [];
   try {
     // One upload of the largest length and one chunked, each sent in part.
-    for (const [framing, part] of [[`Content-Length: ${megabyte}`, 'x'.repeat(1000)], ['Transfer-Encoding: chunked', '3e8\r\n' + 'x'.repeat(500)]]) {
+    for (const [framing, part] of [[`Content-Length: ${uploadLimit}`, 'x'.repeat(1000)], ['Transfer-Encoding: chunked', '3e8\r\n' + 'x'.repeat(500)]]) {
       const socket = await connection(bounded);
       socket.on('error', () => {});
       socket.write(`POST /api/runs?name=Ada HTTP/1.1\r\nHost: b\r\n${framing}\r\n\r\n${part}`);

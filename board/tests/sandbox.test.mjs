@@ -11,7 +11,7 @@ import { existsSync, readFileSync, readdirSync, realpathSync, rmSync, statSync }
 import { createServer } from 'node:net';
 import { join } from 'node:path';
 import { connection, openerLibrary, playerReplays, startBoard, tempFolder, testVerifier, upload, verifierBinary,
-         verifiersOf } from './board.mjs';
+         uploadLimit, verifiersOf } from './board.mjs';
 
 const replays = playerReplays();
 const folder = tempFolder('sandbox');
@@ -217,7 +217,7 @@ test('the board\'s own verifier answers confined, replay after replay, from a wo
   const cases = [
     ['a won run', replays['player-seed-3'], 0, /1 mission completed/],
     ['an empty file', Buffer.alloc(0), 2, /the file is empty/],
-    ['a file larger than any upload, read and dropped', Buffer.alloc(9 << 20, 0x41), 2, /larger than the board takes/],
+    ['a file larger than any upload, read and dropped', Buffer.alloc(uploadLimit + 1, 0x41), 2, /larger than the board takes/],
     ['another won run, after it', replays['player-seed-1'], 0, /1 mission completed/],
   ];
   const verified = spawnSync(verifierBinary, [], { input: framed(...cases.map(([, bytes]) => bytes)), env: {}, encoding: 'utf8' });
