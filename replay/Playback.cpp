@@ -9,7 +9,8 @@
 
 bool Playback::playPass(Run& run, std::string& difference)
 {
-    run.advance(input(run.game));
+    last = input(run.game);
+    run.advance(last);
     return matches(run.game, difference);
 }
 
@@ -116,16 +117,13 @@ int verifyReplay(const Replay& replay, std::string& verdict, RunTally* tallied, 
     AutopilotAlongside autopilot(replay.seed);
     const Game& game = run.game;
     const RunTally& tally = run.tally;
-    PassInput last = {};
     while (!playback.done(game)) {
         if (game.quit) {
             verdict = "the game ended at pass " + std::to_string(game.frameCount) + ", before the recording's " +
                       std::to_string(replay.end.passes);
             return 1;
         }
-        last = playback.input(game);
-        run.advance(last);
-        if (!playback.matches(game, verdict))
+        if (!playback.playPass(run, verdict))
             return 1;
         if (byAutopilot)
             autopilot.follow(run);
@@ -149,8 +147,9 @@ int verifyReplay(const Replay& replay, std::string& verdict, RunTally* tallied, 
     }
     const int missions = played.pass >= 0 ? 1 : 0;
     if (!replay.cutShort) {
-        const bool quitAsRecorded = replay.end.how == RunEnding::Failed ? !game.quit
-                                                                          : game.quit && endingOf(last) == replay.end.how;
+        const bool quitAsRecorded = replay.end.how == RunEnding::Failed
+                                        ? !game.quit
+                                        : game.quit && endingOf(playback.lastInput()) == replay.end.how;
         const ReplayEnd end = {game.frameCount, quitAsRecorded ? replay.end.how : RunEnding::Failed, missions,
                                tally.deaths, tally.deliveries};
         if (!quitAsRecorded || end.missions != replay.end.missions || end.deaths != replay.end.deaths ||

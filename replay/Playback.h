@@ -16,6 +16,9 @@ public:
     // it differs, with the pass and the parts that differ in `difference`.
     bool playPass(Run& run, std::string& difference);
 
+    // The input the latest pass played took from the recording.
+    const PassInput& lastInput() const { return last; }
+
     // The input of the pass the game is at.
     PassInput input(const Game& game);
 
@@ -30,6 +33,7 @@ private:
     const Replay& replay;
     size_t nextEvent = 0;
     size_t nextCheck = 0;
+    PassInput last = {};
 };
 
 // Reads a replay file; false, with a message naming the file (as `shown`,
