@@ -295,9 +295,9 @@ test('a file that claims two billion passes is refused at once, and twelve of th
   try {
     const spin = Buffer.from('ZOZEROZ-REPLAY 2\ngame 1.0.0\nseed 1\n2147483646 other - -----\n');
     const timed = async (name, body) => {
-      const began = Date.now();
+      const began = performance.now();
       const answer = await upload(board, name, body);
-      return { ...answer, ms: Date.now() - began };
+      return { ...answer, ms: performance.now() - began };
     };
     const alone = await timed('Spinner', spin);
     assert.equal(alone.status, 422);
@@ -560,13 +560,13 @@ test('200 idle connections do not keep an upload waiting, and a client that tric
     const answer = await upload(board, 'Ada', replays['player-seed-2']);
     assert.equal(answer.status, 201);
 
-    const began = Date.now();
+    const began = performance.now();
     const cutOff = await new Promise((done) => {
       const socket = connect(Number(port), '127.0.0.1');
       const request = 'POST /api/runs?name=Slow HTTP/1.1\r\nHost: b\r\nContent-Length: 1000\r\n\r\n';
       let sent = 0;
       const drip = setInterval(() => { if (!socket.destroyed) socket.write(request[sent++ % request.length]); }, 1000);
-      socket.on('close', () => { clearInterval(drip); done(Date.now() - began); });
+      socket.on('close', () => { clearInterval(drip); done(performance.now() - began); });
       socket.on('error', () => {});
     });
     assert.ok(cutOff >= 9000 && cutOff < 20000, `cut off after ${cutOff} ms`);

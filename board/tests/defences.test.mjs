@@ -73,7 +73,7 @@ test('the board accepts again after it runs out of open files, under a limit it 
 async function dripped(target, first, whole) {
   const drip = whole.slice(0, 20);
   const socket = await connection(target, { allowHalfOpen: true });
-  const began = Date.now();
+  const began = performance.now();
   let answered = '', sent = 0;
   return new Promise((done) => {
     socket.on('data', (chunk) => { answered += chunk; });
@@ -83,7 +83,7 @@ async function dripped(target, first, whole) {
     }, 1500);
     socket.on('close', () => {
       clearInterval(dripping);
-      done({ answered, closedAfter: Date.now() - began });
+      done({ answered, closedAfter: performance.now() - began });
     });
     if (first) socket.write(first);
   });
@@ -432,7 +432,7 @@ test('a field of a chunked body\'s trailer is never read as one of the request\'
 // (null where it said nothing within 3 s) and every answer until it closed.
 async function expecting(target, head, body) {
   const socket = await connection(target);
-  const began = Date.now();
+  const began = performance.now();
   const chunks = [];
   let firstAfter = null;
   socket.on('error', () => {});
@@ -440,7 +440,7 @@ async function expecting(target, head, body) {
     const silence = setTimeout(() => socket.destroy(), 3000);
     socket.on('data', (chunk) => {
       if (firstAfter === null) {
-        firstAfter = Date.now() - began;
+        firstAfter = performance.now() - began;
         if (chunk.toString('latin1').startsWith('HTTP/1.1 100 ')) socket.write(body);
         else socket.end();
       }

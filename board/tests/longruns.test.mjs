@@ -65,12 +65,12 @@ test('a won run with an event on every pass, past a mebibyte, is taken plain and
   assert.ok(longest.length <= uploadLimit, `${longest.length} bytes`);
   for (const [what, body, headers] of [['plain', longest, {}], ['gzip', gzipSync(longest), { 'Content-Encoding': 'gzip' }],
                                        ['gzip named with identity', gzipSync(longest), { 'Content-Encoding': 'identity, GZIP' }]]) {
-    const began = Date.now();
+    const began = performance.now();
     const answer = await upload(board, 'Ada', body, headers);
     assert.equal(answer.status, 409, `${what}: ${JSON.stringify(answer.body)}`);
     assert.match(answer.body.error, /this run is already on the board/, what);
     assert.equal(answer.body.id, plain.body.id, what);
-    assert.ok(Date.now() - began < 10000, `${what}: answered after ${Date.now() - began} ms`);
+    assert.ok(performance.now() - began < 10000, `${what}: answered after ${performance.now() - began} ms`);
   }
 });
 
@@ -114,9 +114,9 @@ test('a gzip body of a gibibyte of newlines is refused as soon as it passes the 
   const before = residentBytes(board);
   let grown = 0;
   const watching = setInterval(() => { grown = Math.max(grown, residentBytes(board) - before); }, 5);
-  const began = Date.now();
+  const began = performance.now();
   const answer = await upload(board, 'Ada', bomb, { 'Content-Encoding': 'gzip' });
-  const took = Date.now() - began;
+  const took = performance.now() - began;
   clearInterval(watching);
   grown = Math.max(grown, residentBytes(board) - before);
   assert.equal(answer.status, 413, JSON.stringify(answer.body));

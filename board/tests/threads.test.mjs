@@ -37,7 +37,7 @@ test('under ThreadSanitizer, a load of uploads, queries and dropped connections 
                                   '--uploads-per-minute', '1000000', '--connections-per-address', '1000']);
   const statuses = {};
   const count = (status) => { statuses[status] = (statuses[status] || 0) + 1; };
-  const until = Date.now() + seconds * 1000;
+  const until = performance.now() + seconds * 1000;
   let sent = 0;
   // Each kind of request a client may send, chosen in turn.
   const kinds = [
@@ -68,7 +68,7 @@ test('under ThreadSanitizer, a load of uploads, queries and dropped connections 
   ];
   try {
     await Promise.all(Array.from({ length: clients }, async (_, client) => {
-      for (let i = client; Date.now() < until && sent < requestLimit; i += clients) {
+      for (let i = client; performance.now() < until && sent < requestLimit; i += clients) {
         sent += 1;
         await kinds[i % kinds.length](i).catch(() => count('failed'));
       }

@@ -62,7 +62,7 @@ async function openGame({ beforeMain, init, onCover = 0 } = {}) {
   await page.addInitScript(countSounds);
   if (init) await page.addInitScript(init);
   if (beforeMain) await page.addInitScript(`window.zozerozBeforeMain = ${beforeMain}`);
-  const opened = Date.now();
+  const opened = performance.now();
   await page.goto(address);
   await page.waitForFunction(() => document.getElementById('cover').dataset.ready === 'yes');
   if (onCover) {
@@ -71,7 +71,7 @@ async function openGame({ beforeMain, init, onCover = 0 } = {}) {
   }
   await page.click('#cover-text');
   await page.waitForFunction(() => (Module.zozerozPasses || 0) >= 10, null, { timeout: 60000 });
-  return { page, problems, firstFrames: Date.now() - opened };
+  return { page, problems, firstFrames: performance.now() - opened };
 }
 
 const passes = (page) => page.evaluate(() => Module.zozerozPasses || 0);
@@ -413,10 +413,10 @@ test('with the CPU slowed twenty times the passes go on and the keys act', async
   // The game gives the page its turn between passes: at this pace the page
   // has about one turn a pass, and a game that held on to the page would leave it none.
   assert.ok(2 * beats >= advanced, `the page answered ${beats} times in ${advanced} passes`);
-  const pressed = Date.now();
+  const pressed = performance.now();
   await page.keyboard.press('Enter');
   await page.waitForFunction(() => Module._zozerozState() & 1, null, { timeout: 30000 });
-  t.diagnostic(`Enter took ${Date.now() - pressed} ms to start the mission`);
+  t.diagnostic(`Enter took ${performance.now() - pressed} ms to start the mission`);
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
   assert.deepEqual(problems, []);
   await page.close();
