@@ -7,18 +7,35 @@
 
 namespace {
 
+// 16 more window bits ask zlib for gzip's header and trailer, not its own.
+constexpr int gzipWindow = 16 + MAX_WBITS;
+
 // A zlib stream that reads gzip alone, ended however its use ends.
-class GzipStream {
+class GzipReader {
 public:
-    GzipStream()
+    GzipReader()
     {
-        // 16 more window bits ask for gzip's header and trailer, not zlib's.
-        if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK)
+        if (inflateInit2(&stream, gzipWindow) != Z_OK)
             throw std::runtime_error("zlib could not begin to decompress an upload");
     }
-    ~GzipStream() { inflateEnd(&stream); }
-    GzipStream(const GzipStream&) = delete;
-    GzipStream& operator=(const GzipStream&) = delete;
+    ~GzipReader() { inflateEnd(&stream); }
+    GzipReader(const GzipReader&) = delete;
+    GzipReader& operator=(const GzipReader&) = delete;
+
+    z_stream stream = {};
+};
+
+// A zlib stream that writes gzip, at its tightest.
+class GzipWriter {
+public:
+    GzipWriter()
+    {
+        if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, gzipWindow, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+            throw std::runtime_error("zlib could not begin to compress a replay");
+    }
+    ~GzipWriter() { deflateEnd(&stream); }
+    GzipWriter(const GzipWriter&) = delete;
+    GzipWriter& operator=(const GzipWriter&) = delete;
 
     z_stream stream = {};
 };
@@ -32,7 +49,7 @@ Inflated inflateGzip(const std::string& compressed, size_t limit, std::string& o
         return Inflated::tooLarge;
     // Room for the most it may hold at once, rather than twice as much as it grows by doubling.
     out.reserve(limit);
-    GzipStream gzip;
+    GzipReader gzip;
     z_stream& z = gzip.stream;
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data()));
     z.avail_in = static_cast<uInt>(compressed.size());
@@ -52,4 +69,22 @@ Inflated inflateGzip(const std::string& compressed, size_t limit, std::string& o
         if (result != Z_OK || (made == 0 && z.avail_in == 0))
             return Inflated::broken;
     }
+}
+
+std::string deflateGzip(const std::string& plain)
+{
+    if (plain.size() > UINT_MAX)
+        throw std::length_error("a replay too large to compress");
+    GzipWriter gzip;
+    z_stream& z = gzip.stream;
+    std::string out(deflateBound(&z, static_cast<uLong>(plain.size())), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(plain.data()));
+    z.avail_in = static_cast<uInt>(plain.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    // The bound holds all of it, so one call finishes the stream.
+    if (deflate(&z, Z_FINISH) != Z_STREAM_END)
+        throw std::runtime_error("zlib could not compress a replay");
+    out.resize(z.total_out);
+    return out;
 }

@@ -11,3 +11,7 @@ enum class Inflated { whole, tooLarge, broken };
 // piece at a time, and stops as soon as it would hold more than `limit`
 // bytes: a small body that would grow without end costs no more than that.
 Inflated inflateGzip(const std::string& compressed, size_t limit, std::string& out);
+
+// The bytes gzip-compressed as tightly as zlib compresses, as the board
+// keeps its replays: a replay's lines repeat, and shrink to a sixth or less.
+std::string deflateGzip(const std::string& plain);

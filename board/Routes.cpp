@@ -474,12 +474,25 @@ Response showRun(const Request& request, Store& store)
     if (!readWholeNumber(idText, runIdLimit, id) || (tail != "" && tail != "/replay"))
         return errorResponse(404, "no such run");
     if (tail == "/replay") {
-        const std::optional<std::string> replay = store.replay(id);
-        if (!replay)
+        std::optional<KeptReplay> kept = store.replay(id);
+        if (!kept)
             return errorResponse(404, "no such run");
+        // Sent as it is kept to a client that reads gzip, and decompressed
+        // for one that does not.
+        const std::vector<std::string> accepted = acceptedCodings(request.acceptEncoding);
+        const bool sendGzipped = kept->gzipped && std::find(accepted.begin(), accepted.end(), "gzip") != accepted.end();
         Response r;
         r.type = "application/octet-stream";
-        r.body = std::move(*replay);
+        if (sendGzipped) {
+            r.body = std::move(kept->bytes);
+            r.headers.push_back({"Content-Encoding", "gzip"});
+        } else {
+            std::optional<std::string> plain = kept->plain();
+            if (!plain)
+                return errorResponse(500, "the run's replay is damaged in the board's database");
+            r.body = std::move(*plain);
+        }
+        r.headers.push_back({"Vary", "Accept-Encoding"});
         r.headers.push_back({"Content-Disposition", "attachment; filename=\"run-" + idText + ".zzr\""});
         return r;
     }

@@ -52,6 +52,9 @@ const char* const migrations[] = {
     // stored before have none until --reverify gives them theirs.
     "ALTER TABLE runs ADD COLUMN run_digest TEXT;"
     "CREATE UNIQUE INDEX runs_digest ON runs (run_digest);",
+    // 3: replays kept gzip-compressed; those stored before stay as they
+    // came until --reverify writes them anew.
+    "ALTER TABLE runs ADD COLUMN replay_coding TEXT NOT NULL DEFAULT 'identity';",
 };
 const int schemaVersion = sizeof migrations / sizeof migrations[0];
 
@@ -62,14 +65,14 @@ const char* const writeVersion = "INSERT INTO board_schema (version) VALUES ($1)
 // A run already stored, by its digest or its replay's bytes, stops the insert.
 const char* const insertRun =
     "INSERT INTO runs (name, time_passes, mission_pass, seed, daily, game_version, format_version, deaths, "
-    "uploaded_at, replay_hash, replay, run_digest) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12) "
+    "uploaded_at, replay_hash, replay, run_digest, replay_coding) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, 'gzip') "
     "ON CONFLICT DO NOTHING RETURNING id";
 const char* const runByDigest = "SELECT id FROM runs WHERE run_digest = $1 OR replay_hash = $2 ORDER BY id LIMIT 1";
 const char* const runWithDigest = "SELECT id FROM runs WHERE run_digest = $1";
 const char* const rewriteRun =
-    "UPDATE runs SET time_passes = $1, run_digest = $2, replay = $3, replay_hash = $4 WHERE id = $5";
+    "UPDATE runs SET time_passes = $1, run_digest = $2, replay = $3, replay_coding = 'gzip', replay_hash = $4 WHERE id = $5";
 const char* const runById = "SELECT " RUN_COLUMNS " FROM runs WHERE id = $1";
-const char* const replayById = "SELECT replay FROM runs WHERE id = $1";
+const char* const replayById = "SELECT replay, replay_coding FROM runs WHERE id = $1";
 const char* const allTable =
     "SELECT " RUN_COLUMNS " FROM runs WHERE listed = 1 ORDER BY time_passes, uploaded_at, id LIMIT $1 OFFSET $2";
 const char* const dailyTable = "SELECT " RUN_COLUMNS " FROM runs WHERE daily = $1 AND listed = 1 "

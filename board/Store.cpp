@@ -1,5 +1,7 @@
 #include "board/Store.h"
 
+#include "board/Gzip.h"
+#include "board/RunCheck.h"
 #include "board/Sql.h"
 
 #include <libpq-fe.h>
@@ -51,7 +53,7 @@ std::vector<Param> insertParams(const NewRun& n)
 {
     const StoredRun& r = n.run;
     return {text(r.name), number(r.time), number(r.missionPass), number(r.seed), text(r.daily), text(r.gameVersion),
-            number(r.formatVersion), number(r.deaths), text(r.uploadedAt), text(n.hash), bytes(n.replay),
+            number(r.formatVersion), number(r.deaths), text(r.uploadedAt), text(n.hash), bytes(deflateGzip(n.replay)),
             text(n.digest)};
 }
 
@@ -83,7 +85,7 @@ public:
     void rewrite(long long id, int time, const std::string& digest, const std::string& replay,
                  const std::string& hash) override
     {
-        write(sql::rewriteRun, {number(time), text(digest), bytes(replay), text(hash), number(id)});
+        write(sql::rewriteRun, {number(time), text(digest), bytes(deflateGzip(replay)), text(hash), number(id)});
     }
 
     std::vector<StoredRun> table(const std::string& daily, int limit, int offset) override
@@ -111,12 +113,12 @@ public:
         return runFrom(rows[0]);
     }
 
-    std::optional<std::string> replay(long long id) override
+    std::optional<KeptReplay> replay(long long id) override
     {
-        const std::vector<Row> rows = query(sql::replayById, {number(id)}, true);
+        std::vector<Row> rows = query(sql::replayById, {number(id)}, true);
         if (rows.empty())
             return std::nullopt;
-        return rows[0][0];
+        return KeptReplay{std::move(rows[0][0]), rows[0][1] == "gzip"};
     }
 
     void ping() override
@@ -393,6 +395,17 @@ private:
     }
 };
 
+}
+
+std::optional<std::string> KeptReplay::plain() const
+{
+    if (!gzipped)
+        return bytes;
+    // What the board kept is a replay it took, written anew: never past what it takes.
+    std::string replay;
+    if (inflateGzip(bytes, uploadLimit, replay) != Inflated::whole)
+        return std::nullopt;
+    return replay;
 }
 
 std::unique_ptr<Store> openStore(const std::string& database, bool create)

@@ -42,6 +42,16 @@ struct NewRun {
     std::string digest;
 };
 
+// A replay as the board keeps it: gzip-compressed, or as it came where it
+// was stored before the board compressed its replays.
+struct KeptReplay {
+    std::string bytes;
+    bool gzipped = false;
+
+    // The replay itself; nothing where its compressed bytes cannot be read.
+    std::optional<std::string> plain() const;
+};
+
 // What the store could not do; the request that asked gets a 503.
 struct StoreError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -57,7 +67,7 @@ public:
     // boards start at the same time.
     virtual void migrate() = 0;
 
-    // Stores the run in one short transaction and gives its id; where the same
+    // Stores the run, its replay compressed, in one short transaction and gives its id; where the same
     // run is already stored, gives that run's id with `duplicate` set.
     virtual long long add(const NewRun& run, bool& duplicate) = 0;
 
@@ -77,7 +87,7 @@ public:
     virtual long long rankOf(const StoredRun& run) = 0;
 
     virtual std::optional<StoredRun> run(long long id) = 0;
-    virtual std::optional<std::string> replay(long long id) = 0;
+    virtual std::optional<KeptReplay> replay(long long id) = 0;
 
     // Asks the database whether it holds the board's runs and takes writes;
     // throws StoreError where it does not, or is no longer the database this

@@ -128,9 +128,14 @@ int reverify(const BoardSettings& settings)
     int listed = 0, dropped = 0;
     for (long long id : store->ids()) {
         const std::optional<StoredRun> run = store->run(id);
-        const std::optional<std::string> replay = store->replay(id);
-        if (!run || !replay)
+        const std::optional<KeptReplay> kept = store->replay(id);
+        if (!run || !kept)
             continue;
+        const std::optional<std::string> replay = kept->plain();
+        if (!replay) {
+            std::printf("run %lld is kept in bytes that do not decompress: left as it is\n", id);
+            continue;
+        }
         const Verification v = verifier.verify(*replay);
         std::string why;
         if (!v.done)

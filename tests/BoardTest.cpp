@@ -260,7 +260,11 @@ TEST(BoardRoutes, AVerifiedRunIsStoredAndRankedAndEveryOtherVerdictIsRefusedInIt
     const auto timing = std::find_if(r.headers.begin(), r.headers.end(), [](const auto& h) { return h.first == "Server-Timing"; });
     ASSERT_NE(r.headers.end(), timing);
     EXPECT_EQ(0u, timing->second.find("verify;dur=50.00, rules;dur=9.00, start;dur=40.00, store;dur=")) << timing->second;
-    const std::optional<std::string> kept = store->replay(1);
+    const std::optional<KeptReplay> stored = store->replay(1);
+    ASSERT_TRUE(stored);
+    EXPECT_TRUE(stored->gzipped);
+    EXPECT_EQ(0u, stored->bytes.find("\x1f\x8b")) << "kept gzip-compressed";
+    const std::optional<std::string> kept = stored->plain();
     ASSERT_TRUE(kept);
     EXPECT_EQ(clean.substr(0, clean.find("\nend ")), kept->substr(0, kept->find("\nmission ")))
         << "kept as the game writes it, with its mission line";

@@ -10,7 +10,9 @@ import { join } from 'node:path';
 import { boardBinary, cpuTicks, getJson, heldBack, playerReplays, root, startBoard, tempFolder, testVerifier, throwawayPostgres, upload,
          uploadLimit, verifiersOf } from './board.mjs';
 import { readFileSync } from 'node:fs';
+import { get } from 'node:http';
 import { spawnSync } from 'node:child_process';
+import { gunzipSync } from 'node:zlib';
 
 const replays = playerReplays(8);
 const golden = (name) => readFileSync(join(root, 'tests/replays', name));
@@ -51,6 +53,18 @@ function advertised(bytes) {
   return Buffer.from(bytes.toString('latin1').replace(/\ngame [^\n]*/, `\n${advert.padEnd(179, 'x')}`), 'latin1');
 }
 
+// A run's replay as the board sends it to a client that says it reads
+// `accept` (or says nothing of what it reads): its headers and its bytes.
+function replayAsSent(board, id, accept) {
+  return new Promise((done, fail) => {
+    get(`${board.url}api/runs/${id}/replay`, { headers: accept === undefined ? {} : { 'Accept-Encoding': accept } }, (answer) => {
+      const parts = [];
+      answer.on('data', (part) => parts.push(part));
+      answer.on('end', () => done({ status: answer.statusCode, headers: answer.headers, body: Buffer.concat(parts) }));
+    }).on('error', fail);
+  });
+}
+
 // The table as the board serves it, every page of it.
 async function wholeTable(board, query = 'board=all') {
   const runs = [];
@@ -88,6 +102,15 @@ async function serveTheApi(t, database) {
     assert.equal(one.body.rank, ranked.indexOf('player-seed-3') + 1);
     const bytes = Buffer.from(await (await fetch(`${board.url}api/runs/${ids['player-seed-3']}/replay`)).arrayBuffer());
     assert.ok(bytes.equals(replays['player-seed-3']), 'a replay the game wrote is kept as it was');
+    // Kept compressed: sent so to a client that reads gzip, plain to one that does not.
+    for (const [accept, gzipped] of [[undefined, false], ['gzip', true], ['br;q=1, GZIP;q=0.5', true], ['gzip;q=0', false], ['br', false]]) {
+      const sent = await replayAsSent(board, ids['player-seed-3'], accept);
+      assert.equal(sent.status, 200);
+      assert.equal(sent.headers['content-encoding'], gzipped ? 'gzip' : undefined, accept);
+      assert.equal(sent.headers.vary, 'Accept-Encoding');
+      assert.ok((gzipped ? gunzipSync(sent.body) : sent.body).equals(replays['player-seed-3']), accept);
+      if (gzipped) assert.ok(sent.body.length * 3 < bytes.length, `${sent.body.length} bytes of ${bytes.length}`);
+    }
 
     // A pause buys no time: the first seed's run with 4,200 passes paused in
     // the middle of its mission, the same run otherwise, is that much slower.
@@ -321,12 +344,13 @@ test('--reverify gives a stored run the time the rules count now and takes off a
   await board.stop();
   // As a board of the version before left them: a time without the pauses,
   // no digest, and a copy of the run in other bytes.
-  const sql = spawnSync('sqlite3', [database,
-    `UPDATE runs SET time_passes = time_passes - 90, run_digest = NULL WHERE id = ${first.body.id};
-     INSERT INTO runs (name, time_passes, mission_pass, seed, daily, game_version, format_version, deaths, uploaded_at, replay_hash, replay)
-       SELECT 'Copycat', time_passes, mission_pass, seed, daily, game_version, format_version, deaths, '2026-12-17T00:00:00.000Z',
-              'another hash', CAST(replace(CAST(replay AS TEXT), 'seed ', 'seed  ') AS BLOB) FROM runs WHERE id = ${first.body.id};`],
-    { encoding: 'utf8' });
+  const copy = Buffer.from(replays['player-seed-2'].toString('latin1').replaceAll('seed ', 'seed  '), 'latin1');
+  const sql = spawnSync('sqlite3', [database], {
+    input: `UPDATE runs SET time_passes = time_passes - 90, run_digest = NULL WHERE id = ${first.body.id};
+            INSERT INTO runs (name, time_passes, mission_pass, seed, daily, game_version, format_version, deaths, uploaded_at, replay_hash, replay)
+              SELECT 'Copycat', time_passes, mission_pass, seed, daily, game_version, format_version, deaths, '2026-12-17T00:00:00.000Z',
+                     'another hash', X'${copy.toString('hex')}' FROM runs WHERE id = ${first.body.id};`,
+    encoding: 'utf8' });
   assert.equal(sql.status, 0, sql.stderr);
   const reverified = spawnSync(boardBinary, ['--reverify', '--db', database], { encoding: 'utf8' });
   assert.equal(reverified.status, 0, reverified.stderr);
@@ -367,6 +391,52 @@ test('--reverify takes off the table a copy held back on the title that was stor
   board = await startBoard(['--db', database]);
   try {
     assert.deepEqual((await wholeTable(board)).map((run) => run.id), [first.body.id]);
+  } finally {
+    await board.stop();
+  }
+});
+
+test('runs a board kept uncompressed stay downloadable after it brings its database up, and --reverify compresses them', async () => {
+  const database = join(folder, 'uncompressed.sqlite');
+  let board = await startBoard(['--db', database]);
+  const ids = [];
+  for (const name of ['player-seed-1', 'player-seed-5']) {
+    const answer = await upload(board, 'Ada', replays[name]);
+    assert.equal(answer.status, 201);
+    ids.push(answer.body.id);
+  }
+  await board.stop();
+  const sqlite = (input) => {
+    const run = spawnSync('sqlite3', [database], { input, encoding: 'latin1' });
+    assert.equal(run.status, 0, run.stderr);
+    return run.stdout;
+  };
+  const kept = () => sqlite('SELECT replay_coding, length(replay) FROM runs ORDER BY id;');
+  const sizes = [replays['player-seed-1'].length, replays['player-seed-5'].length];
+  assert.match(kept(), /^gzip\|(\d+)\ngzip\|(\d+)\n$/);
+  kept().trim().split('\n').forEach((row, i) => assert.ok(Number(row.split('|')[1]) * 3 < sizes[i], row));
+  // As the board before this one kept them: uncompressed, in a schema without their coding.
+  sqlite(ids.map((id, i) => `UPDATE runs SET replay = X'${replays[['player-seed-1', 'player-seed-5'][i]].toString('hex')}' WHERE id = ${id};`).join('\n') +
+         'ALTER TABLE runs DROP COLUMN replay_coding; DELETE FROM board_schema WHERE version = 3;');
+  board = await startBoard(['--db', database]);
+  try {
+    for (const [i, id] of ids.entries()) {
+      for (const accept of [undefined, 'gzip']) {
+        const sent = await replayAsSent(board, id, accept);
+        assert.equal(sent.headers['content-encoding'], undefined, 'sent as it is kept');
+        assert.ok(sent.body.equals(replays[['player-seed-1', 'player-seed-5'][i]]));
+      }
+    }
+  } finally {
+    await board.stop();
+  }
+  assert.match(kept(), /^identity\|\d+\nidentity\|\d+\n$/);
+  const reverified = spawnSync(boardBinary, ['--reverify', '--db', database], { encoding: 'utf8' });
+  assert.match(reverified.stdout, /reverified 2 runs: 2 on the table, 0 no longer verify\n$/, reverified.stderr);
+  assert.match(kept(), /^gzip\|\d+\ngzip\|\d+\n$/);
+  board = await startBoard(['--db', database]);
+  try {
+    assert.ok((await replayAsSent(board, ids[1], undefined)).body.equals(replays['player-seed-5']));
   } finally {
     await board.stop();
   }
