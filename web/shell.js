@@ -245,7 +245,13 @@ document.getElementById('submit').addEventListener('submit', function(e) {
   button.disabled = true;
   verdict.textContent = 'Verifying\u2026';
   var name = document.getElementById('submit-name').value;
-  fetch('/api/runs?name=' + encodeURIComponent(name), { method: 'POST', body: boardRun }).then(function(r) {
+  // Sent gzip-compressed where the browser compresses, as the board reads it.
+  var gzip = typeof CompressionStream === 'function';
+  var body = new Blob([boardRun]);
+  (gzip ? new Response(body.stream().pipeThrough(new CompressionStream('gzip'))).blob() : Promise.resolve(body)).then(function(sent) {
+    return fetch('/api/runs?name=' + encodeURIComponent(name),
+                 { method: 'POST', body: sent, headers: gzip ? { 'Content-Encoding': 'gzip' } : {} });
+  }).then(function(r) {
     return r.json().then(function(answer) { return { status: r.status, answer: answer }; });
   }).then(function(result) {
     verdict.textContent = result.status === 201

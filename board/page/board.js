@@ -45,6 +45,15 @@ function load() {
   });
 }
 
+// The replay gzip-compressed, as the board reads it, where the browser can
+// compress: a run with an event on every pass shrinks to a sixth.
+function compressed(file) {
+  if (typeof CompressionStream !== 'function') return Promise.resolve({ body: file, headers: {} });
+  return new Response(file.stream().pipeThrough(new CompressionStream('gzip'))).blob().then(function(body) {
+    return { body: body, headers: { 'Content-Encoding': 'gzip' } };
+  });
+}
+
 document.getElementById('upload').addEventListener('submit', function(e) {
   e.preventDefault();
   var verdict = document.getElementById('verdict');
@@ -52,7 +61,9 @@ document.getElementById('upload').addEventListener('submit', function(e) {
   var name = document.getElementById('name').value;
   verdict.className = '';
   verdict.textContent = 'Verifying…';
-  fetch('/api/runs?name=' + encodeURIComponent(name), { method: 'POST', body: file }).then(function(r) {
+  compressed(file).then(function(upload) {
+    return fetch('/api/runs?name=' + encodeURIComponent(name), { method: 'POST', body: upload.body, headers: upload.headers });
+  }).then(function(r) {
     return r.json().then(function(answer) { return { status: r.status, answer: answer }; });
   }).then(function(result) {
     var a = result.answer;

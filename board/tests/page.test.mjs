@@ -90,6 +90,7 @@ test('the upload form shows the verdict of a good file and of a tampered one', a
   const good = join(files, 'good.zzr'), bad = join(files, 'tampered.zzr');
   writeFileSync(good, replays['player-seed-3']);
   writeFileSync(bad, replays['player-seed-5'].toString('latin1').replace(/\nc 600 (\w)/, (l, d) => `\nc 600 ${d === '0' ? '1' : '0'}`), 'latin1');
+  const codings = uploadsCodings(page);
   for (const [file, said] of [[good, /^Verified: Grace, \d+:\d\d\.\d\d, number \d on the board\.$/],
                               [bad, /^Not taken: the replay does not verify: the game differs from the recording at pass 600: /]]) {
     await page.fill('#name', 'Grace');
@@ -99,10 +100,21 @@ test('the upload form shows the verdict of a good file and of a tampered one', a
     assert.match(await page.textContent('#verdict'), said);
   }
   await page.waitForFunction(() => document.querySelectorAll('#all tbody tr[data-id]').length === 3);
+  assert.deepEqual(await Promise.all(codings), ['gzip', 'gzip'], 'each upload sent gzip-compressed');
   assert.deepEqual(problems, []);
   rmSync(files, { recursive: true });
   await page.close();
 });
+
+// The Content-Encoding of each upload the page sends from now on, as the
+// browser sent it.
+function uploadsCodings(page) {
+  const codings = [];
+  page.on('request', (request) => {
+    if (request.method() === 'POST') codings.push(request.allHeaders().then((headers) => headers['content-encoding']));
+  });
+  return codings;
+}
 
 // The game's page under /play/, where the game keeps its latest run holding
 // the given replay before the game starts, as if the player had just flown it.
@@ -130,10 +142,12 @@ test('the game\'s end screen submits a completed mission to the board and shows 
     await page.waitForSelector('#submit:not([hidden])', { timeout: 30000 });
     assert.match(await page.textContent('#ended-time'), /^Mission completed in \d+:\d\d\.\d\d$/);
     await page.fill('#submit-name', 'Lin');
+    const codings = uploadsCodings(page);
     await page.click('#submit button');
     await page.waitForFunction(() => /^(On the board|Not taken)/.test(document.getElementById('submit-verdict').textContent),
                                null, { timeout: 30000 });
     assert.match(await page.textContent('#submit-verdict'), said);
+    assert.deepEqual(await Promise.all(codings), ['gzip'], 'sent gzip-compressed');
     assert.equal(new URL(page.url()).pathname, '/play/', 'the page stays');
     assert.equal(await page.isVisible('#ended'), true, 'the end screen stays');
     assert.deepEqual(problems, [], 'the page runs under its policy');
