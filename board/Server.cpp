@@ -123,6 +123,14 @@ std::vector<std::string> contentCodings(const http::request<http::string_body>& 
     return codings;
 }
 
+// Past requestBudget: the upload may come again once others are read.
+Response tooManyBodies()
+{
+    Response r = errorResponse(503, "the board is reading as many uploads as it can at once; try again shortly");
+    r.headers.push_back({"Retry-After", "5"});
+    return r;
+}
+
 Response tooLargeUpload()
 {
     return errorResponse(413, "the replay is larger than the board takes (" + std::to_string(uploadLimit >> 20) +
@@ -368,16 +376,11 @@ private:
             gzipped = !contentCoding.empty();
             if (std::optional<Response> refused = refusedOnHeader())
                 return refuseUnread(std::move(*refused));
-            const size_t holds =
-                (parser->chunked() ? uploadLimit : static_cast<size_t>(length)) + (gzipped ? uploadLimit : 0);
-            if (board.heldBodies + holds > board.settings.requestBudget) {
-                Response r =
-                    errorResponse(503, "the board is reading as many uploads as it can at once; try again shortly");
-                r.headers.push_back({"Retry-After", "5"});
-                return refuseUnread(std::move(r));
-            }
-            bodyHeld = holds;
-            board.heldBodies += holds;
+            // A body of a length is held at that length from its header on,
+            // a chunked one at what it has grown to as it comes, and a gzip
+            // one's decompressed bytes as they are made.
+            if (!holdBody(parser->chunked() ? 0 : static_cast<size_t>(length)))
+                return refuseUnread(tooManyBodies());
             parser->body_limit(uploadLimit);
             // A client that waits to hear its body is wanted hears it, and
             // its body is read within the same deadline.
@@ -421,15 +424,32 @@ private:
 
     void readBody()
     {
-        http::async_read(stream, buffer, *parser,
-                         [self = shared_from_this()](beast::error_code ec, size_t) { self->onBody(ec); });
+        if (!parser->chunked())
+            return http::async_read(stream, buffer, *parser,
+                                    [self = shared_from_this()](beast::error_code ec, size_t) { self->onBody(ec); });
+        // A chunked body a piece at a time, so that what it holds is counted as it grows.
+        http::async_read_some(stream, buffer, *parser, [self = shared_from_this()](beast::error_code ec, size_t) {
+            if (!ec && !self->holdBody(self->parser->get().body().capacity()))
+                return self->refuseUnread(tooManyBodies());
+            if (!ec && !self->parser->is_done())
+                return self->readBody();
+            self->onBody(ec);
+        });
     }
 
-    void releaseBody()
+    // Holds `bytes` of requestBudget for this request's body in place of
+    // what it held before; false, holding what it held, where the budget has
+    // no room for them.
+    bool holdBody(size_t bytes)
     {
-        board.heldBodies -= bodyHeld;
-        bodyHeld = 0;
+        if (bytes > bodyHeld && bytes - bodyHeld > board.settings.requestBudget - board.heldBodies)
+            return false;
+        board.heldBodies = board.heldBodies - bodyHeld + bytes;
+        bodyHeld = bytes;
+        return true;
     }
+
+    void releaseBody() { holdBody(0); }
 
     void onBody(beast::error_code ec)
     {
@@ -498,10 +518,14 @@ private:
             received.body = std::move(message.body());
             return route(std::move(received));
         }
-        const Inflated inflated = inflateGzip(message.body(), uploadLimit, received.body);
+        // Its decompressed bytes are held besides the compressed while they
+        // are made, and in their place once they are.
+        const size_t room = board.settings.requestBudget - board.heldBodies;
+        const Inflated inflated = inflateGzip(message.body(), std::min(uploadLimit, room), received.body);
         message.body() = std::string();
+        holdBody(received.body.size());
         if (inflated == Inflated::tooLarge)
-            return send(tooLargeUpload());
+            return send(room < uploadLimit ? tooManyBodies() : tooLargeUpload());
         if (inflated == Inflated::broken)
             return send(errorResponse(400, "the upload says it is gzip-compressed, but is no gzip the board can read"));
         route(std::move(received));

@@ -6,6 +6,7 @@ import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync, renameSync, mkdirSync, rmdirSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
+import { gzipSync } from 'node:zlib';
 import { connection, exchange, getJson, readAnswers, root, startBoard, tempFolder, uploadLimit } from './board.mjs';
 
 const folder = tempFolder('defences');
@@ -480,29 +481,77 @@ test('an upload that waits for 100 Continue hears it within a second, or hears i
   }
 });
 
-test('upload bodies held at once are bounded in bytes, a chunked one counted at the most it may be', async () => {
-  const bounded = await startBoard(['--db', join(folder, 'bodies.sqlite'), '--request-budget', String(2 * uploadLimit)]);
-  const held = [];
+test('upload bodies held at once are bounded in bytes: a chunked one by what it has grown to, a gzip one by what it decompresses to', async () => {
+  const budget = 4 << 20;
+  const bounded = await startBoard(['--db', join(folder, 'bodies.sqlite'), '--request-budget', String(budget)]);
+  const upload = (framing, body) => `POST /api/runs?name=Ada HTTP/1.1\r\nHost: b\r\nConnection: close\r\n${framing}\r\n\r\n${body}`;
+  const chunked = (bytes) => `${'4000\r\n'.concat('x'.repeat(0x4000), '\r\n').repeat(bytes / 0x4000)}0\r\n\r\n`;
+  const inflating = gzipSync(Buffer.concat([garbage, Buffer.alloc(3 << 20, 10)]));
+  const gzipped = (body) => Buffer.concat([Buffer.from(upload(`Content-Encoding: gzip\r\nContent-Length: ${body.length}`, ''), 'latin1'), body]);
+  // Half the budget held by an upload of that length, sent in part.
+  const holding = await connection(bounded);
+  holding.on('error', () => {});
+  holding.write(upload(`Content-Length: ${budget / 2}`, 'x'.repeat(1000)));
   try {
-    // One upload of the largest length and one chunked, each sent in part.
-    for (const [framing, part] of [[`Content-Length: ${uploadLimit}`, 'x'.repeat(1000)], ['Transfer-Encoding: chunked', '3e8\r\n' + 'x'.repeat(500)]]) {
-      const socket = await connection(bounded);
-      socket.on('error', () => {});
-      socket.write(`POST /api/runs?name=Ada HTTP/1.1\r\nHost: b\r\n${framing}\r\n\r\n${part}`);
-      held.push(socket);
+    await sleep(300);
+    // In order: what is sent beside it, the status and the words.
+    const beside = [
+      ['a small chunked upload', upload('Transfer-Encoding: chunked', chunked(0x4000)), 422, /not a replay|no replay|cannot be read/],
+      ['a chunked upload past the rest of the budget', upload('Transfer-Encoding: chunked', chunked(3 << 20)), 503, /reading as many uploads as it can at once/],
+      ['a gzip upload decompressing past the rest', gzipped(inflating), 503, /reading as many uploads as it can at once/],
+    ];
+    for (const [what, text, status, said] of beside) {
+      const [answer] = await ask(bounded, text);
+      assert.equal(answer?.status, status, what);
+      assert.match(answer.body, said, what);
+      if (status === 503) assert.equal(answer.headers['retry-after'], '5', what);
     }
-    await sleep(300);
-    const [refused] = await ask(bounded, request('POST', '/api/runs?name=Ada', { body: garbage.toString() }));
-    assert.equal(refused.status, 503);
-    assert.match(refused.body, /reading as many uploads as it can at once/);
-    assert.equal(refused.headers['retry-after'], '5');
     assert.equal((await getJson(bounded, 'health')).status, 200, 'what carries no body is answered');
-    held.shift().destroy();
+    holding.destroy();
     await sleep(300);
-    const [verified] = await ask(bounded, request('POST', '/api/runs?name=Ada', { body: garbage.toString() }));
-    assert.equal(verified.status, 422, 'read and verified once the first has gone');
+    for (const text of [upload('Transfer-Encoding: chunked', chunked(3 << 20)), gzipped(inflating)])
+      assert.equal((await ask(bounded, text))[0].status, 422, 'read and verified once the first has gone');
   } finally {
-    held.forEach((socket) => socket.destroy());
+    holding.destroy();
+    assert.equal(await bounded.stop(), 0, bounded.said());
+  }
+});
+
+test('a hundred connections each trickling a chunked upload hold the board to its budget', async (t) => {
+  const budget = 16 << 20;
+  const bounded = await startBoard(['--db', join(folder, 'trickled.sqlite'), '--request-budget', String(budget),
+                                    '--connections-per-address', '1000']);
+  const before = residentBytes(bounded);
+  let grown = 0;
+  const watching = setInterval(() => { grown = Math.max(grown, residentBytes(bounded) - before); }, 20);
+  const chunk = `4000\r\n${'x'.repeat(0x4000)}\r\n`;
+  try {
+    const sockets = await Promise.all(Array.from({ length: 100 }, () => connection(bounded)));
+    const answers = sockets.map((socket) => new Promise((done) => {
+      let answered = '';
+      socket.on('data', (part) => { answered += part; });
+      socket.on('error', () => {});
+      socket.on('close', () => done(answered));
+    }));
+    sockets.forEach((socket) => socket.write('POST /api/runs?name=Ada HTTP/1.1\r\nHost: b\r\nTransfer-Encoding: chunked\r\n\r\n'));
+    // A mebibyte each, a piece at a time, all of them in turn: a hundred in all.
+    for (let round = 0; round < 64; ++round) {
+      for (const socket of sockets) if (!socket.destroyed) socket.write(chunk);
+      await sleep(10);
+    }
+    const health = await getJson(bounded, 'health');
+    sockets.forEach((socket) => { if (!socket.destroyed) socket.end('0\r\n\r\n'); });
+    const statuses = (await Promise.all(answers)).map((answered) => readAnswers(Buffer.from(answered, 'latin1'))[0]?.status);
+    clearInterval(watching);
+    grown = Math.max(grown, residentBytes(bounded) - before);
+    assert.equal(health.status, 200, 'answered while they trickle');
+    assert.ok(statuses.includes(503), `some refused: ${statuses}`);
+    assert.ok(statuses.every((status) => status === 503 || status === 422), `each answered: ${statuses}`);
+    assert.ok(grown < 3 * budget, `the board grew by ${grown >> 20} MiB for ${budget >> 20} MiB of budget`);
+    t.diagnostic(`100 chunked uploads of 1 MiB each on a budget of ${budget >> 20} MiB: the board grew by ${(grown / 1048576).toFixed(1)} MiB; ` +
+                 `${statuses.filter((s) => s === 503).length} refused 503`);
+  } finally {
+    clearInterval(watching);
     assert.equal(await bounded.stop(), 0, bounded.said());
   }
 });
