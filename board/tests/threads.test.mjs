@@ -1,7 +1,8 @@
 // The board built with ThreadSanitizer (make tsan-build) under a short load
-// from a few clients at once: uploads, queries, HEADs, and connections closed
-// in the middle of a request or before their answer, so that sessions end
-// while their work is on a worker's thread. Any report of the sanitizer
+// from a few clients at once: uploads (plain, gzip-compressed, chunked and
+// after 100 Continue), queries, HEADs, and connections closed in the middle
+// of a request or before their answer, so that sessions end while their work
+// is on a worker's thread. Any report of the sanitizer
 // ends the board (TSAN_OPTIONS=halt_on_error=1) and fails the test. The
 // replays and the verifier come from the plain build (ZOZEROZ_PLAIN_BUILD).
 //     ZOZEROZ_BUILD=build-tsan ZOZEROZ_PLAIN_BUILD=build TSAN_OPTIONS=halt_on_error=1 node --test board/tests/threads.test.mjs
@@ -9,7 +10,8 @@ import { after, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
-import { connection, plainBuild, playerReplays, startBoard, tempFolder } from './board.mjs';
+import { gzipSync } from 'node:zlib';
+import { connection, exchange, plainBuild, playerReplays, readAnswers, startBoard, tempFolder } from './board.mjs';
 
 const folder = tempFolder('threads');
 after(() => rmSync(folder, { recursive: true, force: true }));
@@ -33,6 +35,12 @@ test('under ThreadSanitizer, a load of uploads, queries and dropped connections 
   assert.ok(existsSync(verifier), `the plain build's verifier (${verifier}): make dev-build`);
   assert.match(process.env.TSAN_OPTIONS || '', /halt_on_error=1/, 'a report must end the board');
   const replays = Object.values(playerReplays(2));
+  const compressed = replays.map((replay) => gzipSync(replay));
+  // A replay sent chunked, a piece a chunk, after asking for 100 Continue, on a connection that closes after it.
+  const chunkedUpload = (replay) => `POST /api/runs?name=Chunks HTTP/1.1\r\nHost: b\r\nConnection: close\r\n` +
+    `Transfer-Encoding: chunked\r\nExpect: 100-continue\r\n\r\n` +
+    Array.from({ length: Math.ceil(replay.length / 8192) }, (_, i) => replay.subarray(i * 8192, (i + 1) * 8192))
+      .map((piece) => `${piece.length.toString(16)}\r\n${piece.toString('latin1')}\r\n`).join('') + '0\r\n\r\n';
   const board = await startBoard(['--db', join(folder, 'threads.sqlite'), '--verifier', verifier, '--verifiers', '2',
                                   '--uploads-per-minute', '1000000', '--connections-per-address', '1000']);
   const statuses = {};
@@ -60,6 +68,17 @@ test('under ThreadSanitizer, a load of uploads, queries and dropped connections 
                                 replays[i % replays.length].toString('latin1')),
     async () => dropped(board, 'GET /api/runs?board=daily HTTP/1.1\r\nHost: b\r\n\r\n'),
     async () => dropped(board, 'POST /api/runs?name=Half HTTP/1.1\r\nHost: b\r\nContent-Length: 5000\r\n\r\nZOZEROZ'),
+    async (i) => {
+      const answer = await fetch(`${board.url}api/runs?name=Zipped${i % 5}`,
+                                 { method: 'POST', body: compressed[i % compressed.length], headers: { 'Content-Encoding': 'gzip' } });
+      count(answer.status);
+      await answer.arrayBuffer();
+    },
+    async (i) => {
+      const answered = readAnswers(await exchange(board, chunkedUpload(replays[i % replays.length])));
+      answered.forEach((answer) => count(answer.status));
+    },
+    async (i) => dropped(board, chunkedUpload(replays[i % replays.length]).slice(0, 20000 + i)),
     async () => {
       const answer = await fetch(`${board.url}health`);
       count(answer.status);
