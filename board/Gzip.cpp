@@ -25,12 +25,13 @@ public:
     z_stream stream = {};
 };
 
-// A zlib stream that writes gzip, at its tightest.
+// A zlib stream that writes gzip, at zlib's own balance of time and size:
+// tighter settings take twice the time for a few hundredths less.
 class GzipWriter {
 public:
     GzipWriter()
     {
-        if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, gzipWindow, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+        if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, gzipWindow, 8, Z_DEFAULT_STRATEGY) != Z_OK)
             throw std::runtime_error("zlib could not begin to compress a replay");
     }
     ~GzipWriter() { deflateEnd(&stream); }

@@ -12,6 +12,6 @@ enum class Inflated { whole, tooLarge, broken };
 // bytes: a small body that would grow without end costs no more than that.
 Inflated inflateGzip(const std::string& compressed, size_t limit, std::string& out);
 
-// The bytes gzip-compressed as tightly as zlib compresses, as the board
-// keeps its replays: a replay's lines repeat, and shrink to a sixth or less.
+// The bytes gzip-compressed, as the board keeps its replays: a replay's
+// lines repeat, and shrink to a third or less.
 std::string deflateGzip(const std::string& plain);

@@ -46,7 +46,7 @@ function load() {
 }
 
 // The replay gzip-compressed, as the board reads it, where the browser can
-// compress: a run with an event on every pass shrinks to a sixth.
+// compress: a run with an event on every pass shrinks to about an eighth.
 function compressed(file) {
   if (typeof CompressionStream !== 'function') return Promise.resolve({ body: file, headers: {} });
   return new Response(file.stream().pipeThrough(new CompressionStream('gzip'))).blob().then(function(body) {
