@@ -25,13 +25,14 @@ public:
     z_stream stream = {};
 };
 
-// A zlib stream that writes gzip, at zlib's own balance of time and size:
-// tighter settings take twice the time for a few hundredths less.
+// A zlib stream that writes gzip at zlib's fastest: a replay's lines repeat
+// so much that its tighter settings, at two or three times the time, take
+// off a fifth more at most.
 class GzipWriter {
 public:
     GzipWriter()
     {
-        if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, gzipWindow, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, gzipWindow, 8, Z_DEFAULT_STRATEGY) != Z_OK)
             throw std::runtime_error("zlib could not begin to compress a replay");
     }
     ~GzipWriter() { deflateEnd(&stream); }
