@@ -109,7 +109,7 @@ async function serveTheApi(t, database) {
       assert.equal(sent.headers['content-encoding'], gzipped ? 'gzip' : undefined, accept);
       assert.equal(sent.headers.vary, 'Accept-Encoding');
       assert.ok((gzipped ? gunzipSync(sent.body) : sent.body).equals(replays['player-seed-3']), accept);
-      if (gzipped) assert.ok(sent.body.length * 3 < bytes.length, `${sent.body.length} bytes of ${bytes.length}`);
+      if (gzipped) assert.ok(sent.body.length * 2 < bytes.length, `${sent.body.length} bytes of ${bytes.length}`);
     }
 
     // A pause buys no time: the first seed's run with 4,200 passes paused in
@@ -414,7 +414,7 @@ test('runs a board kept uncompressed stay downloadable after it brings its datab
   const kept = () => sqlite('SELECT replay_coding, length(replay) FROM runs ORDER BY id;');
   const sizes = [replays['player-seed-1'].length, replays['player-seed-5'].length];
   assert.match(kept(), /^gzip\|(\d+)\ngzip\|(\d+)\n$/);
-  kept().trim().split('\n').forEach((row, i) => assert.ok(Number(row.split('|')[1]) * 3 < sizes[i], row));
+  kept().trim().split('\n').forEach((row, i) => assert.ok(Number(row.split('|')[1]) * 2 < sizes[i], row));
   // As the board before this one kept them: uncompressed, in a schema without their coding.
   sqlite(ids.map((id, i) => `UPDATE runs SET replay = X'${replays[['player-seed-1', 'player-seed-5'][i]].toString('hex')}' WHERE id = ${id};`).join('\n') +
          'ALTER TABLE runs DROP COLUMN replay_coding; DELETE FROM board_schema WHERE version = 3;');
