@@ -6,7 +6,7 @@
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn, spawnSync } from 'node:child_process';
-import { existsSync, mkdtempSync, rmSync, statSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
@@ -39,9 +39,21 @@ function times() {
 }
 
 describe('a build with nothing changed does nothing', () => {
-  test('after a dev build, make game and make install, each twice, and make dev-build again', () => {
+  test('after a dev build, make play, make game and make install, each twice, and make dev-build again', async () => {
     make('dev-build');
     const before = times();
+    // make play as far as the game's start: what make says before it, the game ended there.
+    const player = mkdtempSync(join(tmpdir(), 'zozeroz-player-'));
+    try {
+      for (let round = 0; round < 2; ++round) {
+        const game = { SDL_VIDEODRIVER: 'dummy', SDL_AUDIODRIVER: 'dummy', XDG_DATA_HOME: player, XDG_CONFIG_HOME: player };
+        const playing = await startUntil('make', ['-C', root, ...trees, 'play'], `${build}/zozeroz\n`, game);
+        await playing.end();
+        assert.doesNotMatch(playing.said(), work, `make play did work:\n${playing.said()}`);
+      }
+    } finally {
+      rmSync(player, { recursive: true, force: true });
+    }
     const prefix = mkdtempSync(join(tmpdir(), 'zozeroz-prefix-'));
     try {
       for (const words of [['game'], ['game'], ['install', `PREFIX=${prefix}`], ['install', `PREFIX=${prefix}`],
@@ -75,6 +87,38 @@ describe('a build with nothing changed does nothing', () => {
     const said = make('web-build');
     assert.doesNotMatch(said, work, said);
   });
+});
+
+// When a tree is configured again: a table of what its cache holds and what
+// is asked for. (echo stands in for cmake: what it prints shows it ran.)
+test('configure-tree configures a tree only when its cache lacks a setting asked for', () => {
+  const cache = ['CMAKE_BUILD_TYPE:STRING=RelWithDebInfo', 'ZOZEROZ_TESTS:BOOL=ON', 'CMAKE_CXX_COMPILER:STRING=/usr/bin/clang++',
+                 'ZOZEROZ_WEB_DIR:PATH=/srv/build-web', 'ZOZEROZ_TESTS-ADVANCED:INTERNAL=1'].join('\n') + '\n';
+  const cases = [
+    ['no tree yet', null, ['-DCMAKE_BUILD_TYPE=RelWithDebInfo'], true],
+    ['every setting as it is', cache, ['-DCMAKE_BUILD_TYPE=RelWithDebInfo', '-DZOZEROZ_TESTS=ON'], false],
+    ['no settings at all', cache, [], false],
+    ['a setting given with its type', cache, ['-DZOZEROZ_TESTS:BOOL=ON'], false],
+    ['an option switched off', cache, ['-DZOZEROZ_TESTS=OFF'], true],
+    ['an option the tree never had', cache, ['-DZOZEROZ_BOARD=ON'], true],
+    ['a value that only starts the same', cache, ['-DCMAKE_BUILD_TYPE=Rel'], true],
+    ['a compiler named without its folder, found there', cache, ['-DCMAKE_CXX_COMPILER=clang++'], false],
+    ['another compiler', cache, ['-DCMAKE_CXX_COMPILER=g++'], true],
+    ['a folder elsewhere', cache, ['-DZOZEROZ_WEB_DIR=/srv/other/build-web'], true],
+  ];
+  const top = mkdtempSync(join(tmpdir(), 'zozeroz-configure-'));
+  try {
+    cases.forEach(([name, held, settings, configures], i) => {
+      const tree = join(top, String(i));
+      mkdirSync(tree);
+      if (held !== null) writeFileSync(join(tree, 'CMakeCache.txt'), held);
+      const run = spawnSync(join(root, 'tools/configure-tree'), ['echo', 'ran', '-B', tree, ...settings], { encoding: 'utf8' });
+      assert.equal(run.status, 0, `${name}: ${run.stderr}`);
+      assert.equal(run.stdout !== '', configures, name);
+    });
+  } finally {
+    rmSync(top, { recursive: true });
+  }
 });
 
 // The packages a make target would install, from the lines make -n prints.
@@ -112,9 +156,10 @@ function freePort() {
 }
 
 // Starts a command in a process group of its own; resolves once its output
-// holds the line it is waited for, to the process, ended by end().
-function startUntil(command, words, awaited) {
-  const child = spawn(command, words, { detached: true, env: environment, stdio: ['ignore', 'pipe', 'pipe'] });
+// holds the text it is waited for, to what it said so far and end(), which
+// ends the group.
+function startUntil(command, words, awaited, env = {}) {
+  const child = spawn(command, words, { detached: true, env: { ...environment, ...env }, stdio: ['ignore', 'pipe', 'pipe'] });
   let said = '';
   return new Promise((done, fail) => {
     const timer = setTimeout(() => fail(new Error(`no ${awaited} in:\n${said}`)), 240000);
@@ -122,7 +167,10 @@ function startUntil(command, words, awaited) {
       said += chunk;
       if (said.includes(awaited)) {
         clearTimeout(timer);
-        done({ end: () => new Promise((ended) => { child.on('exit', ended); process.kill(-child.pid, 'SIGTERM'); }) });
+        done({
+          said: () => said,
+          end: () => new Promise((ended) => { child.removeAllListeners('exit').on('exit', ended); process.kill(-child.pid, 'SIGTERM'); }),
+        });
       }
     };
     child.stdout.on('data', read);
