@@ -9,6 +9,9 @@ PACKAGE_BUILD ?= build-package
 # How long make fuzz runs each harness, in seconds.
 FUZZ_SECONDS ?= 300
 JOBS ?= $(shell nproc)
+# The port make web-serve and make board-serve listen on, on 127.0.0.1
+# (8840 and 8850 unless given).
+PORT ?=
 
 # What playing needs: a compiler, CMake and the four SDL libraries.
 PLAY_PACKAGES = cmake g++ make pkg-config libsdl1.2-dev libsdl-image1.2-dev \
@@ -19,28 +22,41 @@ PACKAGE_PACKAGES = $(PLAY_PACKAGES) dpkg-dev file lintian
 # virtual X server with its key presser and screen grabber, valgrind, the
 # checkers of the desktop files, man and file for the installed game, and the
 # SDL 1.2 compatibility library that the golden replays are verified on too.
-DEV_PACKAGES = $(PACKAGE_PACKAGES) $(WEB_PACKAGES) libstb-dev libgtest-dev libbenchmark-dev \
+DEV_PACKAGES = $(PACKAGE_PACKAGES) $(WEB_PACKAGES) $(WEB_TEST_PACKAGES) libstb-dev libgtest-dev libbenchmark-dev \
 	xvfb xdotool x11-utils imagemagick valgrind bc appstream desktop-file-utils man-db \
-	libsdl1.2-compat $(FUZZ_PACKAGES) $(BOARD_PACKAGES)
+	libsdl1.2-compat $(FUZZ_PACKAGES) $(BOARD_PACKAGES) $(BOARD_TEST_PACKAGES)
 
-# What the board needs: Boost's Beast and Asio, JSON, SQLite and PostgreSQL's
-# client, libseccomp for its verifier's system call filter, ICU for what a
-# player's name holds; its tests, a PostgreSQL server to make throwaway
-# clusters of, systemd-analyze to check its unit, and sqlite3 for its benchmark.
-BOARD_PACKAGES = libboost-dev nlohmann-json3-dev libsqlite3-dev libpq-dev libseccomp-dev libicu-dev postgresql systemd sqlite3
+# What the board needs besides what playing does (CMake looks for SDL for
+# every build): Boost's Beast and Asio, JSON, SQLite and PostgreSQL's client,
+# libseccomp for its verifier's system call filter, ICU for what a player's
+# name holds, and zlib for the uploads sent compressed.
+BOARD_PACKAGES = $(PLAY_PACKAGES) libboost-dev nlohmann-json3-dev libsqlite3-dev libpq-dev libseccomp-dev libicu-dev \
+	zlib1g-dev
+# What its tests need on top: a PostgreSQL server to make throwaway clusters
+# of, systemd-analyze to check its unit, and sqlite3 for its benchmark.
+BOARD_TEST_PACKAGES = postgresql systemd sqlite3
 
 # What fuzzing needs: clang with its sanitizers' runtime and libFuzzer.
 FUZZ_PACKAGES = clang libclang-rt-14-dev libfuzzer-14-dev
 
 # What the browser build needs: emscripten with its own clang and Node.js;
 # its tests, Chromium.
-WEB_PACKAGES = emscripten nodejs chromium
+WEB_PACKAGES = emscripten nodejs
+WEB_TEST_PACKAGES = chromium
 
-PLAY_OPTIONS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOZEROZ_TOOLS=OFF -DZOZEROZ_BENCH=OFF -DZOZEROZ_TESTS=OFF
+# A tree is configured once, and again only when it lacks a setting a target
+# asks for (tools/configure-tree); its build configures it again by itself
+# when a CMakeLists.txt changes. So a build with nothing changed does nothing.
+CONFIGURE = ./tools/configure-tree
+# The game alone: the developers' parts are left out unless asked for, and a
+# tree that has them, built by make dev-build, builds the game all the same.
+PLAY_OPTIONS = -DCMAKE_BUILD_TYPE=RelWithDebInfo
 DEV_OPTIONS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOZEROZ_TOOLS=ON -DZOZEROZ_BENCH=ON -DZOZEROZ_TESTS=ON -DZOZEROZ_BOARD=ON
+BOARD_OPTIONS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOZEROZ_BOARD=ON
 
-.PHONY: play game test dev-build sanitize-build tsan-build fuzz fuzz-build board-serve bench-board web web-build web-serve web-test-deps bench-web play-deps package-deps \
-	web-deps dev-deps media screenshots bench bench-window install package clean
+.PHONY: play game test dev-build sanitize-build tsan-build fuzz fuzz-build board-build board-serve bench-board web web-build \
+	web-serve web-test-deps bench-web play-deps package-deps board-deps web-deps dev-deps media screenshots bench \
+	bench-window install package clean
 
 # The browser build: a static folder any web server can host, and the same
 # rules as a replay verifier for Node.
@@ -50,11 +66,11 @@ EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs
 
 # The game alone, then a round of it.
 play: game
-	./$(BUILD)/zozeroz
+	$(BUILD)/zozeroz
 
 game: play-deps
-	cmake -S . -B $(BUILD) $(PLAY_OPTIONS)
-	cmake --build $(BUILD) -j $(JOBS)
+	$(CONFIGURE) cmake -S . -B $(BUILD) $(PLAY_OPTIONS)
+	cmake --build $(BUILD) -j $(JOBS) --target zozeroz
 
 # Every test, then every test again on a build with the sanitizers; the
 # browser build is tested in the first round; then every fuzzing seed and
@@ -72,17 +88,17 @@ fuzz: fuzz-build
 	./tools/fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 fuzz-build: dev-deps
-	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DZOZEROZ_FUZZ=ON
+	$(CONFIGURE) cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DZOZEROZ_FUZZ=ON
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 
 web: web-build
 
 web-build: web-deps
-	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_TREE) -DCMAKE_BUILD_TYPE=Release -DZOZEROZ_WEB_DIR=$(abspath $(WEB))
+	$(EMSCRIPTEN_ENV) $(CONFIGURE) emcmake cmake -S . -B $(WEB_TREE) -DCMAKE_BUILD_TYPE=Release -DZOZEROZ_WEB_DIR=$(abspath $(WEB))
 	$(EMSCRIPTEN_ENV) cmake --build $(WEB_TREE) -j $(JOBS)
 
 web-serve: web
-	node web/serve.mjs $(WEB) 8840
+	node web/serve.mjs $(WEB) $(or $(PORT),8840)
 
 # The browser tests' one package, playwright-core, as the lock file names it.
 web-test-deps: dev-deps
@@ -90,18 +106,18 @@ web-test-deps: dev-deps
 	cd web/tests && npm ci --no-audit --no-fund
 
 dev-build: dev-deps
-	cmake -S . -B $(BUILD) $(DEV_OPTIONS)
+	$(CONFIGURE) cmake -S . -B $(BUILD) $(DEV_OPTIONS)
 	cmake --build $(BUILD) -j $(JOBS)
 
 sanitize-build: dev-deps
-	cmake -S . -B $(SANITIZE_BUILD) $(DEV_OPTIONS) -DZOZEROZ_SANITIZE=ON
+	$(CONFIGURE) cmake -S . -B $(SANITIZE_BUILD) $(DEV_OPTIONS) -DZOZEROZ_SANITIZE=ON
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 
 # The board alone under ThreadSanitizer, with its one test; the test takes
 # its replays and its verifier from the plain build (a verifier under the
 # sanitizer could not start within a verifier's limits).
 tsan-build: dev-build
-	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOZEROZ_BOARD=ON -DZOZEROZ_TSAN=ON \
+	$(CONFIGURE) cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOZEROZ_BOARD=ON -DZOZEROZ_TSAN=ON \
 		-DZOZEROZ_PLAIN_BUILD=$(abspath $(BUILD))
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target zozeroz-board
 
@@ -109,7 +125,7 @@ tsan-build: dev-build
 # in tools/, and a labelled contact sheet of the sprite map and the font's
 # characters for review (not committed).
 media: dev-build
-	./$(BUILD)/tools/makemedia . --contact-sheet $(BUILD)/contact-sheet.png
+	$(BUILD)/tools/makemedia . --contact-sheet $(BUILD)/contact-sheet.png
 
 # The game, its media, a launcher, a desktop entry, icons, metainfo and a man page.
 install: game
@@ -121,15 +137,22 @@ package: package-deps
 
 # What a pass costs, against the floor of one full-screen copy of the backdrop.
 bench: dev-build
-	./$(BUILD)/bench/zozeroz_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+	$(BUILD)/bench/zozeroz_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
 # The browser build in headless Chromium against a bare page drawing at its pace.
 bench-web: web-build web-test-deps
 	node web/bench.mjs $(WEB) 10
 
-# The board with SQLite in $(BUILD), the browser build under /play/, on 127.0.0.1:8850.
-board-serve: dev-build web-build
-	./$(BUILD)/board/zozeroz-board --listen 127.0.0.1:8850 --db $(BUILD)/board.sqlite --web $(WEB)
+# The board and its verifier alone, in $(BUILD) (or in the tree make
+# dev-build made there, which holds them).
+board-build: board-deps
+	$(CONFIGURE) cmake -S . -B $(BUILD) $(BOARD_OPTIONS)
+	cmake --build $(BUILD) -j $(JOBS) --target zozeroz-board
+
+# The board with SQLite in $(BUILD), the browser build under /play/, on
+# 127.0.0.1:8850 (or PORT=).
+board-serve: board-build web-build
+	$(BUILD)/board/zozeroz-board --listen 127.0.0.1:$(or $(PORT),8850) --db $(BUILD)/board.sqlite --web $(WEB)
 
 # The board under load, on SQLite and on a throwaway PostgreSQL cluster.
 bench-board: dev-build
@@ -141,7 +164,7 @@ bench-window: dev-build
 
 # The README's pictures, taken from the game's own frames.
 screenshots: dev-build
-	mkdir -p docs && ./$(BUILD)/tools/screenshots docs
+	mkdir -p docs && $(BUILD)/tools/screenshots docs
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(PACKAGE_BUILD) $(WEB) $(WEB_TREE)
@@ -151,6 +174,9 @@ play-deps:
 
 package-deps:
 	@./tools/install-packages $(PACKAGE_PACKAGES)
+
+board-deps:
+	@./tools/install-packages $(BOARD_PACKAGES)
 
 web-deps:
 	@./tools/install-packages $(WEB_PACKAGES)

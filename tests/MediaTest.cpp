@@ -3,6 +3,8 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -60,10 +62,19 @@ TEST(Media, DrawSurfaceDrawsTheWholeSourceOrOnlyItsClipAtThePosition)
     SDL_FreeSurface(target);
 }
 
+// The folder the game was built from stood in for by another, for one test.
+struct BuiltFrom {
+    const char* kept = mediaBuiltFrom;
+    explicit BuiltFrom(const char* folder) { mediaBuiltFrom = folder; }
+    ~BuiltFrom() { mediaBuiltFrom = kept; }
+};
+
 TEST(Media, AMissingOrDamagedFontFailsTheLoadWithNothingElseLoaded)
 {
     // A font cut in half still opens in the font engine, and writes the
-    // letters at its front; it is refused all the same.
+    // letters at its front; it is refused all the same. No other folder
+    // holds one.
+    const BuiltFrom nowhere(nullptr);
     for (bool cut : {false, true}) {
         TempDir dir;
         dir.copyMedia("UpheavalPro.ttf");
@@ -77,6 +88,50 @@ TEST(Media, AMissingOrDamagedFontFailsTheLoadWithNothingElseLoaded)
         EXPECT_EQ(nullptr, sprites);
         EXPECT_EQ(nullptr, explosion);
     }
+    reloadMediaFrom(sourceRoot);
+    EXPECT_NE(nullptr, font);
+}
+
+// How many of the twelve pictures and sounds are loaded.
+int loadedMedia()
+{
+    const void* handles[] = {sprites, background, gui, titlescreen, earth, powerup, collect,
+                             bump, explosion, hit, laser, earthexploding};
+    int loaded = 0;
+    for (const void* handle : handles)
+        loaded += handle != nullptr;
+    return loaded;
+}
+
+// Where the media are read from when the working folder lacks the font: the
+// folder the game was built from, whole; and with none, one line naming
+// every place looked in.
+TEST(Media, WithoutTheFontWhereItRunsTheGameReadsEveryFileFromWhereItWasBuiltOrSaysWhereItLooked)
+{
+    TempDir dir;
+    dir.copyMedia("UpheavalPro.ttf");
+    std::remove((dir.path() + "/images/sprtsheet.png").c_str());
+    {
+        const BuiltFrom sources(sourceRoot);
+        testing::internal::CaptureStderr();
+        reloadMediaFrom(dir.path());
+        EXPECT_EQ("", testing::internal::GetCapturedStderr());
+        EXPECT_NE(nullptr, font);
+        EXPECT_NE(nullptr, sprites) << "the sprite sheet missing where it runs comes with the font";
+        EXPECT_EQ(12, loadedMedia());
+    }
+    const std::string gone = dir.path() + "/gone";
+    const BuiltFrom elsewhere(gone.c_str());
+    testing::internal::CaptureStderr();
+    reloadMediaFrom(dir.path());
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(nullptr, font);
+    EXPECT_EQ(1, std::count(said.begin(), said.end(), '\n')) << said;
+    const std::string beside = std::filesystem::canonical("/proc/self/exe").parent_path().string();
+    EXPECT_NE(std::string::npos, said.find("cannot find the font UpheavalPro.ttf: looked in the working folder " + dir.path() +
+                                           ", beside the program in " + beside +
+                                           ", and in the folder it was built from, " + gone + "; start the game from"))
+        << said;
     reloadMediaFrom(sourceRoot);
     EXPECT_NE(nullptr, font);
 }
@@ -104,17 +159,6 @@ protected:
         playSound(laser);
     }
 };
-
-// How many of the twelve pictures and sounds are loaded.
-int loadedMedia()
-{
-    const void* handles[] = {sprites, background, gui, titlescreen, earth, powerup, collect,
-                             bump, explosion, hit, laser, earthexploding};
-    int loaded = 0;
-    for (const void* handle : handles)
-        loaded += handle != nullptr;
-    return loaded;
-}
 
 TEST_F(DamagedMedia, AMissingOrUnreadablePictureOrSoundLeavesOnlyItselfOut)
 {

@@ -31,11 +31,20 @@ std::string readFile(const std::string& path)
     return commandOutput("cat '" + path + "' 2>/dev/null");
 }
 
+// Where a game is started from: the folder its media were copied to, the
+// folder it was built in (which holds none), or the root of the file system.
+enum class From { MediaCopy, BuildFolder, Root };
+
+// Which program: the game as built here; the same built in a folder that is
+// gone since; or that one copied into the media's folder.
+enum class Program { Game, BuiltElsewhere, BuiltElsewhereBesideMedia };
+
 // One way of starting the game, and what must come of it.
 struct Start {
     const char* name;
     const char* leftOut;         // the media file missing from its folder, "" for none
-    bool fromBuildFolder;        // started where it was built, away from its media
+    From from;
+    Program program;
     std::vector<std::string> env;
     int status;                  // 1: it ends by itself; 0: it plays until asked to quit
     std::vector<std::string> said; // what its one line on standard error holds, if it has one
@@ -44,18 +53,31 @@ struct Start {
 TEST(Process, EachFailedStartOrMissingFileEndsOrWarnsWithOneLineNamingIt)
 {
     const std::string buildFolder = std::filesystem::path(ZOZEROZ_BINARY).parent_path().string();
+    const std::string elsewhereFolder = std::filesystem::path(ZOZEROZ_BUILT_ELSEWHERE).parent_path().string();
+    const From copy = From::MediaCopy;
+    const Program built = Program::Game;
     const Start starts[] = {
-        {"all in place", "", false, {}, 0, {}},
-        {"started from the build folder", "", true, {}, 1,
-         {"UpheavalPro.ttf", buildFolder, "images/, sounds/", "installed zozeroz command"}},
-        {"no font", "UpheavalPro.ttf", false, {}, 1, {"UpheavalPro.ttf", "No such file"}},
-        {"no window", "", false, {"SDL_VIDEODRIVER=nosuchdriver"}, 1, {"SDL_Init", "No available video device"}},
-        {"no sound device", "", false, {"SDL_AUDIODRIVER=nosuchdriver"}, 0, {"no sound", "playing on in silence"}},
-        {"no title picture", "images/titlescreen.png", false, {}, 0, {"warning", "images/titlescreen.png"}},
-        {"no bump sound", "sounds/bump.wav", false, {}, 0, {"warning", "sounds/bump.wav"}},
-        {"no folder for replays", "", false, {"XDG_DATA_HOME=/dev/null/data"}, 0, {"warning: cannot keep the replay"}},
+        {"all in place", "", copy, built, {}, 0, {}},
+        // The media are found in the sources the game was built from, or beside it.
+        {"started from the build folder", "", From::BuildFolder, built, {}, 0, {}},
+        {"started from the root folder", "", From::Root, built, {}, 0, {}},
+        {"no font where it runs", "UpheavalPro.ttf", copy, built, {}, 0, {}},
+        {"its media beside it, started from the root folder", "", From::Root, Program::BuiltElsewhereBesideMedia, {}, 0,
+         {}},
+        // Found nowhere: every place looked in is named.
+        {"no font anywhere", "UpheavalPro.ttf", copy, Program::BuiltElsewhere, {}, 1,
+         {"cannot find the font UpheavalPro.ttf", "in the working folder /tmp/zozeroz-test-",
+          "beside the program in " + elsewhereFolder, "in the folder it was built from, /nonexistent/zozeroz-sources",
+          "images/, sounds/", "installed zozeroz command"}},
+        {"started from the root folder, no media anywhere", "", From::Root, Program::BuiltElsewhere, {}, 1,
+         {"in the working folder /,", "beside the program in " + elsewhereFolder}},
+        {"no window", "", copy, built, {"SDL_VIDEODRIVER=nosuchdriver"}, 1, {"SDL_Init", "No available video device"}},
+        {"no sound device", "", copy, built, {"SDL_AUDIODRIVER=nosuchdriver"}, 0, {"no sound", "playing on in silence"}},
+        {"no title picture", "images/titlescreen.png", copy, built, {}, 0, {"warning", "images/titlescreen.png"}},
+        {"no bump sound", "sounds/bump.wav", copy, built, {}, 0, {"warning", "sounds/bump.wav"}},
+        {"no folder for replays", "", copy, built, {"XDG_DATA_HOME=/dev/null/data"}, 0, {"warning: cannot keep the replay"}},
         // ALSA's own lines about a card that is not there are kept off the player's terminal.
-        {"ALSA and no such card", "", false, {"SDL_AUDIODRIVER=alsa", "AUDIODEV=hw:99"}, 0, {"no sound", "in silence"}},
+        {"ALSA and no such card", "", copy, built, {"SDL_AUDIODRIVER=alsa", "AUDIODEV=hw:99"}, 0, {"no sound", "in silence"}},
     };
     for (const Start& start : starts) {
         TempDir dir;
@@ -65,8 +87,13 @@ TEST(Process, EachFailedStartOrMissingFileEndsOrWarnsWithOneLineNamingIt)
         env.insert(env.end(), start.env.begin(), start.env.end());
         for (const std::string& setting : passCounting(passes))
             env.push_back(setting);
-        Process game = Process::start({ZOZEROZ_BINARY}, start.fromBuildFolder ? buildFolder : dir.path(), env,
-                                      errors);
+        std::string program = start.program == built ? ZOZEROZ_BINARY : ZOZEROZ_BUILT_ELSEWHERE;
+        if (start.program == Program::BuiltElsewhereBesideMedia) {
+            program = dir.path() + "/zozeroz";
+            std::filesystem::copy_file(ZOZEROZ_BUILT_ELSEWHERE, program);
+        }
+        const std::string cwd = start.from == copy ? dir.path() : start.from == From::BuildFolder ? buildFolder : "/";
+        Process game = Process::start({program}, cwd, env, errors);
         if (start.status == 0) {
             // A game that plays on is asked to quit, as closing the window would, once it has played a while.
             EXPECT_TRUE(waitUntil([&] { return passesCounted(passes) >= 30; }, 60000)) << start.name;

@@ -339,16 +339,19 @@ TEST_F(Window, ThePlayerFliesTheShipRaisesTheFieldAndDeliversARock)
     EXPECT_EQ(0, endRunAndQuit());
 }
 
-TEST_F(Window, WithoutItsFontTheGameOpensTheWindowThenEndsWithStatusOneAndSaysWhy)
+// The game built in a folder that is gone since: the sources it was built
+// from cannot stand in for the media left out of its folder.
+TEST_F(Window, WithoutItsFontAnywhereTheGameOpensTheWindowThenEndsWithStatusOneAndSaysWhy)
 {
     TempDir dir;
     dir.copyMedia(fontFile);
     const std::string errors = dir.path() + "/errors.txt";
-    game = Process::start({ZOZEROZ_BINARY}, dir.path(), {std::string("DISPLAY=") + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"},
-                          errors);
+    game = Process::start({ZOZEROZ_BUILT_ELSEWHERE}, dir.path(),
+                          {std::string("DISPLAY=") + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"}, errors);
     EXPECT_EQ(1, game.waitFor(60000));
     const std::string said = commandOutput("cat " + errors);
-    EXPECT_NE(std::string::npos, said.find("cannot open the font UpheavalPro.ttf in " + dir.path())) << said;
+    EXPECT_NE(std::string::npos, said.find("cannot find the font UpheavalPro.ttf: looked in the working folder " + dir.path()))
+        << said;
 }
 
 // The thirteen files the game reads.
@@ -441,7 +444,8 @@ TEST_F(Window, EveryMediaFileMissingEmptyCutOrGarbledLeavesTheGameStandingOrEnds
             std::vector<std::string> env = {std::string("DISPLAY=") + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"};
             for (const std::string& setting : passCounting(broken->folder.path() + "/passes"))
                 env.push_back(setting);
-            broken->game = Process::start({ZOZEROZ_BINARY}, broken->folder.path(), env, broken->errors);
+            // Built elsewhere, so that a file left out is not found in the sources instead.
+            broken->game = Process::start({ZOZEROZ_BUILT_ELSEWHERE}, broken->folder.path(), env, broken->errors);
             games.push_back(std::move(broken));
         }
         for (auto& broken : games) {

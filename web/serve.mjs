@@ -4,7 +4,7 @@
 // beside it by the build, or the file itself); a file whose name carries its
 // content's hash is kept by the browser for a year, anything else is asked
 // for again each time and answered 304 while it has not changed.
-//     node web/serve.mjs [FOLDER] [PORT]      (build-web and 8840 by default)
+//     node web/serve.mjs [FOLDER] [PORT]      (build-web and 8840 by default; make web-serve PORT=N)
 import { createServer } from 'node:http';
 import { readFile, stat } from 'node:fs/promises';
 import { extname, join, normalize, resolve, sep } from 'node:path';
@@ -122,7 +122,8 @@ async function answerFile(request, response, file) {
 }
 
 // Serves `folder` on `port` (0 for any free one), and other folders under
-// the given prefixes (such as { '/ref/': 'docs' }); resolves to the server.
+// the given prefixes (such as { '/ref/': 'docs' }); resolves to the server,
+// or rejects with the error when the port cannot be had.
 // A request it cannot read (a broken percent escape, say) gets a 400, and the
 // server goes on serving.
 export function serve(folder, port = 0, mounts = {}) {
@@ -164,11 +165,32 @@ export function serve(folder, port = 0, mounts = {}) {
     if (socket.writable) socket.end('HTTP/1.1 400 Bad Request\r\nConnection: close\r\n\r\n');
     else socket.destroy();
   });
-  return new Promise((done) => server.listen(port, '127.0.0.1', () => done(server)));
+  return new Promise((done, fail) => {
+    server.once('error', fail);
+    server.listen(port, '127.0.0.1', () => {
+      server.off('error', fail);
+      done(server);
+    });
+  });
 }
 
+// Run as a program: a port it cannot have is one line saying so and what to
+// do, never a stack trace.
 if (process.argv[1] === fileURLToPath(import.meta.url)) {
   const folder = process.argv[2] || 'build-web';
-  const server = await serve(folder, Number(process.argv[3] || 8840));
-  console.log(`ZOZEROZ 1 is at http://127.0.0.1:${server.address().port}/ (Ctrl+C stops it)`);
+  const given = process.argv[3] ?? '8840';
+  const port = /^\d{1,5}$/.test(given) ? Number(given) : NaN;
+  if (!(port <= 65535)) {
+    console.error(`serve.mjs: the port must be a number from 0 to 65535, not ${JSON.stringify(given.slice(0, 40))}`);
+    process.exit(2);
+  }
+  try {
+    const server = await serve(folder, port);
+    console.log(`ZOZEROZ 1 is at http://127.0.0.1:${server.address().port}/ (Ctrl+C stops it)`);
+  } catch (error) {
+    const reasons = { EADDRINUSE: 'is in use', EACCES: 'is not open to this user' };
+    const why = reasons[error.code] || `cannot be listened on (${error.code || error.message})`;
+    console.error(`serve.mjs: port ${port} on 127.0.0.1 ${why}; stop what holds it, or serve on another: make web-serve PORT=N`);
+    process.exit(1);
+  }
 }

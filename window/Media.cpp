@@ -8,8 +8,10 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 SDL_Surface* screen = nullptr;
 SDL_Surface* window = nullptr;
@@ -28,6 +30,12 @@ Mix_Chunk* explosion = nullptr;
 Mix_Chunk* hit = nullptr;
 Mix_Chunk* laser = nullptr;
 Mix_Chunk* earthexploding = nullptr;
+
+#ifdef ZOZEROZ_MEDIA_BUILT_FROM
+const char* mediaBuiltFrom = ZOZEROZ_MEDIA_BUILT_FROM;
+#else
+const char* mediaBuiltFrom = nullptr;
+#endif
 
 // The pictures drawn whole are run-length encoded; the sprite sheet is drawn a
 // small clip at a time, and a clip of an encoded picture has to walk the
@@ -64,9 +72,66 @@ Uint32 bigEndian(const Uint8* bytes)
     return (Uint32(bytes[0]) << 24) | (Uint32(bytes[1]) << 16) | (Uint32(bytes[2]) << 8) | bytes[3];
 }
 
-// What a player can do when the game's files are not where it runs.
+// What a player can do when the game's files are found nowhere.
 const char* const mediaRemedy =
     "start the game from the folder that holds images/, sounds/ and UpheavalPro.ttf, or use the installed zozeroz command";
+
+// The folder the media are read from; empty for the working folder, whose
+// files are named as they always were.
+char mediaFolder[PATH_MAX];
+
+// A media file's path in that folder, good until the next call.
+const char* mediaPath(const char* file)
+{
+    static char path[PATH_MAX + 64];
+    std::snprintf(path, sizeof path, "%s%s%s", mediaFolder, mediaFolder[0] ? "/" : "", file);
+    return path;
+}
+
+// That folder as the messages name it.
+const char* mediaFolderName()
+{
+    return mediaFolder[0] ? mediaFolder : workingFolder();
+}
+
+// The folder this program's file is in, or false when the system does not say.
+bool programFolder(char* folder, size_t size)
+{
+    const ssize_t length = readlink("/proc/self/exe", folder, size - 1);
+    if (length <= 0)
+        return false;
+    folder[length] = '\0';
+    char* slash = std::strrchr(folder, '/');
+    if (!slash)
+        return false;
+    slash[slash == folder ? 1 : 0] = '\0';
+    return true;
+}
+
+// Finds the media: in the working folder, as always; then beside the
+// program, as a copied or unpacked game keeps them; then in the folder the
+// program was built from, for a program started from its build tree. The
+// first that holds the font is the one every file is read from, so that a
+// game never mixes two copies. Without any, it says where it looked.
+bool findMedia()
+{
+    char beside[PATH_MAX];
+    const bool besideKnown = programFolder(beside, sizeof beside);
+    const char* const places[] = {"", besideKnown ? beside : nullptr, mediaBuiltFrom};
+    for (const char* place : places) {
+        if (!place)
+            continue;
+        std::snprintf(mediaFolder, sizeof mediaFolder, "%s", place);
+        if (access(mediaPath(fontFile), F_OK) == 0)
+            return true;
+    }
+    mediaFolder[0] = '\0';
+    reportError("cannot find the font %s: looked in the working folder %s%s%s%s%s; %s", fontFile, workingFolder(),
+                besideKnown ? ", beside the program in " : "", besideKnown ? beside : "",
+                mediaBuiltFrom ? ", and in the folder it was built from, " : "", mediaBuiltFrom ? mediaBuiltFrom : "",
+                mediaRemedy);
+    return false;
+}
 
 // A TrueType file lists its tables up front; a file cut short leaves some of
 // them reaching past its end, though the font engine may still open it.
@@ -88,30 +153,32 @@ bool fontFileWhole(std::FILE* file)
 // Opens the font, or says on standard error why it cannot and returns null.
 TTF_Font* openFont()
 {
-    std::FILE* file = std::fopen(fontFile, "rb");
+    if (!findMedia())
+        return nullptr;
+    std::FILE* file = std::fopen(mediaPath(fontFile), "rb");
     if (!file) {
-        reportError("cannot open the font %s in %s: %s; %s", fontFile, workingFolder(), std::strerror(errno),
-                    mediaRemedy);
+        reportError("cannot open the font %s in %s: %s; reinstall the game", fontFile, mediaFolderName(),
+                    std::strerror(errno));
         return nullptr;
     }
     const bool whole = fontFileWhole(file);
     std::fclose(file);
     if (!whole) {
         reportError("cannot use the font %s in %s: the file is cut short or damaged; reinstall the game", fontFile,
-                    workingFolder());
+                    mediaFolderName());
         return nullptr;
     }
-    TTF_Font* opened = TTF_OpenFont(fontFile, fontSize);
+    TTF_Font* opened = TTF_OpenFont(mediaPath(fontFile), fontSize);
     if (!opened) {
         reportError("cannot open the font %s in %s: TTF_OpenFont: %s; reinstall the game", fontFile,
-                    workingFolder(), TTF_GetError());
+                    mediaFolderName(), TTF_GetError());
         return nullptr;
     }
     const SDL_Color white = {255, 255, 255, 0};
     SDL_Surface* probe = TTF_RenderText_Solid(opened, fontProbe, white);
     if (!probe) {
         reportError("cannot write with the font %s in %s: TTF_RenderText_Solid: %s; reinstall the game", fontFile,
-                    workingFolder(), TTF_GetError());
+                    mediaFolderName(), TTF_GetError());
         TTF_CloseFont(opened);
         return nullptr;
     }
@@ -227,17 +294,17 @@ bool loadAssets()
     if (!font)
         return false;
     for (const PictureFile& picture : pictureFiles) {
-        *picture.picture = loadImage(picture.path, picture.drawnWhole);
+        *picture.picture = loadImage(mediaPath(picture.path), picture.drawnWhole);
         if (!*picture.picture)
             reportWarning("cannot load the picture %s in %s: %s; playing on without it", picture.path,
-                          workingFolder(), IMG_GetError());
+                          mediaFolderName(), IMG_GetError());
     }
     if (!soundOn)
         return true;
     for (const SoundFile& sound : soundFiles) {
-        *sound.chunk = Mix_LoadWAV_RW(SDL_RWFromFile(sound.path, "rb"), 1);
+        *sound.chunk = Mix_LoadWAV_RW(SDL_RWFromFile(mediaPath(sound.path), "rb"), 1);
         if (!*sound.chunk)
-            reportWarning("cannot load the sound %s in %s: %s; playing on without it", sound.path, workingFolder(),
+            reportWarning("cannot load the sound %s in %s: %s; playing on without it", sound.path, mediaFolderName(),
                           Mix_GetError());
     }
     return true;

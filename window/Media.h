@@ -34,7 +34,11 @@ extern Mix_Chunk* hit;
 extern Mix_Chunk* laser;
 extern Mix_Chunk* earthexploding;
 
-// The media files, named as the game finds them in the folder it runs in, in
+// The folder the program was built from, where it looks for its media when
+// neither the folder it runs in nor its own folder holds them; null for none.
+extern const char* mediaBuiltFrom;
+
+// The media files, named as the game finds them in its media folder, in
 // loading order, each with the handle it fills. The font is the game's own
 // face, which the media generator draws and writes under this name.
 const char* const fontFile = "UpheavalPro.ttf";
@@ -68,8 +72,11 @@ bool initSystems(int windowWidth = screenWidth, int windowHeight = screenHeight,
 // frame goes on. False, said on standard error, when SDL cannot.
 bool setWindow(int width, int height, bool fullscreen);
 
-// Reads the font, the pictures and the sounds; false only when the font
-// cannot be opened. Each file it cannot read is named on standard error.
+// Reads the font, the pictures and the sounds from the first folder that
+// holds the font: the working folder, the program's own, or the one it was
+// built from. False only when the font cannot be found or opened; each file
+// it cannot read is named on standard error, and a font found nowhere with
+// every place it looked.
 bool loadAssets();
 
 // A picture in the display's format with pure cyan transparent, or null;
