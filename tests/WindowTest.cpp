@@ -15,11 +15,10 @@
 #include <fstream>
 #include <memory>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
-
-const char* const display = ":77";
 
 std::string trimmed(std::string s)
 {
@@ -27,6 +26,38 @@ std::string trimmed(std::string s)
         s.pop_back();
     return s;
 }
+
+// Starts a virtual X server of the given screen on the first display from
+// `first` on that no other server holds, so that the window tests of two
+// build trees run at once never draw on each other's screen, and names it.
+Process startXServer(int first, const char* screen, std::string& display)
+{
+    for (int number = first; number < first + 50; ++number) {
+        if (access(("/tmp/.X" + std::to_string(number) + "-lock").c_str(), F_OK) == 0)
+            continue;
+        const std::string name = ":" + std::to_string(number);
+        // Without -noreset the server resets as SDL closes and reopens the display.
+        Process server = Process::start({"/usr/bin/Xvfb", name, "-noreset", "-screen", "0", screen, "-nolisten", "tcp"}, "/");
+        const auto up = [&] {
+            return trimmed(commandOutput("DISPLAY=" + name + " sh -c 'xdpyinfo >/dev/null 2>&1 && echo up' 2>/dev/null")) == "up";
+        };
+        // A server that ends at once lost the display to another started beside it.
+        const bool answered = waitUntil([&] { return up() || !server.running(); }, 10000);
+        if (!server.running())
+            continue;
+        if (answered) {
+            display = name;
+            return server;
+        }
+        server.terminate();
+        server.waitFor(5000);
+    }
+    ADD_FAILURE() << "no display from :" << first << " on is free for a virtual X server";
+    return Process();
+}
+
+// The window tests' display, once their server has started.
+std::string display;
 
 std::string x11(const std::string& command)
 {
@@ -85,10 +116,7 @@ protected:
 
     static void SetUpTestSuite()
     {
-        // Without -noreset the server resets as SDL closes and reopens the display.
-        server = Process::start({"/usr/bin/Xvfb", display, "-noreset", "-screen", "0", "1024x1024x24", "-nolisten", "tcp"}, "/");
-        for (int i = 0; i < 100 && x11("sh -c 'xdpyinfo >/dev/null 2>&1 && echo up'") != "up"; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        server = startXServer(77, "1024x1024x24", display);
     }
 
     static void TearDownTestSuite()
@@ -797,7 +825,7 @@ protected:
     Process game;
     std::string window;
 
-    static constexpr const char* screenDisplay = ":78";
+    static std::string screenDisplay;
 
     static std::string run(const std::string& command)
     {
@@ -806,8 +834,7 @@ protected:
 
     static void SetUpTestSuite()
     {
-        server = Process::start({"/usr/bin/Xvfb", screenDisplay, "-noreset", "-screen", "0", "1280x800x24", "-nolisten", "tcp"}, "/");
-        waitUntil([] { return run("sh -c 'xdpyinfo >/dev/null 2>&1 && echo up'") == "up"; }, 10000);
+        server = startXServer(78, "1280x800x24", screenDisplay);
     }
 
     static void TearDownTestSuite()
@@ -878,6 +905,7 @@ protected:
 };
 
 Process SmallScreen::server;
+std::string SmallScreen::screenDisplay;
 
 // The title picture shows through between its texts; there the window must
 // show exactly the game's own frame, scaled down as the game scales it.
