@@ -49,7 +49,8 @@ unsigned runSeed(Session& session, std::time_t began, const std::string& day)
     return seed;
 }
 
-// The screen a pass on the title asked for: a title's key, or the pad's Back.
+// The screen a pass on the title asked for: a title's key, the pad's Back,
+// or a tap on the line of keys in the browser.
 Next askedOnTitle(const PassInput& input, const Frontend& front)
 {
     if (front.padAskedForScreens())
@@ -57,6 +58,8 @@ Next askedOnTitle(const PassInput& input, const Frontend& front)
     const SDL_Event& event = front.lastEvent();
     if (input.tookEvent && event.type == SDL_KEYDOWN)
         return titleKeyScreen(event.key.keysym.sym, front.keys());
+    if (input.tookEvent)
+        return titleTapScreen(event, front.padPlugged());
     return Next::title;
 }
 

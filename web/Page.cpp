@@ -1,8 +1,9 @@
 // What the page around the browser build asks of the game, and tells it: how
 // the run stands, so that it can say when the mission is over; the window
-// (the tab) losing the focus; and the player's files changing, to write them
-// through to the browser's storage.
+// (the tab) losing the focus; a tap on the title; and the player's files
+// changing, to write them through to the browser's storage.
 #include "app/Play.h"
+#include "app/TitleKeys.h"
 #include "core/UserFolders.h"
 
 #include <emscripten.h>
@@ -26,6 +27,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE void zozerozFocusLost()
     e.type = SDL_ACTIVEEVENT;
     e.active.gain = 0;
     e.active.state = SDL_APPINPUTFOCUS;
+    SDL_PushEvent(&e);
+}
+
+// A tap (or a click) on the title at a point of the screen, in its own
+// pixels: the game reads it on its next pass, and a tap on a word of the
+// line of keys opens that word's screen. Nothing on the game's other screens.
+extern "C" EMSCRIPTEN_KEEPALIVE void zozerozTapTitle(int x, int y)
+{
+    const Game* game = gameInPlay();
+    if (!game || game->started)
+        return;
+    SDL_Event e = titleTapEvent(x, y);
     SDL_PushEvent(&e);
 }
 
