@@ -22,8 +22,11 @@
 
 namespace {
 
-// The game being played, for the page to read.
+// The game being played, for the page to read, and whether it is the day's
+// run that the title's key chose, which Escape on its title leaves for the
+// plain title rather than ending the game.
 const Game* played = nullptr;
+bool playedDailyFromTitle = false;
 
 // A pass of the demo: the autopilot plays, until the viewer stops it (the
 // quit key or the window's close, which is what the pass then takes).
@@ -116,6 +119,7 @@ Next playRun(Session& session, bool demo)
     // if the player had pressed Escape on it, and the next run is a new one.
     bool lost = false;
     played = &game;
+    playedDailyFromTitle = !demo && session.daily && !session.options.daily;
     while (!game.quit) {
         pace.start();
         if (demo)
@@ -223,4 +227,9 @@ int playGame(const Options& options)
 const Game* gameInPlay()
 {
     return played;
+}
+
+bool dailyChosenInPlay()
+{
+    return played && playedDailyFromTitle;
 }

@@ -9,14 +9,15 @@
 #include <emscripten.h>
 
 // 1 while a mission runs, 2 while it is paused, 4 once the laser is charged,
-// 8 on a run's title, before its mission starts; 0 on the game's other
-// screens and while no game is played.
+// 8 on a run's title, before its mission starts, 16 on the day's run that the
+// title's key chose; 0 on the game's other screens and while no game is played.
 extern "C" EMSCRIPTEN_KEEPALIVE int zozerozState()
 {
     const Game* game = gameInPlay();
     if (!game)
         return 0;
-    return (game->started ? 1 : 8) | (game->paused ? 2 : 0) | (game->missionComplete ? 4 : 0);
+    return (game->started ? 1 : 8) | (game->paused ? 2 : 0) | (game->missionComplete ? 4 : 0) |
+           (dailyChosenInPlay() ? 16 : 0);
 }
 
 // The player left the tab or the window: the game hears it as the desktop's

@@ -134,7 +134,7 @@ var pausedToAsk = false;
 function endQuestion(state) {
   if (mode === 'demo') return 'End the demo?';
   if (mode === 'watch') return 'Stop the replay?';
-  return state & 1 ? 'End this run?' : state & 8 ? 'End the game?' : 'Back to the title?';
+  return state & 1 ? 'End this run?' : state & 8 && !(state & 16) ? 'End the game?' : 'Back to the title?';
 }
 function askToEnd() {
   if (!running || !endAsk.hidden) return;
