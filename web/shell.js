@@ -225,6 +225,7 @@ function watchFile(file) {
       mode = 'watch';
       history.replaceState(null, '', '?replay=file');
       nameKeys();
+      playing([]);
       watchBytes(file.name, bytes);
     });
   });
@@ -241,7 +242,7 @@ document.getElementById('watch-demo').addEventListener('click', function(e) {
     mode = 'demo';
     history.replaceState(null, '', '?demo');
     nameKeys();
-    Module.arguments.push('--demo');
+    playing(['--demo']);
   });
 });
 document.getElementById('watch-this').addEventListener('click', function(e) {
@@ -397,25 +398,87 @@ setInterval(function() {
 
 // Keeps the player's files in IndexedDB: restored before the game starts,
 // and written through after each save. A browser that refuses (a private
-// window, a full quota) leaves the game playing with its files in memory.
-var storage = { ok: true, syncing: false, again: false, failures: 0 };
+// window) leaves the game playing with its files in memory.
+var storage = { ok: true, syncing: false, again: false, failures: 0, told: false };
 function storageRefused(error) {
   if (!storage.ok) return;
   storage.ok = false;
   say('This browser keeps no files for this page (' + (error && error.message || error) +
       '): settings, replays and records last only until the page is closed.');
 }
+
+// Writes the files that changed since the last writing through to IndexedDB
+// in one transaction, which holds all of them or, when anything in it fails
+// (a full quota, a file gone as it was read, the browser's own error), none:
+// what was kept before stays as it was, never half the files of one save.
+// Emscripten's own writing goes on past a failed file and never answers
+// when the browser abandons the transaction, as it does for a full quota.
+function writeThrough(done) {
+  var mount = FS.lookupPath(home).node.mount;
+  IDBFS.getLocalSet(mount, function(error, local) {
+    if (error) return done(error);
+    IDBFS.getRemoteSet(mount, function(error, remote) {
+      if (error) return done(error);
+      var changed = Object.keys(local.entries).filter(function(path) {
+        var kept = remote.entries[path];
+        return !kept || kept.timestamp.getTime() !== local.entries[path].timestamp.getTime();
+      }).sort();
+      var gone = Object.keys(remote.entries).filter(function(path) { return !local.entries[path]; }).sort().reverse();
+      if (!changed.length && !gone.length) return done(null);
+      var transaction, failed = null;
+      try {
+        transaction = remote.db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+      } catch (e) {
+        return done(e);
+      }
+      var fail = function(error) {
+        if (failed) return;
+        failed = error;
+        try { transaction.abort(); } catch (e) {}
+      };
+      transaction.oncomplete = function() { done(null); };
+      transaction.onabort = function() { done(failed || transaction.error || new Error('the browser abandoned the writing')); };
+      var store = transaction.objectStore(IDBFS.DB_STORE_NAME);
+      var request = function(make) {
+        try {
+          make().onerror = function(e) { fail(e.target.error); };
+        } catch (e) {
+          fail(e);
+        }
+      };
+      changed.forEach(function(path) {
+        IDBFS.loadLocalEntry(path, function(error, entry) {
+          if (error) fail(error);
+          else if (!failed) request(function() { return store.put(entry, path); });
+        });
+      });
+      gone.forEach(function(path) {
+        if (!failed) request(function() { return store.delete(path); });
+      });
+    });
+  });
+}
+
 function keepFiles() {
   if (!storage.ok) return;
   if (storage.syncing) { storage.again = true; return; }
   storage.syncing = window.zozerozSyncing = true;
-  FS.syncfs(false, function(error) {
+  writeThrough(function(error) {
     storage.syncing = window.zozerozSyncing = false;
-    // A file the game renamed or removed while it was being written
-    // through fails that one writing; the next one finds it in its place.
     storage.failures = error ? storage.failures + 1 : 0;
-    if (storage.failures >= 3) storageRefused(error);
-    if (storage.again || error) { storage.again = false; keepFiles(); }
+    if (storage.failures >= 2 && !storage.told) {
+      storage.told = true;
+      say('The browser did not keep the latest of this page\'s files (' + (error && (error.message || error.name) || error) +
+          '): it keeps those it had before, and the game goes on with its files in memory.');
+    }
+    // Again at once after a save made while writing, and after a first
+    // failure: a file the game renamed or removed while it was being
+    // written fails that one writing, and the next finds it in its place.
+    // After a second, at the next save.
+    if (storage.again || storage.failures === 1) {
+      storage.again = false;
+      keepFiles();
+    }
   });
 }
 
@@ -458,8 +521,8 @@ function nameBoardRun(source) {
   fetch('/api/runs/' + id[1]).then(function(r) { return r.ok ? r.json() : null; }).then(function(run) {
     if (!run || typeof run.name !== 'string' || mode !== 'watch') return;
     var day = run.daily || String(run.uploadedAt || '').slice(0, 10);
-    watching = shown(run.name) + '\u2019s ' + (run.daily ? 'daily run of ' + day + ', ' : 'run, ') + String(run.timeText) +
-               (run.daily ? '' : ', on the board ' + day);
+    watching = shown(run.name) + '\u2019s ' + (run.daily ? 'daily run of ' + day : 'run') + ' in ' + String(run.timeText) +
+               (run.daily ? '' : ', on the board since ' + day);
     nameKeys();
     coverAbout.textContent = watching;
     coverAbout.hidden = false;
@@ -469,8 +532,16 @@ function nameBoardRun(source) {
 
 var coverAbout = document.getElementById('cover-about');
 var waitingForPlayer = false;
+// What the game is told to play: a game at its own size, to which the page
+// adds the demo or the replay to watch. The runtime takes the list itself as
+// the page starts, and reads it as the game does.
+var gameArguments = ['--scale', '1'];
+function playing(added) {
+  Module.arguments.splice(gameArguments.length);
+  Module.arguments.push.apply(Module.arguments, added);
+}
 var Module = {
-  arguments: ['--scale', '1'],
+  arguments: gameArguments.slice(),
   canvas: canvas,
   print: function(text) { said.push(text); console.log(text); },
   printErr: function(text) { said.push(text); console.warn(text); },

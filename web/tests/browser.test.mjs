@@ -912,6 +912,103 @@ test('a browser that refuses storage plays on with one message', async () => {
   await page.close();
 });
 
+// The settings file as the browser keeps it in IndexedDB, read from the
+// database itself rather than from the page's files.
+const keptSettings = (page) => page.evaluate(() => new Promise((resolve, reject) => {
+  const opening = indexedDB.open('/home/web_user');
+  opening.onerror = () => reject(opening.error);
+  opening.onsuccess = () => {
+    const db = opening.result;
+    const got = db.transaction('FILE_DATA').objectStore('FILE_DATA').get('/home/web_user/.config/zozeroz/settings.ini');
+    got.onsuccess = () => {
+      resolve(got.result ? new TextDecoder().decode(got.result.contents) : '');
+      db.close();
+    };
+    got.onerror = () => reject(got.error);
+  };
+}));
+
+// Counts the notices the page shows.
+function countNotices() {
+  window.zozerozNotices = 0;
+  document.addEventListener('DOMContentLoaded', () => {
+    new MutationObserver(() => window.zozerozNotices++).observe(document.getElementById('notice'), { childList: true });
+  });
+}
+
+// Fills the page's storage to its quota, as other data of the site's would:
+// another database, written in ever smaller pieces until even the smallest
+// is refused.
+const fillStorage = (page) => page.evaluate(() => new Promise((resolve) => {
+  const opening = indexedDB.open('filler');
+  opening.onupgradeneeded = () => opening.result.createObjectStore('pieces');
+  opening.onsuccess = () => {
+    const db = opening.result;
+    let size = 1 << 20, piece = 0;
+    const write = () => {
+      if (size < 16) return resolve();
+      const transaction = db.transaction('pieces', 'readwrite');
+      transaction.objectStore('pieces').put(crypto.getRandomValues(new Uint8Array(Math.min(size, 65536))).slice(0, size), piece++);
+      transaction.oncomplete = write;
+      transaction.onabort = () => { size >>= 1; write(); };
+    };
+    write();
+  };
+}));
+
+// A writing through that fails for real: the page's quota set through the
+// DevTools protocol before the page first opens (the browser reads it then),
+// and the storage filled to it. A run's replay fails its save, and the next
+// save's settings, written with it in one transaction, are not kept without
+// it: what was kept before stays, a reload restores it, and the player
+// hears of it once however many saves fail, while the game plays on.
+test('a writing through that the browser refuses leaves the files kept before as they were, and says so once', async () => {
+  const page = await browser.newPage({ viewport: { width: 1000, height: 960 } });
+  const origin = new URL(address).origin;
+  const cdp = await page.context().newCDPSession(page);
+  try {
+    await cdp.send('Storage.overrideQuotaForOrigin', { origin, quotaSize: 8 * 1024 * 1024 });
+    await page.addInitScript(countNotices);
+    await page.goto(address);
+    await page.waitForFunction(() => document.getElementById('cover').dataset.ready === 'yes');
+    await page.click('#cover-text');
+    await page.waitForFunction(() => (Module.zozerozPasses || 0) >= 10, null, { timeout: 60000 });
+    await page.keyboard.press('m');
+    for (let tries = 0; !/\nmute = yes\n/.test(await keptSettings(page)); ++tries) {
+      assert.ok(tries < 100, 'the settings kept in IndexedDB');
+      await page.waitForTimeout(100);
+    }
+    const kept = await keptSettings(page);
+
+    await fillStorage(page);
+    await page.keyboard.press('Enter');
+    await runPasses(page, 90);
+    await page.keyboard.press('Escape');
+    await titleBack(page);
+    await page.waitForSelector('#notice:not([hidden])', { timeout: 10000 });
+    assert.match(await page.textContent('#notice'), /did not keep the latest of this page's files \(.*quota.*\): it keeps those it had before/i);
+    for (let i = 0; i < 3; ++i) {
+      await page.keyboard.press('m');
+      await runPasses(page, 10);
+      await page.waitForFunction(() => !window.zozerozSyncing, null, { timeout: 10000 });
+    }
+    assert.equal(await page.evaluate(() => window.zozerozNotices), 1, 'told once');
+    assert.equal(await keptSettings(page), kept, 'the settings kept before, as they were');
+    await page.keyboard.press('Enter');
+    await runPasses(page, 30);
+    assert.equal((await state(page)) & 1, 1, 'the mission runs');
+
+    await page.reload();
+    await page.waitForFunction(() => document.getElementById('cover').dataset.ready === 'yes');
+    const restored = await storedFiles(page);
+    assert.equal(Buffer.from(restored['/home/web_user/.config/zozeroz/settings.ini']).toString(), kept, 'restored as kept before');
+    assert.equal(restored[last], undefined, 'no run that was not kept');
+  } finally {
+    await cdp.send('Storage.overrideQuotaForOrigin', { origin });
+    await page.close();
+  }
+});
+
 test('leaving the tab or the window pauses a mission', async () => {
   const { page } = await openGame();
   await page.keyboard.press('Enter');
