@@ -189,8 +189,7 @@ function watchBytes(name, bytes) {
   var path = '/watch/' + (name.replace(/[^\w.-]/g, '_').slice(-64) || 'replay.zzr');
   FS.mkdirTree('/watch');
   FS.writeFile(path, bytes);
-  Module.arguments.push('--replay', path);
-  if (params.has('speed')) Module.arguments.push('--speed', params.get('speed'));
+  playing(['--replay', path].concat(params.has('speed') ? ['--speed', params.get('speed')] : []));
 }
 
 // A replay of the player's own, chosen or dropped on the page, is watched
@@ -225,7 +224,6 @@ function watchFile(file) {
       mode = 'watch';
       history.replaceState(null, '', '?replay=file');
       nameKeys();
-      playing([]);
       watchBytes(file.name, bytes);
     });
   });
@@ -581,7 +579,7 @@ var Module = {
       restored(error);
     }
 
-    if (mode === 'demo') Module.arguments.push('--demo');
+    if (mode === 'demo') playing(['--demo']);
     if (mode === 'watch') {
       // The replay, from its address or from the file chosen in this tab
       // before the page was reloaded. One that cannot be had leaves the
