@@ -247,13 +247,13 @@ TEST_F(TextLayout, ATapOnAWordOfTheTitlesLineOfKeysOpensItsScreen)
                 EXPECT_EQ(named[w], titleTapScreen(titleTapEvent(x, y), false))
                     << "word " << w << " at " << x << ", " << y;
 
-    struct Miss {
+    struct OtherTap {
         const char* where;
         SDL_Event event;
         bool pad;
         Next opens;
     };
-    const Miss others[] = {
+    const OtherTap others[] = {
         {"the screen's left edge", titleTapEvent(0, line.top), false, Next::daily},
         {"the screen's right edge", titleTapEvent(screenWidth - 1, line.top), false, Next::options},
         {"just above the reach", titleTapEvent(screenWidth / 2, titleKeyLineY - titleTapReach - 1), false, Next::title},
@@ -263,7 +263,7 @@ TEST_F(TextLayout, ATapOnAWordOfTheTitlesLineOfKeysOpensItsScreen)
         {"the pad's line", titleTapEvent(words[0].left, line.top), true, Next::screens},
         {"above the pad's line", titleTapEvent(words[0].left, screenHeight / 2), true, Next::title},
     };
-    for (const Miss& m : others)
+    for (const OtherTap& m : others)
         EXPECT_EQ(m.opens, titleTapScreen(m.event, m.pad)) << m.where;
 }
 
