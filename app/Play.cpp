@@ -22,8 +22,11 @@
 
 namespace {
 
-// The game being played, for the page to read.
+// The game being played, for the page to read, and whether it is the day's
+// run that the title's key chose, which Escape on its title leaves for the
+// plain title rather than ending the game.
 const Game* played = nullptr;
+bool playedDailyFromTitle = false;
 
 // A pass of the demo: the autopilot plays, until the viewer stops it (the
 // quit key or the window's close, which is what the pass then takes).
@@ -49,7 +52,8 @@ unsigned runSeed(Session& session, std::time_t began, const std::string& day)
     return seed;
 }
 
-// The screen a pass on the title asked for: a title's key, or the pad's Back.
+// The screen a pass on the title asked for: a title's key, the pad's Back,
+// or a tap on the line of keys in the browser.
 Next askedOnTitle(const PassInput& input, const Frontend& front)
 {
     if (front.padAskedForScreens())
@@ -57,6 +61,8 @@ Next askedOnTitle(const PassInput& input, const Frontend& front)
     const SDL_Event& event = front.lastEvent();
     if (input.tookEvent && event.type == SDL_KEYDOWN)
         return titleKeyScreen(event.key.keysym.sym, front.keys());
+    if (input.tookEvent)
+        return titleTapScreen(event, front.padPlugged());
     return Next::title;
 }
 
@@ -113,6 +119,7 @@ Next playRun(Session& session, bool demo)
     // if the player had pressed Escape on it, and the next run is a new one.
     bool lost = false;
     played = &game;
+    playedDailyFromTitle = !demo && session.daily && !session.options.daily;
     while (!game.quit) {
         pace.start();
         if (demo)
@@ -220,4 +227,9 @@ int playGame(const Options& options)
 const Game* gameInPlay()
 {
     return played;
+}
+
+bool dailyChosenInPlay()
+{
+    return played && playedDailyFromTitle;
 }

@@ -22,3 +22,7 @@ Next playRun(Session& session, bool demo);
 // The game playGame plays, while it plays it; null before and after. The
 // page around the browser build reads from it how the run stands.
 const Game* gameInPlay();
+
+// Whether the game in play is the day's run that the title's key chose,
+// whose title Escape leaves for the plain title.
+bool dailyChosenInPlay();

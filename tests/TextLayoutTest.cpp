@@ -3,6 +3,7 @@
 #include "app/Menu.h"
 #include "app/Scoreboard.h"
 #include "app/TitleKeys.h"
+#include "window/Keyboard.h"
 #include "window/Screens.h"
 
 #include <SDL_ttf.h>
@@ -200,6 +201,70 @@ TEST_F(TextLayout, NoTwoLinesOfAScreenTouchAndNoneIsCutByTheEdge)
         }
         std::printf("\n");
     }
+}
+
+
+// The title's line of keys read by a tap, as the browser hands one to the
+// game: a tap anywhere on a word's drawn pixels, or under it to the screen's
+// foot, opens that word's screen; a tap above the line, or any event but a
+// tap, opens none; with a pad plugged in, the line names the pad's list,
+// which a tap on it opens.
+TEST_F(TextLayout, ATapOnAWordOfTheTitlesLineOfKeysOpensItsScreen)
+{
+    Game game(1);
+    const std::vector<bool> text = textOf([&] {
+        SDL_FillRect(screen, nullptr, 0);
+        drawTitleKeys(game, false);
+    });
+    const std::vector<TextRows> rows = textRows(text);
+    ASSERT_EQ(1u, rows.size()) << listed(rows);
+    const TextRows line = rows[0];
+
+    // The words' columns: runs of columns with text, apart by more than the
+    // one space between a key's letter and its screen's name.
+    int twoSpaces = 0;
+    TTF_SizeText(font, "  ", &twoSpaces, nullptr);
+    struct Columns {
+        int left, right;
+    };
+    std::vector<Columns> words;
+    int empty = screenWidth;
+    for (int x = 0; x < screenWidth; ++x) {
+        bool any = false;
+        for (int y = line.top; y <= line.bottom && !any; ++y)
+            any = text[y * screenWidth + x];
+        if (any && empty > twoSpaces)
+            words.push_back({x, x});
+        if (any)
+            words.back().right = x;
+        empty = any ? 0 : empty + 1;
+    }
+    const Next named[] = {Next::daily, Next::records, Next::watch, Next::options};
+    ASSERT_EQ(4u, words.size());
+    for (int w = 0; w < 4; ++w)
+        for (int x : {words[w].left, (words[w].left + words[w].right) / 2, words[w].right})
+            for (int y : {line.top, line.bottom, screenHeight - 1})
+                EXPECT_EQ(named[w], titleTapScreen(titleTapEvent(x, y), false))
+                    << "word " << w << " at " << x << ", " << y;
+
+    struct OtherTap {
+        const char* where;
+        SDL_Event event;
+        bool pad;
+        Next opens;
+    };
+    const OtherTap others[] = {
+        {"the screen's left edge", titleTapEvent(0, line.top), false, Next::daily},
+        {"the screen's right edge", titleTapEvent(screenWidth - 1, line.top), false, Next::options},
+        {"just above the reach", titleTapEvent(screenWidth / 2, titleKeyLineY - titleTapReach - 1), false, Next::title},
+        {"the title's middle", titleTapEvent(screenWidth / 2, screenHeight / 2), false, Next::title},
+        {"past the screen's foot", titleTapEvent(screenWidth / 2, screenHeight), false, Next::title},
+        {"a key, not a tap", keyEvent(SDLK_d, true), false, Next::title},
+        {"the pad's line", titleTapEvent(words[0].left, line.top), true, Next::screens},
+        {"above the pad's line", titleTapEvent(words[0].left, screenHeight / 2), true, Next::title},
+    };
+    for (const OtherTap& m : others)
+        EXPECT_EQ(m.opens, titleTapScreen(m.event, m.pad)) << m.where;
 }
 
 }

@@ -262,16 +262,31 @@ mergeInto(LibraryManager.library, {
     },
   },
 
-  TTF_RenderText_Solid__deps: ['$ZozerozText'],
-  TTF_RenderText_Solid: function(font, text, color) {
-    // Latin-1, a byte a character, as SDL_ttf reads a text it renders.
+  // Latin-1, a byte a character, as SDL_ttf reads a text it renders.
+  $zozerozLatin1: function(text) {
     var string = '';
     for (var at = text; HEAPU8[at]; ++at) string += String.fromCharCode(HEAPU8[at]);
-    var rendered = ZozerozText.coloured(SDL.fonts[font], string || ' ', HEAPU8[color], HEAPU8[color + 1], HEAPU8[color + 2]);
+    return string;
+  },
+
+  TTF_RenderText_Solid__deps: ['$ZozerozText', '$zozerozLatin1'],
+  TTF_RenderText_Solid: function(font, text, color) {
+    var rendered = ZozerozText.coloured(SDL.fonts[font], zozerozLatin1(text) || ' ', HEAPU8[color], HEAPU8[color + 1], HEAPU8[color + 2]);
     var surf = _zozerozCanvasSurface(rendered.width, rendered.height);
     if (!surf) return 0;
     HEAPU32.set(rendered.pixels, {{{ makeGetValue('surf', C_STRUCTS.SDL_Surface.pixels, 'void*') }}} >> 2);
     _SDL_SetColorKey(surf, 0x20000, rendered.key);
     return surf;
+  },
+
+  // A text's size as it is drawn, from its laid-out pixels, where
+  // emscripten's own guesses at the whole string's width.
+  TTF_SizeText__deps: ['$ZozerozText', '$zozerozLatin1'],
+  TTF_SizeText: function(font, text, w, h) {
+    var string = zozerozLatin1(text);
+    var mask = ZozerozText.mask(SDL.fonts[font], string || ' ');
+    if (w) {{{ makeSetValue('w', 0, 'string ? mask.width : 0', 'i32') }}};
+    if (h) {{{ makeSetValue('h', 0, 'mask.height', 'i32') }}};
+    return 0;
   },
 });

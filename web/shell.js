@@ -25,21 +25,53 @@ var params = new URLSearchParams(location.search);
 // What this page plays: a game, the autopilot's demo, or a replay to watch
 // (from an address, or a file of the player's own handed over by the page).
 var mode = params.has('replay') ? 'watch' : params.has('demo') ? 'demo' : 'play';
+// What a watched replay is, where the page knows: a board's run, by its
+// player, time and day.
+var watching = '';
 
-// The keys of what this page plays, under its name.
-if (mode !== 'play') {
-  document.querySelector('header .controls').textContent = mode === 'demo'
-    ? 'Escape ends the demo \u00b7 M sound'
-    : 'P pause \u00b7 1 to 8 pace \u00b7 Escape stop \u00b7 M sound';
-}
-
-// A touch screen plays from the on-screen pad: the header names its buttons.
+// A touch screen plays from the on-screen pad, and opens the title's other
+// screens by a tap on their words.
 var touchScreen = 'ontouchstart' in window || navigator.maxTouchPoints > 0;
-if (touchScreen) {
-  document.documentElement.classList.add('touch');
-  document.querySelector('header .controls').textContent = mode === 'play'
-    ? 'Arrows fly \u00b7 \u25ce energy field \u00b7 \u23ce start \u00b7 P pause \u00b7 End leaves a run, then the game'
-    : mode === 'demo' ? 'End stops the demo' : 'P pause \u00b7 End stops the replay';
+if (touchScreen) document.documentElement.classList.add('touch');
+
+// The keys of what this page plays, under its name: the keyboard's, or the
+// on-screen pad's buttons.
+var keyboardKeys = {
+  play: document.querySelector('header .controls').textContent,
+  demo: 'Escape ends the demo \u00b7 M sound',
+  watch: 'P pause \u00b7 1 to 8 pace \u00b7 Escape stop \u00b7 M sound',
+};
+var padKeys = {
+  play: 'Arrows fly \u00b7 \u25ce energy field \u00b7 \u23ce start \u00b7 P pause \u00b7 End leaves a run, then the game' +
+        ' \u00b7 on the title, tap DAILY, RECORDS, WATCH or OPTIONS',
+  demo: 'End stops the demo',
+  watch: 'P pause \u00b7 End stops the replay',
+};
+function nameKeys() {
+  var keys = (touchScreen ? padKeys : keyboardKeys)[mode];
+  document.querySelector('header .controls').textContent = watching ? watching + ' \u00b7 ' + keys : keys;
+  // The cover offers what it plays; a replay's page, that replay alone.
+  document.getElementById('watch-this').hidden = mode !== 'watch';
+  document.getElementById('watch-this').textContent = 'Watch ' + (watching || 'the replay');
+  document.getElementById('watch-demo').hidden = document.getElementById('watch-file').hidden = mode === 'watch';
+}
+nameKeys();
+
+// A press that brought the player here from this page or the board's (Play
+// again, a board's Watch link, a replay dropped on a game) starts what the
+// page plays at once: the player has pressed once already, and a browser
+// lets a page that a press opened from the same site play its sounds.
+// Where the browser says it would not (one that tells), the cover asks again.
+var pressedKey = 'zozeroz-pressed';
+var pressedBefore = false;
+try {
+  pressedBefore = sessionStorage.getItem(pressedKey) === 'yes';
+  sessionStorage.removeItem(pressedKey);
+} catch (e) {}
+if (navigator.getAutoplayPolicy && navigator.getAutoplayPolicy('mediaelement') !== 'allowed') pressedBefore = false;
+function goAfterPress(search) {
+  try { sessionStorage.setItem(pressedKey, 'yes'); } catch (e) {}
+  location.search = search;
 }
 
 // The game at the largest whole multiple that fits, pixel-sharp; shrunk
@@ -61,6 +93,15 @@ new MutationObserver(function() {
   if (canvas.style.width !== fitted || canvas.style.height !== fitted) fit();
 }).observe(canvas, { attributes: true, attributeFilter: ['style', 'width', 'height'] });
 fit();
+
+// A tap or a click on the title's line of keys opens the screen of the word
+// it lands on, read by the game from where it draws the words.
+canvas.addEventListener('pointerup', function(e) {
+  if (!running || mode !== 'play' || !(Module._zozerozState() & 8)) return;
+  var box = canvas.getBoundingClientRect();
+  Module._zozerozTapTitle(Math.floor((e.clientX - box.left) * 840 / box.width),
+                          Math.floor((e.clientY - box.top) * 840 / box.height));
+});
 
 // The arrows and Space fly the ship; they never scroll the page.
 document.addEventListener('keydown', function(e) {
@@ -93,7 +134,7 @@ var pausedToAsk = false;
 function endQuestion(state) {
   if (mode === 'demo') return 'End the demo?';
   if (mode === 'watch') return 'Stop the replay?';
-  return state & 1 ? 'End this run?' : state & 8 ? 'End the game?' : 'Back to the title?';
+  return state & 1 ? 'End this run?' : state & 8 && !(state & 16) ? 'End the game?' : 'Back to the title?';
 }
 function askToEnd() {
   if (!running || !endAsk.hidden) return;
@@ -129,19 +170,62 @@ function say(text) {
   notice.hidden = false;
 }
 
-// A replay of the player's own, chosen or dropped on the page: the page
-// starts again to watch it, the file handed over for this tab only.
+// An address or a file name as the page shows it: so long at most.
+function shown(text) {
+  return text.length > 120 ? text.slice(0, 119) + '\u2026' : text;
+}
+
+// What the cover plays, chosen on it: played at once, on the press that
+// chose it, once the page is ready (the cover's buttons work while it loads).
+var chosen = null;
+function playHere(choice) {
+  chosen = choice;
+  if (cover.dataset.ready === 'yes') Module.startGame();
+}
+
+// A replay into the page's files for the game to read, under a name of its
+// own (a file's name is the player's, an address anyone's).
+function watchBytes(name, bytes) {
+  var path = '/watch/' + (name.replace(/[^\w.-]/g, '_').slice(-64) || 'replay.zzr');
+  FS.mkdirTree('/watch');
+  FS.writeFile(path, bytes);
+  playing(['--replay', path].concat(params.has('speed') ? ['--speed', params.get('speed')] : []));
+}
+
+// A replay of the player's own, chosen or dropped on the page, is watched
+// in it; kept in the tab, so that a reload watches it again, where the
+// browser has room for it. Dropped on a game, the page starts again to
+// watch it.
+var largestReplay = 16 * 1024 * 1024;
 function watchFile(file) {
   if (!file) return;
-  file.text().then(function(text) {
+  if (file.size > largestReplay) {
+    say('This replay is too large to watch (' + shown(file.name) + ', ' + Math.ceil(file.size / 1048576) + ' MiB; at most 16).');
+    return;
+  }
+  file.arrayBuffer().then(function(buffer) {
+    var bytes = new Uint8Array(buffer);
+    var kept = true;
     try {
+      var text = '';
+      for (var at = 0; at < bytes.length; at += 8192) text += String.fromCharCode.apply(null, bytes.subarray(at, at + 8192));
       sessionStorage.setItem('zozeroz-watch', text);
       sessionStorage.setItem('zozeroz-watch-name', file.name);
     } catch (e) {
-      say('This replay is too large for the browser to hand over (' + file.name + ').');
+      kept = false;
+      try { sessionStorage.removeItem('zozeroz-watch'); } catch (ignored) {}
+    }
+    if (running || !ended.hidden) {
+      if (kept) goAfterPress('?replay=file');
+      else say('This replay is too large for the browser to hand over to a new game (' + shown(file.name) + ').');
       return;
     }
-    location.search = '?replay=file';
+    playHere(function() {
+      mode = 'watch';
+      history.replaceState(null, '', '?replay=file');
+      nameKeys();
+      watchBytes(file.name, bytes);
+    });
   });
 }
 var picker = document.getElementById('replay-file');
@@ -152,7 +236,16 @@ document.getElementById('watch-file').addEventListener('click', function(e) {
 });
 document.getElementById('watch-demo').addEventListener('click', function(e) {
   e.stopPropagation();
-  location.search = '?demo';
+  playHere(function() {
+    mode = 'demo';
+    history.replaceState(null, '', '?demo');
+    nameKeys();
+    playing(['--demo']);
+  });
+});
+document.getElementById('watch-this').addEventListener('click', function(e) {
+  e.stopPropagation();
+  playHere(null);
 });
 document.addEventListener('dragover', function(e) { e.preventDefault(); document.body.classList.add('dropping'); });
 document.addEventListener('dragleave', function() { document.body.classList.remove('dropping'); });
@@ -199,7 +292,7 @@ function showEnded(text) {
   document.getElementById('ended-text').textContent = text;
   ended.hidden = false;
 }
-document.getElementById('again').addEventListener('click', function() { location.search = ''; });
+document.getElementById('again').addEventListener('click', function() { goAfterPress(''); });
 
 // A game that ended: its last run's time where it completed the mission,
 // and its replay to take away.
@@ -303,31 +396,150 @@ setInterval(function() {
 
 // Keeps the player's files in IndexedDB: restored before the game starts,
 // and written through after each save. A browser that refuses (a private
-// window, a full quota) leaves the game playing with its files in memory.
-var storage = { ok: true, syncing: false, again: false, failures: 0 };
+// window) leaves the game playing with its files in memory.
+var storage = { ok: true, syncing: false, again: false, failures: 0, told: false };
 function storageRefused(error) {
   if (!storage.ok) return;
   storage.ok = false;
   say('This browser keeps no files for this page (' + (error && error.message || error) +
       '): settings, replays and records last only until the page is closed.');
 }
+
+// Writes the files that changed since the last writing through to IndexedDB
+// in one transaction, which holds all of them or, when anything in it fails
+// (a full quota, a file gone as it was read, the browser's own error), none:
+// what was kept before stays as it was, never half the files of one save.
+// Emscripten's own writing goes on past a failed file and never answers
+// when the browser abandons the transaction, as it does for a full quota.
+function writeThrough(done) {
+  var mount = FS.lookupPath(home).node.mount;
+  IDBFS.getLocalSet(mount, function(error, local) {
+    if (error) return done(error);
+    IDBFS.getRemoteSet(mount, function(error, remote) {
+      if (error) return done(error);
+      var changed = Object.keys(local.entries).filter(function(path) {
+        var kept = remote.entries[path];
+        return !kept || kept.timestamp.getTime() !== local.entries[path].timestamp.getTime();
+      }).sort();
+      var gone = Object.keys(remote.entries).filter(function(path) { return !local.entries[path]; }).sort().reverse();
+      if (!changed.length && !gone.length) return done(null);
+      var transaction, failed = null;
+      try {
+        transaction = remote.db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+      } catch (e) {
+        return done(e);
+      }
+      var fail = function(error) {
+        if (failed) return;
+        failed = error;
+        try { transaction.abort(); } catch (e) {}
+      };
+      transaction.oncomplete = function() { done(null); };
+      transaction.onabort = function() { done(failed || transaction.error || new Error('the browser abandoned the writing')); };
+      var store = transaction.objectStore(IDBFS.DB_STORE_NAME);
+      var request = function(make) {
+        try {
+          make().onerror = function(e) { fail(e.target.error); };
+        } catch (e) {
+          fail(e);
+        }
+      };
+      changed.forEach(function(path) {
+        IDBFS.loadLocalEntry(path, function(error, entry) {
+          if (error) fail(error);
+          else if (!failed) request(function() { return store.put(entry, path); });
+        });
+      });
+      gone.forEach(function(path) {
+        if (!failed) request(function() { return store.delete(path); });
+      });
+    });
+  });
+}
+
 function keepFiles() {
   if (!storage.ok) return;
   if (storage.syncing) { storage.again = true; return; }
   storage.syncing = window.zozerozSyncing = true;
-  FS.syncfs(false, function(error) {
+  writeThrough(function(error) {
     storage.syncing = window.zozerozSyncing = false;
-    // A file the game renamed or removed while it was being written
-    // through fails that one writing; the next one finds it in its place.
     storage.failures = error ? storage.failures + 1 : 0;
-    if (storage.failures >= 3) storageRefused(error);
-    if (storage.again || error) { storage.again = false; keepFiles(); }
+    if (storage.failures >= 2 && !storage.told) {
+      storage.told = true;
+      say('The browser did not keep the latest of this page\'s files (' + (error && (error.message || error.name) || error) +
+          '): it keeps those it had before, and the game goes on with its files in memory.');
+    }
+    // Again at once after a save made while writing, and after a first
+    // failure: a file the game renamed or removed while it was being
+    // written fails that one writing, and the next finds it in its place.
+    // After a second, at the next save.
+    if (storage.again || storage.failures === 1) {
+      storage.again = false;
+      keepFiles();
+    }
   });
 }
 
+// A replay from its address: the bytes, or why there are none, naming the
+// address and the server's answer.
+function fetchReplay(source) {
+  var failed = function(why) { return new Error('The replay at ' + shown(source) + ' could not be fetched: ' + why + '.'); };
+  if (!source) return Promise.reject(new Error('No replay is named: ?replay= wants the address of one.'));
+  return fetch(source).then(function(response) {
+    if (response.status === 404 || response.status === 410)
+      throw new Error('There is no replay at ' + shown(source) + ': the server answered ' + response.status + ' ' + response.statusText + '.');
+    if (!response.ok) throw failed('the server answered ' + response.status + ' ' + response.statusText);
+    return response.arrayBuffer();
+  }, function(error) {
+    throw failed(error.message);
+  }).then(function(buffer) {
+    return { name: source.split('?')[0].split('/').pop(), bytes: new Uint8Array(buffer) };
+  });
+}
+
+// The replay the player chose in this tab, kept for a reload of its page.
+function keptFile() {
+  var text = null, name = '';
+  try {
+    text = sessionStorage.getItem('zozeroz-watch');
+    name = sessionStorage.getItem('zozeroz-watch-name') || '';
+  } catch (e) {}
+  if (text === null)
+    return Promise.reject(new Error('The replay chosen for this page is kept only in the tab it was chosen in, and not here: choose it again.'));
+  var bytes = new Uint8Array(text.length);
+  for (var i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
+  return Promise.resolve({ name: name, bytes: bytes });
+}
+
+// A board's run, named by its player, time and day from the board's own
+// word on it (the board's Watch link is its replay's address).
+function nameBoardRun(source) {
+  var id = /^\/api\/runs\/(\d{1,18})\/replay$/.exec(source);
+  if (!id) return;
+  fetch('/api/runs/' + id[1]).then(function(r) { return r.ok ? r.json() : null; }).then(function(run) {
+    if (!run || typeof run.name !== 'string' || mode !== 'watch') return;
+    var day = run.daily || String(run.uploadedAt || '').slice(0, 10);
+    watching = shown(run.name) + '\u2019s ' + (run.daily ? 'daily run of ' + day : 'run') + ' in ' + String(run.timeText) +
+               (run.daily ? '' : ', on the board since ' + day);
+    nameKeys();
+    coverAbout.textContent = watching;
+    coverAbout.hidden = false;
+    document.title = watching + ' \u2014 ZOZEROZ 1';
+  }).catch(function() {});
+}
+
+var coverAbout = document.getElementById('cover-about');
 var waitingForPlayer = false;
+// What the game is told to play: a game at its own size, to which the page
+// adds the demo or the replay to watch. The runtime takes the list itself as
+// the page starts, and reads it as the game does.
+var gameArguments = ['--scale', '1'];
+function playing(added) {
+  Module.arguments.splice(gameArguments.length);
+  Module.arguments.push.apply(Module.arguments, added);
+}
 var Module = {
-  arguments: ['--scale', '1'],
+  arguments: gameArguments.slice(),
   canvas: canvas,
   print: function(text) { said.push(text); console.log(text); },
   printErr: function(text) { said.push(text); console.warn(text); },
@@ -367,36 +579,34 @@ var Module = {
       restored(error);
     }
 
-    if (mode === 'demo') Module.arguments.push('--demo');
+    if (mode === 'demo') playing(['--demo']);
     if (mode === 'watch') {
-      // The replay goes into the page's files for the game to read.
+      // The replay, from its address or from the file chosen in this tab
+      // before the page was reloaded. One that cannot be had leaves the
+      // page a game to play, its cover saying why.
       Module.addRunDependency('replay');
-      var source = params.get('replay');
-      var fetched = source === 'file'
-        ? Promise.resolve(new TextEncoder().encode(sessionStorage.getItem('zozeroz-watch') || ''))
-        : fetch(source).then(function(response) {
-            if (!response.ok) throw new Error(source + ': ' + response.status + ' ' + response.statusText);
-            return response.arrayBuffer();
-          });
-      var name = source === 'file' ? sessionStorage.getItem('zozeroz-watch-name') || 'replay.zzr'
-                                   : source.split('/').pop() || 'replay.zzr';
-      fetched.then(function(bytes) {
-        FS.mkdirTree('/watch');
-        FS.writeFile('/watch/' + name, new Uint8Array(bytes));
-        Module.arguments.push('--replay', '/watch/' + name);
-        if (params.has('speed')) Module.arguments.push('--speed', params.get('speed'));
+      var source = params.get('replay') || '';
+      var fetched = source === 'file' ? keptFile() : fetchReplay(source);
+      fetched.then(function(got) {
+        watchBytes(got.name, got.bytes);
       }).catch(function(error) {
-        Module.arguments.push('--replay', '/watch/none.zzr');
-        say('The replay could not be fetched: ' + error.message);
+        mode = 'play';
+        pressedBefore = false;
+        nameKeys();
+        coverAbout.textContent = error.message;
+        coverAbout.hidden = false;
       }).finally(function() { Module.removeRunDependency('replay'); });
+      nameBoardRun(source);
     }
 
     // Browsers keep sound off until the player does something: the game waits for it.
     Module.addRunDependency('player');
     waitingForPlayer = true;
     function start(e) {
-      if (cover.dataset.ready !== 'yes') return;
+      if (cover.dataset.ready !== 'yes' || running) return;
       if (e) e.preventDefault();
+      if (chosen) chosen();
+      chosen = null;
       cover.hidden = true;
       document.removeEventListener('keydown', start, true);
       document.removeEventListener('click', tapToStart);
@@ -420,6 +630,7 @@ var Module = {
       cover.dataset.ready = 'yes';
       coverText.textContent = (touchScreen ? 'Tap to ' : 'Click or press a key to ') +
         (mode === 'play' ? 'play' : mode === 'demo' ? 'watch the demo' : 'watch the replay');
+      if (chosen || pressedBefore) Module.startGame();
     }
   },
   onRuntimeInitialized: function() {

@@ -31,6 +31,13 @@ function fill(table, runs) {
     var watch = document.createElement('a');
     watch.textContent = 'Watch';
     watch.href = '/play/?replay=' + encodeURIComponent('/api/runs/' + run.id + '/replay') + '&speed=8';
+    // A plain click on it (not one that opens another tab) is the viewer's
+    // press, and the game's page, told so under its own key (web/shell.js),
+    // plays the run at once rather than asking for another.
+    watch.addEventListener('click', function(e) {
+      if (e.button !== 0 || e.ctrlKey || e.metaKey || e.shiftKey || e.altKey) return;
+      try { sessionStorage.setItem('zozeroz-pressed', 'yes'); } catch (error) {}
+    });
     cell(row, '').appendChild(watch);
   });
 }

@@ -47,7 +47,18 @@ async function watchedPage(options) {
   return { page, problems };
 }
 
-test('the page lists the runs, a name of markup as text, and its Watch link, left on its cover, plays the run as recorded', async () => {
+// Plays the run its page watches to its end, from the first frames: the
+// game holds its verdict on the screen until a key is pressed, a frame for
+// each 8 passes and two seconds more.
+async function watchedToItsEnd(watching, replay) {
+  const passes = Number(/\nend (\d+) /.exec(replay.toString('latin1'))[1]);
+  await watching.waitForFunction((frames) => (Module.zozerozPasses || 0) >= frames, Math.ceil(passes / 8) + 120, { timeout: 240000 });
+  await watching.keyboard.press('Enter');
+  await watching.waitForSelector('#ended:not([hidden])', { timeout: 30000 });
+  return watching.textContent('#ended-text');
+}
+
+test('the page lists the runs, a name of markup as text, and its Watch link names the run and plays it on that one press, or from its cover', async () => {
   assert.equal((await upload(board, 'Ada', replays['player-seed-1'])).status, 201);
   assert.equal((await upload(board, markup, replays['player-seed-2'])).status, 201);
   const { page, problems } = await watchedPage({ viewport: { width: 1100, height: 900 } });
@@ -64,23 +75,38 @@ test('the page lists the runs, a name of markup as text, and its Watch link, lef
                `curl --data-binary @mission-20261216-135501.zzr '${board.url}api/runs?name=YOUR%20NAME'`, 'the board names itself');
   assert.deepEqual(problems, [], 'the board\'s page runs under its policy');
 
+  // The run by its player, time and day as the board lists it.
+  const [, name, time, seed, , uploaded] = rows[0];
+  const named = `${name}\u2019s run in ${time}, on the board since ${uploaded.slice(0, 10)}`;
+  const replay = replays[`player-seed-${seed}`];
+  const link = await page.getAttribute('#all tbody tr:first-child a', 'href');
   await page.click('#all tbody tr:first-child a');
   const watching = page;
-  await watching.waitForFunction(() => document.getElementById('cover')?.dataset.ready === 'yes', null, { timeout: 30000 });
-  // Left on its cover for longer than the sounds' loading waits on a silent
-  // browser, the link still plays once the viewer comes.
-  await watching.waitForTimeout(15000);
-  assert.equal(await watching.isHidden('#ended'), true, 'the link still waits on its cover');
-  await watching.click('#cover-text');
-  // The game holds its verdict on the screen until a key is pressed: a frame
-  // for each 8 passes of the longer run, and two seconds more.
-  const passes = Math.max(...['player-seed-1', 'player-seed-2'].map((name) => Number(/\nend (\d+) /.exec(replays[name].toString('latin1'))[1])));
-  await watching.waitForFunction((frames) => (Module.zozerozPasses || 0) >= frames, Math.ceil(passes / 8) + 120, { timeout: 240000 });
-  await watching.keyboard.press('Enter');
-  await watching.waitForSelector('#ended:not([hidden])', { timeout: 30000 });
-  assert.equal(await watching.textContent('#ended-text'), 'The replay played as recorded, to its end.');
+  await watching.waitForFunction(() => (Module.zozerozPasses || 0) >= 10, null, { timeout: 60000 });
+  assert.equal(await watching.isHidden('#cover'), true, 'no cover to press past');
+  await watching.waitForFunction((named) => document.querySelector('header .controls').textContent.startsWith(named), named);
+  assert.equal(await watching.$$eval('img', (images) => images.length), 0, 'no element made of the name');
+  assert.equal(await watchedToItsEnd(watching, replay), 'The replay played as recorded, to its end.');
   assert.deepEqual(problems, [], 'the browser build runs under its policy');
   await page.close();
+
+  // The link's address opened as it is: its cover names the run and offers
+  // it alone, and left there for longer than the sounds' loading waits on a
+  // silent browser, it still plays on one press once the viewer comes.
+  const opened = await watchedPage({ viewport: { width: 1100, height: 900 } });
+  await opened.page.goto(new URL(link, board.url).href);
+  await opened.page.waitForFunction(() => document.getElementById('cover')?.dataset.ready === 'yes', null, { timeout: 30000 });
+  await opened.page.waitForFunction(() => !document.getElementById('cover-about').hidden);
+  assert.equal(await opened.page.textContent('#cover-about'), named);
+  assert.equal(await opened.page.textContent('#watch-this'), `Watch ${named}`);
+  assert.deepEqual(await Promise.all(['#watch-demo', '#watch-file'].map((b) => opened.page.isHidden(b))), [true, true],
+                   'nothing else offered');
+  await opened.page.waitForTimeout(15000);
+  assert.equal(await opened.page.isHidden('#ended'), true, 'the link still waits on its cover');
+  await opened.page.click('#watch-this');
+  assert.equal(await watchedToItsEnd(opened.page, replay), 'The replay played as recorded, to its end.');
+  assert.deepEqual(opened.problems, []);
+  await opened.page.close();
 });
 
 test('the upload form shows the verdict of a good file and of a tampered one', async () => {

@@ -686,15 +686,15 @@ test('the end screen offers the run to the board only after a completed mission,
   }
 });
 
-test('the cover\'s demo flies itself, and Escape ends it with the autopilot\'s run to download', async () => {
+test('the cover\'s demo flies itself on the one press, and Escape ends it with the autopilot\'s run to download', async () => {
   const page = await browser.newPage({ viewport: { width: 1000, height: 960 } });
   await page.goto(address);
   await page.waitForFunction(() => document.getElementById('cover').dataset.ready === 'yes');
   await page.click('#watch-demo');
-  await page.waitForFunction(() => document.getElementById('cover').dataset.ready === 'yes' && location.search === '?demo');
-  assert.match(await page.textContent('#cover'), /watch the demo/);
-  await page.click('#cover-text');
   await page.waitForFunction(() => Module._zozerozState() & 1, null, { timeout: 60000 });
+  assert.equal(await page.isHidden('#cover'), true);
+  assert.equal(await page.evaluate(() => location.search), '?demo', 'a reload watches the demo again');
+  assert.match(await page.textContent('header .controls'), /Escape ends the demo/);
   await runPasses(page, 120);
   await page.keyboard.press('Escape');
   await page.waitForSelector('#download:not([hidden])', { timeout: 30000 });
@@ -702,6 +702,151 @@ test('the cover\'s demo flies itself, and Escape ends it with the autopilot\'s r
   assert.equal(name, 'zozeroz-demo.zzr');
   assert.match(verified.stdout, /^verified .*: \d+ passes, ended by escape/);
   await page.close();
+});
+
+// A phone: each word of the title's line of keys, tapped where the canvas
+// shows it, opens its screen, and the pad's End, once the player has said
+// yes, brings back the title from it; a tap elsewhere on the title opens none.
+test('on a phone a tap on each word under the title opens its screen, and the pad\'s End brings back the title', async () => {
+  const context = await browser.newContext({ viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true });
+  const page = await context.newPage();
+  const problems = [];
+  page.on('pageerror', (error) => problems.push(error.message));
+  await page.goto(address);
+  await page.waitForFunction(() => document.getElementById('cover').dataset.ready === 'yes');
+  assert.match(await page.textContent('header .controls'), /tap DAILY, RECORDS, WATCH or OPTIONS/);
+  await page.tap('#cover-text');
+  await page.waitForFunction(() => (Module.zozerozPasses || 0) >= 10, null, { timeout: 60000 });
+  await runPasses(page, 20);
+  await keepTexts(page, 'title');
+
+  // The words where the canvas shows them: runs of the line's text columns,
+  // apart by more than the space between a key's letter and its word.
+  const words = await inPage(page, ['images/titlescreen.png'], `
+    const picture = pictures['images/titlescreen.png'].data;
+    const text = (x, y) => {
+      const i = 4 * (y * 840 + x);
+      return screen[i] === 255 && screen[i + 2] === 0 && screen[i + 1] <= 150 &&
+        (screen[i] !== picture[i] || screen[i + 1] !== picture[i + 1] || screen[i + 2] !== picture[i + 2]);
+    };
+    const [top, bottom] = argument;
+    const words = [];
+    let empty = 840;
+    for (let x = 0; x < 840; ++x) {
+      let any = false;
+      for (let y = top; y < bottom && !any; ++y) any = text(x, y);
+      if (any && empty > 18) words.push({ left: x, right: x });
+      if (any) words[words.length - 1].right = x;
+      empty = any ? 0 : empty + 1;
+    }
+    return words;`, [keyLine.top, keyLine.bottom]);
+  assert.equal(words.length, 4, JSON.stringify(words));
+  const box = await page.$eval('#canvas', (c) => c.getBoundingClientRect().toJSON());
+  const tapAt = (x, y) => page.touchscreen.tap(box.left + (x + 0.5) * box.width / 840, box.top + (y + 0.5) * box.height / 840);
+
+  await tapAt(420, 420);
+  await runPasses(page, 30);
+  assert.equal(await textsChanged(page, 'title'), 0, 'a tap on the title\'s middle');
+  assert.equal((await state(page)) & 8, 8, 'still the title');
+
+  // The day's run is a title of its own (its state says so); the others are screens of lines.
+  for (const [word, { left, right }, opened] of [['DAILY', words[0], 8 | 16], ['RECORDS', words[1], 0],
+                                                 ['WATCH', words[2], 0], ['OPTIONS', words[3], 0]]) {
+    await tapAt((left + right) / 2, (keyLine.top + keyLine.bottom) / 2);
+    await runPasses(page, 30);
+    assert.equal(await state(page), opened, `${word}: the game's state`);
+    if (!opened) assert.ok(await textsChanged(page, 'title') > 300, `${word}: its screen's texts`);
+    await page.tap('#end-run');
+    assert.equal(await page.textContent('#end-ask-text'), 'Back to the title?', word);
+    await page.tap('#end-yes');
+    await runPasses(page, 30);
+    assert.equal(await state(page), 8, `${word}, then End: the plain title`);
+    assert.equal(await textsChanged(page, 'title'), 0, `${word}, then End: pixels of text that differ from the title's`);
+  }
+  assert.equal(await page.isHidden('#ended'), true, 'the game goes on');
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+// Watches to its end a replay that plays with no press of the player's
+// beyond the one that chose it, and gives the page's verdict.
+async function watchedToItsEnd(page, replay) {
+  await page.waitForFunction(() => (Module.zozerozPasses || 0) >= 10, null, { timeout: 60000 });
+  assert.equal(await page.isHidden('#cover'), true, 'no cover to press past');
+  const frames = Math.ceil(Number(/\nend (\d+) /.exec(replay)[1])) + 120;
+  await page.waitForFunction((frames) => (Module.zozerozPasses || 0) >= frames, frames, { timeout: 120000 });
+  await page.keyboard.press('Enter');
+  await page.waitForSelector('#ended:not([hidden])', { timeout: 30000 });
+  return page.textContent('#ended-text');
+}
+
+// A replay of the player's own, chosen on the cover, plays on that press; a
+// reload of its page watches it again, once the player comes; the page's
+// address opened in another tab, which does not have the file, says so.
+test('a replay chosen on the cover plays at once, a reload watches it again, and another tab says it has not the file', async () => {
+  const file = resolve(root, 'fuzz/corpus/replay/short-escape.zzr');
+  const replay = readFileSync(file, 'utf8');
+  const page = await browser.newPage({ viewport: { width: 1000, height: 960 } });
+  await page.goto(address);
+  await page.waitForFunction(() => document.getElementById('cover').dataset.ready === 'yes');
+  const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.click('#watch-file')]);
+  await chooser.setFiles(file);
+  assert.equal(await watchedToItsEnd(page, replay), 'The replay played as recorded, to its end.');
+  assert.equal(await page.evaluate(() => location.search), '?replay=file');
+
+  await page.reload();
+  await page.waitForFunction(() => document.getElementById('cover').dataset.ready === 'yes');
+  assert.equal(await page.textContent('#cover-text'), 'Click or press a key to watch the replay');
+  assert.equal(await page.isHidden('#watch-demo'), true, 'the cover offers the replay alone');
+  await page.click('#watch-this');
+  assert.equal(await watchedToItsEnd(page, replay), 'The replay played as recorded, to its end.');
+
+  const other = await browser.newPage();
+  await other.goto(address + '?replay=file');
+  await other.waitForFunction(() => document.getElementById('cover').dataset.ready === 'yes');
+  assert.match(await other.textContent('#cover-about'), /kept only in the tab it was chosen in, and not here: choose it again/);
+  assert.equal(await other.textContent('#cover-text'), 'Click or press a key to play');
+  assert.doesNotMatch(await other.textContent('body'), /empty|\/watch\//);
+  await other.close();
+  await page.close();
+});
+
+// The end screen's Play again, pressed once: the new game's title, with no cover to press past.
+test('Play again plays the next game on its one press', async () => {
+  const { page, problems } = await openGame();
+  await page.keyboard.press('Escape');
+  await page.waitForSelector('#ended:not([hidden])', { timeout: 30000 });
+  await page.click('#again');
+  await page.waitForFunction(() => document.getElementById('cover')?.dataset.ready === 'yes', null, { timeout: 60000 });
+  await page.waitForFunction(() => (Module.zozerozPasses || 0) >= 10, null, { timeout: 60000 });
+  assert.equal(await page.isHidden('#cover'), true);
+  assert.equal((await state(page)) & 8, 8, 'the title');
+  // A reload is no press of the page's: it waits on its cover again.
+  await page.reload();
+  await page.waitForFunction(() => document.getElementById('cover').dataset.ready === 'yes');
+  await page.waitForTimeout(1000);
+  assert.equal(await page.isHidden('#cover'), false);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+// A replay's address that is not there, or none: the cover says why, naming
+// the address and the server's answer, and offers a game to play instead.
+test('a replay address that is not there says so with its 404, and the page plays instead', async () => {
+  for (const [query, said] of [['?replay=/under-test/none.zzr', 'There is no replay at /under-test/none.zzr: the server answered 404 Not Found.'],
+                               ['?replay=', 'No replay is named: ?replay= wants the address of one.']]) {
+    const page = await browser.newPage({ viewport: { width: 1000, height: 960 } });
+    await page.goto(address + query);
+    await page.waitForFunction(() => document.getElementById('cover').dataset.ready === 'yes');
+    assert.equal(await page.textContent('#cover-about'), said);
+    assert.equal(await page.textContent('#cover-text'), 'Click or press a key to play');
+    assert.equal(await page.isHidden('#notice'), true);
+    assert.doesNotMatch(await page.textContent('body'), /\/watch\/|No such file/);
+    await page.click('#cover-text');
+    await page.waitForFunction(() => (Module.zozerozPasses || 0) >= 10, null, { timeout: 60000 });
+    assert.equal((await state(page)) & 8, 8, `${query}: the title of a game`);
+    await page.close();
+  }
 });
 
 // Counts the browser's frames in the page, and notes the count and the time
@@ -765,6 +910,103 @@ test('a browser that refuses storage plays on with one message', async () => {
   await runPasses(page, 30);
   assert.equal((await state(page)) & 1, 1, 'the mission runs');
   await page.close();
+});
+
+// The settings file as the browser keeps it in IndexedDB, read from the
+// database itself rather than from the page's files.
+const keptSettings = (page) => page.evaluate(() => new Promise((resolve, reject) => {
+  const opening = indexedDB.open('/home/web_user');
+  opening.onerror = () => reject(opening.error);
+  opening.onsuccess = () => {
+    const db = opening.result;
+    const got = db.transaction('FILE_DATA').objectStore('FILE_DATA').get('/home/web_user/.config/zozeroz/settings.ini');
+    got.onsuccess = () => {
+      resolve(got.result ? new TextDecoder().decode(got.result.contents) : '');
+      db.close();
+    };
+    got.onerror = () => reject(got.error);
+  };
+}));
+
+// Counts the notices the page shows.
+function countNotices() {
+  window.zozerozNotices = 0;
+  document.addEventListener('DOMContentLoaded', () => {
+    new MutationObserver(() => window.zozerozNotices++).observe(document.getElementById('notice'), { childList: true });
+  });
+}
+
+// Fills the page's storage to its quota, as other data of the site's would:
+// another database, written in ever smaller pieces until even the smallest
+// is refused.
+const fillStorage = (page) => page.evaluate(() => new Promise((resolve) => {
+  const opening = indexedDB.open('filler');
+  opening.onupgradeneeded = () => opening.result.createObjectStore('pieces');
+  opening.onsuccess = () => {
+    const db = opening.result;
+    let size = 1 << 20, piece = 0;
+    const write = () => {
+      if (size < 16) return resolve();
+      const transaction = db.transaction('pieces', 'readwrite');
+      transaction.objectStore('pieces').put(crypto.getRandomValues(new Uint8Array(Math.min(size, 65536))).slice(0, size), piece++);
+      transaction.oncomplete = write;
+      transaction.onabort = () => { size >>= 1; write(); };
+    };
+    write();
+  };
+}));
+
+// A writing through that fails for real: the page's quota set through the
+// DevTools protocol before the page first opens (the browser reads it then),
+// and the storage filled to it. A run's replay fails its save, and the next
+// save's settings, written with it in one transaction, are not kept without
+// it: what was kept before stays, a reload restores it, and the player
+// hears of it once however many saves fail, while the game plays on.
+test('a writing through that the browser refuses leaves the files kept before as they were, and says so once', async () => {
+  const page = await browser.newPage({ viewport: { width: 1000, height: 960 } });
+  const origin = new URL(address).origin;
+  const cdp = await page.context().newCDPSession(page);
+  try {
+    await cdp.send('Storage.overrideQuotaForOrigin', { origin, quotaSize: 8 * 1024 * 1024 });
+    await page.addInitScript(countNotices);
+    await page.goto(address);
+    await page.waitForFunction(() => document.getElementById('cover').dataset.ready === 'yes');
+    await page.click('#cover-text');
+    await page.waitForFunction(() => (Module.zozerozPasses || 0) >= 10, null, { timeout: 60000 });
+    await page.keyboard.press('m');
+    for (let tries = 0; !/\nmute = yes\n/.test(await keptSettings(page)); ++tries) {
+      assert.ok(tries < 100, 'the settings kept in IndexedDB');
+      await page.waitForTimeout(100);
+    }
+    const kept = await keptSettings(page);
+
+    await fillStorage(page);
+    await page.keyboard.press('Enter');
+    await runPasses(page, 90);
+    await page.keyboard.press('Escape');
+    await titleBack(page);
+    await page.waitForSelector('#notice:not([hidden])', { timeout: 10000 });
+    assert.match(await page.textContent('#notice'), /did not keep the latest of this page's files \(.*quota.*\): it keeps those it had before/i);
+    for (let i = 0; i < 3; ++i) {
+      await page.keyboard.press('m');
+      await runPasses(page, 10);
+      await page.waitForFunction(() => !window.zozerozSyncing, null, { timeout: 10000 });
+    }
+    assert.equal(await page.evaluate(() => window.zozerozNotices), 1, 'told once');
+    assert.equal(await keptSettings(page), kept, 'the settings kept before, as they were');
+    await page.keyboard.press('Enter');
+    await runPasses(page, 30);
+    assert.equal((await state(page)) & 1, 1, 'the mission runs');
+
+    await page.reload();
+    await page.waitForFunction(() => document.getElementById('cover').dataset.ready === 'yes');
+    const restored = await storedFiles(page);
+    assert.equal(Buffer.from(restored['/home/web_user/.config/zozeroz/settings.ini']).toString(), kept, 'restored as kept before');
+    assert.equal(restored[last], undefined, 'no run that was not kept');
+  } finally {
+    await cdp.send('Storage.overrideQuotaForOrigin', { origin });
+    await page.close();
+  }
 });
 
 test('leaving the tab or the window pauses a mission', async () => {
