@@ -659,6 +659,30 @@ TEST(Replay, TheCommandLineSaysVerifiedDiffersOrNotAReplayWithStatusZeroOneOrTwo
     }
 }
 
+// The maker of the golden replays asked for its usage prints it and makes
+// nothing; a word like an option it does not know is refused, not taken
+// for the folder to write the replays in.
+TEST(Replay, TheReplayMakerPrintsItsUsageOnHelpAndTakesNoOptionForItsFolder)
+{
+    TempDir dir;
+    const std::string work = dir.path() + "/work", out = dir.path() + "/out.txt", errors = dir.path() + "/errors.txt";
+    std::filesystem::create_directory(work);
+    // Where the usage goes: standard output when asked for, error output otherwise.
+    const struct {
+        const char* word;
+        int status;
+        bool asked;
+    } cases[] = {{"--help", 0, true}, {"-h", 0, true}, {"--fast", 2, false}};
+    for (const auto& c : cases) {
+        Process maker = Process::start({ZOZEROZ_MAKEREPLAYS, c.word}, work, {}, errors, out);
+        EXPECT_EQ(c.status, maker.waitFor(60000)) << c.word;
+        const std::string printed = readWhole(out), said = readWhole(errors);
+        EXPECT_EQ(0u, (c.asked ? printed : said).find("usage: makereplays FOLDER\n")) << c.word << ": " << printed << said;
+        EXPECT_EQ("", c.asked ? said : printed) << c.word;
+        EXPECT_TRUE(std::filesystem::is_empty(work)) << c.word << ": nothing made";
+    }
+}
+
 // Bytes of a golden replay flipped, cut out and repeated, thousands of times
 // over: every file is read and verified to its end or its first fault without
 // a crash, a hang or (in the sanitized build) a sanitizer's report.
