@@ -76,8 +76,8 @@ Read nextLine(std::FILE* in, Line& line, std::string& error)
     for (;;) {
         int c = std::fgetc(in);
         // A file that went through a mail or a Windows editor ends its lines
-        // in CR LF, which ends a line as LF alone does; a CR anywhere else is
-        // no line's end in any text a replay is.
+        // in CR LF, which ends a line as LF alone does; a CR that no LF
+        // follows ends no line, and no replay holds it.
         const bool carriageReturn = c == '\r';
         if (carriageReturn) {
             c = std::fgetc(in);

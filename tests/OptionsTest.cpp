@@ -102,13 +102,16 @@ TEST(Options, NoLineOfTheHelpsProseStopsShortOfAWordThatWouldFit)
     const auto prose = [](const std::vector<std::string>& lines) {
         return !lines.empty() && lines[0].rfind("usage:", 0) != 0 && lines[0][0] != ' ';
     };
+    paragraphs.erase(std::remove_if(paragraphs.begin(), paragraphs.end(),
+                                    [&](const std::vector<std::string>& lines) { return !prose(lines); }),
+                     paragraphs.end());
     size_t width = 0;
     for (const auto& lines : paragraphs)
         for (const std::string& line : lines)
-            width = prose(lines) ? std::max(width, line.size()) : width;
+            width = std::max(width, line.size());
     ASSERT_GT(width, 0u);
     for (const auto& lines : paragraphs)
-        for (size_t i = 0; prose(lines) && i + 1 < lines.size(); ++i) {
+        for (size_t i = 0; i + 1 < lines.size(); ++i) {
             const std::string next = lines[i + 1].substr(0, lines[i + 1].find(' '));
             EXPECT_GT(lines[i].size() + 1 + next.size(), width) << "\"" << next << "\" fits after: " << lines[i];
         }
