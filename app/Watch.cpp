@@ -44,7 +44,7 @@ void showRun(const Run& run)
     drawMissionTime(run.game, run.tally);
 }
 
-Watched watchInWindow(Session& session, const Replay& replay, const std::string& name, int speed, bool& differed,
+Watched watchInWindow(Session& session, const Replay& replay, const std::string& name, int speed, int& differedAt,
                       int& passes)
 {
     Playback playback(replay);
@@ -53,7 +53,7 @@ Watched watchInWindow(Session& session, const Replay& replay, const std::string&
     Viewing viewing;
     viewing.speed = speed;
     Timer pace;
-    int differedAt = -1;
+    differedAt = -1;
     Watched how = Watched::ended;
     while (!playback.done(game)) {
         pace.start();
@@ -82,13 +82,12 @@ Watched watchInWindow(Session& session, const Replay& replay, const std::string&
         }
         waitOutFrame(pace);
     }
-    differed = differedAt >= 0;
     passes = game.frameCount;
     if (how != Watched::ended)
         return how;
     // The verdict stays until the viewer has read it, over the run's last
     // frame, in the pulse of its own lines.
-    const std::string verdict = differed ? differenceLine(differedAt) : "PLAYED AS RECORDED";
+    const std::string verdict = differedAt >= 0 ? differenceLine(differedAt) : "PLAYED AS RECORDED";
     Game lines = game;
     for (;;) {
         pace.start();
@@ -122,18 +121,25 @@ int watchReplay(const Options& options)
     Session session(options);
     if (!session.open())
         return 1;
-    bool differed = false;
-    int passes = 0;
-    const Watched how = watchInWindow(session, replay, path, options.speed, differed, passes);
+    int differedAt = -1, passes = 0;
+    const Watched how = watchInWindow(session, replay, path, options.speed, differedAt, passes);
     if (how == Watched::failed)
         return 1;
-    // What the viewer saw, in one line: the whole run as recorded, or as far as they watched.
-    if (!differed)
-        std::printf(how == Watched::ended ? "watched %s: played as recorded to its end, %d passes\n"
-                                          : "watched %s: stopped at pass %d, as recorded so far\n",
+    // What the viewer saw, in one line, as the window's verdict says it: the
+    // whole run, or as far as they watched, as recorded or not from a pass.
+    const bool whole = passes >= replay.end.passes;
+    if (differedAt < 0)
+        std::printf(whole ? "watched %s: played as recorded to its end, %d passes\n"
+                          : "watched %s: stopped at pass %d, as recorded so far\n",
                     path.c_str(), passes);
+    else if (whole)
+        std::printf("watched %s: not as recorded from pass %d to its end, %d passes\n", path.c_str(), differedAt,
+                    passes);
+    else
+        std::printf("watched %s: stopped at pass %d, not as recorded from pass %d\n", path.c_str(), passes,
+                    differedAt);
     session.close();
-    return differed ? 1 : 0;
+    return differedAt >= 0 ? 1 : 0;
 }
 
 Next watchFile(Session& session, const std::string& path, Next back)
@@ -145,9 +151,8 @@ Next watchFile(Session& session, const std::string& path, Next back)
         reportError("%s", error.c_str());
         return back;
     }
-    bool differed = false;
-    int passes = 0;
-    switch (watchInWindow(session, replay, name, 1, differed, passes)) {
+    int differedAt = -1, passes = 0;
+    switch (watchInWindow(session, replay, name, 1, differedAt, passes)) {
     case Watched::failed:
         return Next::failed;
     case Watched::closed:

@@ -42,13 +42,15 @@ enum class Watched { ended, stopped, closed, failed };
 // player's other keys do nothing. Where the copy plays otherwise than
 // recorded, the window says so from that pass on (and so does standard
 // error, once); at the end the verdict stays on the screen until a key is
-// pressed. `differed` tells whether it played otherwise; `passes` how far it went.
-Watched watchInWindow(Session& session, const Replay& replay, const std::string& name, int speed, bool& differed,
+// pressed. `differedAt` tells the pass from which it played otherwise (-1
+// for none); `passes` how far it went.
+Watched watchInWindow(Session& session, const Replay& replay, const std::string& name, int speed, int& differedAt,
                       int& passes);
 
 // --replay: the replay in the window, then the end. At the end it says in one
-// line on standard output that the run played as recorded; the exit status
-// is 1 where it differed from the recording.
+// line on standard output how far the viewer watched and whether the run
+// played as recorded or from which pass it did not; the exit status is 1
+// where it differed from the recording.
 int watchReplay(const Options& options);
 
 // The replay of this file in the folder watched in the window, from one of

@@ -364,6 +364,11 @@ std::optional<Response> refuseUpload(const Request& request)
         if (scheme == std::string::npos || !sameText(origin.substr(scheme + 3), request.host))
             return errorResponse(403, "the board takes uploads from its own page, not from another site's");
     }
+    // A form's file (curl -F, a page's form) comes wrapped in the form's
+    // boundaries and headers, which no replay begins with.
+    if (sameText(request.contentType.substr(0, 10), "multipart/"))
+        return errorResponse(415, "the board takes the replay itself as the upload's body, not a form with the file "
+                                  "in it (as curl -F sends): send it with curl --data-binary @FILE");
     const auto name = request.query.find("name");
     const std::string wrong = wrongName(name == request.query.end() ? "" : name->second);
     if (!wrong.empty())

@@ -24,6 +24,8 @@ struct Request {
     // says; and the Host the client asked for.
     std::optional<std::string> origin;
     std::string host;
+    // What the client says its body is (Content-Type), as sent, or empty.
+    std::string contentType;
     // For a file: the forms the client reads (Accept-Encoding) and what it
     // holds already (If-None-Match, If-Modified-Since), as sent, or empty.
     std::string acceptEncoding;
@@ -59,7 +61,8 @@ std::string wrongName(const std::string& typed);
 std::string storedName(const std::string& typed);
 
 // POST /api/runs?name=NAME: what is refused before the replay is verified
-// (a page of another site sending it, the name); nothing where the upload may go on.
+// (a page of another site sending it, a form wrapped around it, the name);
+// nothing where the upload may go on.
 std::optional<Response> refuseUpload(const Request& request);
 
 // POST /api/runs, once verified: the run stored and ranked (201, with the

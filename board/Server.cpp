@@ -500,6 +500,7 @@ private:
         if (message.find(http::field::origin) != message.end())
             received.origin = std::string(message[http::field::origin]);
         received.host = std::string(message[http::field::host]);
+        received.contentType = std::string(message[http::field::content_type]);
         received.acceptEncoding = joined("Accept-Encoding");
         received.ifNoneMatch = joined("If-None-Match");
         received.ifModifiedSince = std::string(message[http::field::if_modified_since]);

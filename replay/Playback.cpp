@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 
 bool Playback::playPass(Run& run, std::string& difference)
 {
@@ -43,6 +44,13 @@ bool loadReplay(const std::string& path, Replay& replay, std::string& error, con
     std::FILE* in = std::fopen(path.c_str(), "rb");
     if (!in) {
         error = name + ": " + std::strerror(errno);
+        return false;
+    }
+    // A folder opens as a file does, and reads as if it were empty.
+    struct stat status;
+    if (fstat(fileno(in), &status) == 0 && S_ISDIR(status.st_mode)) {
+        std::fclose(in);
+        error = name + " is a folder, not a replay file";
         return false;
     }
     const bool read = readReplay(in, replay, error);

@@ -5,7 +5,9 @@
 #include "game/Events.h"
 #include "replay/Daily.h"
 
+#include <cerrno>
 #include <climits>
+#include <cstring>
 
 namespace {
 
@@ -72,9 +74,26 @@ Read nextLine(std::FILE* in, Line& line, std::string& error)
     std::string word;
     int length = 0;
     for (;;) {
-        const int c = std::fgetc(in);
+        int c = std::fgetc(in);
+        // A file that went through a mail or a Windows editor ends its lines
+        // in CR LF, which ends a line as LF alone does; a CR that no LF
+        // follows ends no line, and no replay holds it.
+        const bool carriageReturn = c == '\r';
+        if (carriageReturn) {
+            c = std::fgetc(in);
+            if (c != '\n' && c != EOF) {
+                error = "line " + std::to_string(line.number) +
+                        " holds a carriage return (0x0d) that no line feed follows: a replay's lines end in a "
+                        "line feed, or in CR LF";
+                return Read::bad;
+            }
+        }
         if (c == EOF) {
-            if (length == 0)
+            if (std::ferror(in)) {
+                error = "line " + std::to_string(line.number) + " cannot be read: " + std::strerror(errno);
+                return Read::bad;
+            }
+            if (length == 0 && !carriageReturn)
                 return Read::end;
             error = "line " + std::to_string(line.number) + " is cut short: the file ends in the middle of it";
             return Read::cut;

@@ -11,7 +11,8 @@
 // an event, a checksum of the game every second, the pass on which a mission
 // was completed, and how the run ended. The game is deterministic, so these
 // are enough to play the run again, pass for pass. The format is text, one
-// line a record; docs/REPLAYS.md describes it.
+// line a record, each ending in LF as the game writes it or in CR LF as a
+// mail or a Windows editor may leave it; docs/REPLAYS.md describes it.
 
 // The format this game writes; it reads this one and every older one, and
 // refuses a newer one by name.

@@ -3,6 +3,9 @@
 
 #include "app/Options.h"
 
+#include <algorithm>
+#include <sstream>
+
 namespace {
 
 Options parse(std::vector<std::string> words)
@@ -81,6 +84,37 @@ TEST(Options, AWrongCommandLineGetsOneLineAndAHintAndStatusTwo)
     EXPECT_NE(std::string::npos, help.find("--replay FILE")) << help;
     EXPECT_NE(std::string::npos, help.find("status 0")) << help;
     EXPECT_EQ("zozeroz " ZOZEROZ_VERSION "\n", commandOutput(std::string(ZOZEROZ_BINARY) + " --version"));
+}
+
+// The help's prose under its options reads as filled text: no line of a
+// paragraph stops short where the next word would still fit within its
+// widest line.
+TEST(Options, NoLineOfTheHelpsProseStopsShortOfAWordThatWouldFit)
+{
+    std::vector<std::vector<std::string>> paragraphs(1);
+    std::istringstream help(commandOutput(std::string(ZOZEROZ_BINARY) + " --help"));
+    for (std::string line; std::getline(help, line);)
+        if (line.empty())
+            paragraphs.emplace_back();
+        else
+            paragraphs.back().push_back(line);
+    // The usage lines and the table of options are laid out by hand.
+    const auto prose = [](const std::vector<std::string>& lines) {
+        return !lines.empty() && lines[0].rfind("usage:", 0) != 0 && lines[0][0] != ' ';
+    };
+    paragraphs.erase(std::remove_if(paragraphs.begin(), paragraphs.end(),
+                                    [&](const std::vector<std::string>& lines) { return !prose(lines); }),
+                     paragraphs.end());
+    size_t width = 0;
+    for (const auto& lines : paragraphs)
+        for (const std::string& line : lines)
+            width = std::max(width, line.size());
+    ASSERT_GT(width, 0u);
+    for (const auto& lines : paragraphs)
+        for (size_t i = 0; i + 1 < lines.size(); ++i) {
+            const std::string next = lines[i + 1].substr(0, lines[i + 1].find(' '));
+            EXPECT_GT(lines[i].size() + 1 + next.size(), width) << "\"" << next << "\" fits after: " << lines[i];
+        }
 }
 
 }

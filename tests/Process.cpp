@@ -8,18 +8,22 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 Process Process::start(const std::vector<std::string>& argv, const std::string& cwd,
-                       const std::vector<std::string>& env, const std::string& errorFile)
+                       const std::vector<std::string>& env, const std::string& errorFile,
+                       const std::string& outputFile)
 {
     Process p;
     p.pid = fork();
     if (p.pid == 0) {
         if (chdir(cwd.c_str()) != 0)
             _exit(126);
-        if (!errorFile.empty()) {
-            const int fd = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (fd < 0 || dup2(fd, 2) < 0)
+        for (const auto& [file, stream] : {std::make_pair(&errorFile, 2), std::make_pair(&outputFile, 1)}) {
+            if (file->empty())
+                continue;
+            const int fd = open(file->c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd < 0 || dup2(fd, stream) < 0)
                 _exit(126);
             close(fd);
         }

@@ -10,10 +10,11 @@ struct Process {
     pid_t pid = -1;
 
     // Starts the program in the given folder with extra environment settings
-    // (NAME=VALUE, or NAME alone to unset it), its error output going to a
-    // file when one is named.
+    // (NAME=VALUE, or NAME alone to unset it), its error output and its
+    // standard output each going to a file when one is named.
     static Process start(const std::vector<std::string>& argv, const std::string& cwd,
-                         const std::vector<std::string>& env = {}, const std::string& errorFile = "");
+                         const std::vector<std::string>& env = {}, const std::string& errorFile = "",
+                         const std::string& outputFile = "");
 
     // Its exit status once it has ended within the time, or -1 (still running), or -2 (killed by a signal).
     int waitFor(int milliseconds);

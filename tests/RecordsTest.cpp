@@ -38,7 +38,8 @@ RunFacts playedOn(const std::string& moment, const std::string& daily = "", bool
 // A folder of replays of every kind, made once: two wins, a daily win, a copy
 // of one as last.zzr, a tampered copy, a run with no mission completed, the
 // autopilot's own win twice (once without its pilot line), and a file that is
-// no replay. The daily win is flown on the day the game is given as today.
+// no replay. The daily win is flown on the day the game is given as today,
+// and its lines end in CR LF, as a mail or a Windows editor leaves them.
 class Records : public ::testing::Test {
 protected:
     static TempDir* folder;
@@ -65,7 +66,7 @@ protected:
         const std::string dir = folder->path();
         writeWhole(dir + "/mission-20261210-100000.zzr", a);
         writeWhole(dir + "/mission-20261211-110000.zzr", b);
-        writeWhole(dir + "/mission-daily.zzr", daily);
+        writeWhole(dir + "/mission-daily.zzr", withCrLf(daily));
         writeWhole(dir + "/last.zzr", b);
         writeWhole(dir + "/tampered.zzr", tampered);
         writeWhole(dir + "/notes.zzr", "shopping list\n");

@@ -384,11 +384,14 @@ TEST(Replay, ARunIsKnownByWhatItPlaysWhateverItsBytesAndIsWrittenAnewAsTheGameWr
     const int completed = std::stoi(won.substr(missionLine + 9));
     const std::string cutAt = std::to_string((completed / checksumPeriod + 2) * checksumPeriod);
     const std::string cut = won.substr(0, won.find('\n', won.find("\nc " + cutAt + " ") + 1) + 1);
-    for (const std::string& same : {spaced, cut}) {
+    // Lines ending in CR LF, as a mail or a Windows editor leaves them.
+    const std::string crlf = withCrLf(won);
+    for (const std::string& same : {spaced, cut, crlf, withCrLf(cut)}) {
         const Played copy = play(same);
         EXPECT_EQ(0, copy.status) << copy.verdict;
         EXPECT_EQ(original.digest, copy.digest) << "the same run in other bytes";
     }
+    EXPECT_EQ(won, replayText(play(crlf).replay)) << "written anew with the game's own line ends";
     const Played other = play(wonRun(7, RunFacts(), 100));
     EXPECT_EQ(0, other.status) << other.verdict;
     EXPECT_NE(original.digest, other.digest) << "Enter pressed later on the same seed: another run";
@@ -540,6 +543,10 @@ TEST(Replay, BrokenFilesAreRefusedWithTheLineAndWhatWasExpected)
         const size_t game = text.find("\ngame ") + 6;
         return text.replace(game, text.find('\n', game) - game, version);
     };
+    // As an old Mac editor writes text.
+    std::string carriageReturns = good;
+    std::replace(carriageReturns.begin(), carriageReturns.end(), '\n', '\r');
+    const std::string olderCrLf = withCrLf(older);
     const char* const versionExpected = "line 2: expected \"game VERSION\", the version of the game that recorded it";
     const Case cases[] = {
         {"empty", "", "line 1: expected the first line"},
@@ -562,6 +569,9 @@ TEST(Replay, BrokenFilesAreRefusedWithTheLineAndWhatWasExpected)
         {"seed too large", "ZOZEROZ-REPLAY 2\ngame 1.0.0\nseed 4294967296\n", "line 3: expected \"seed NUMBER\""},
         {"version 1 without its end line", noEnd, "the file ends (is it cut short?)"},
         {"binary garbage", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "line 1 holds the byte 0x89"},
+        {"every line ended by a carriage return alone", carriageReturns,
+         "line 1 holds a carriage return (0x0d) that no line feed follows: a replay's lines end in a line feed, or in CR LF"},
+        {"version 1 in CR LF cut between a CR and its LF", olderCrLf.substr(0, olderCrLf.size() - 1), "is cut short"},
         {"a checksum missing", header + body.substr(body.find("c 120")), "expected the checksum of pass 60"},
         {"something after the end", good + "0 down up U----\n", "expected nothing after the end line"},
         {"blank lines after the end", good + "\n\n", "expected nothing after the end line"},
@@ -627,14 +637,17 @@ TEST(Replay, TheCommandLineSaysVerifiedDiffersOrNotAReplayWithStatusZeroOneOrTwo
     struct Case {
         std::string file;
         int status;
-        const char* said;
+        std::string said;
     };
     const Case cases[] = {
         {writeFile(dir, "good.zzr", good), 0, "verified "},
+        {writeFile(dir, "crlf.zzr", withCrLf(good)), 0, "verified "},
+        {dir.path() + "/replays", 2, dir.path() + "/replays is a folder, not a replay file"},
         {writeFile(dir, "differing.zzr", differing), 1, "differs from the recording at pass 120: ship"},
         {writeFile(dir, "notes.txt", "shopping list\n"), 2, "notes.txt: line 1: expected the first line"},
         {dir.path() + "/missing.zzr", 2, "missing.zzr: No such file"},
     };
+    std::filesystem::create_directory(dir.path() + "/replays");
     for (const Case& c : cases) {
         const std::string out = dir.path() + "/out.txt";
         Process verify = Process::start({"/bin/sh", "-c", std::string(ZOZEROZ_BINARY) + " --verify '" + c.file + "' >" + out + " 2>&1"},
@@ -643,6 +656,30 @@ TEST(Replay, TheCommandLineSaysVerifiedDiffersOrNotAReplayWithStatusZeroOneOrTwo
         const std::string said = readWhole(out);
         EXPECT_NE(std::string::npos, said.find(c.said)) << c.file << ": " << said;
         EXPECT_EQ(1, std::count(said.begin(), said.end(), '\n')) << said;
+    }
+}
+
+// The maker of the golden replays asked for its usage prints it and makes
+// nothing; a word like an option it does not know is refused, not taken
+// for the folder to write the replays in.
+TEST(Replay, TheReplayMakerPrintsItsUsageOnHelpAndTakesNoOptionForItsFolder)
+{
+    TempDir dir;
+    const std::string work = dir.path() + "/work", out = dir.path() + "/out.txt", errors = dir.path() + "/errors.txt";
+    std::filesystem::create_directory(work);
+    // Where the usage goes: standard output when asked for, error output otherwise.
+    const struct {
+        const char* word;
+        int status;
+        bool asked;
+    } cases[] = {{"--help", 0, true}, {"-h", 0, true}, {"--fast", 2, false}};
+    for (const auto& c : cases) {
+        Process maker = Process::start({ZOZEROZ_MAKEREPLAYS, c.word}, work, {}, errors, out);
+        EXPECT_EQ(c.status, maker.waitFor(60000)) << c.word;
+        const std::string printed = readWhole(out), said = readWhole(errors);
+        EXPECT_EQ(0u, (c.asked ? printed : said).find("usage: makereplays FOLDER\n")) << c.word << ": " << printed << said;
+        EXPECT_EQ("", c.asked ? said : printed) << c.word;
+        EXPECT_TRUE(std::filesystem::is_empty(work)) << c.word << ": nothing made";
     }
 }
 

@@ -162,3 +162,14 @@ std::string wonRun(unsigned seed, const RunFacts& facts, int wait)
         return kept.finishWithEscape();
     }
 }
+
+std::string withCrLf(const std::string& text)
+{
+    std::string copy;
+    for (char c : text) {
+        if (c == '\n')
+            copy += '\r';
+        copy += c;
+    }
+    return copy;
+}

@@ -118,3 +118,7 @@ public:
 // rules' periodic steps follow the pass count); with no wait it is the
 // autopilot's own run, Enter pressed at once as its demo does.
 std::string wonRun(unsigned seed, const RunFacts& facts, int wait = 30);
+
+// A replay's text as a mail or a Windows editor may leave it: every line
+// ending in CR LF.
+std::string withCrLf(const std::string& text);

@@ -142,7 +142,7 @@ protected:
             env.push_back(setting);
         std::vector<std::string> command = {ZOZEROZ_BINARY};
         command.insert(command.end(), options.begin(), options.end());
-        game = Process::start(command, folder, env, shots.path() + "/errors.txt");
+        game = Process::start(command, folder, env, shots.path() + "/errors.txt", outputFile());
         window = waitForWindow("--name '^ZOZEROZ 1$'");
         ASSERT_FALSE(window.empty()) << "the window appears";
         x11("xdotool mousemove --window " + window + " 420 420");
@@ -150,6 +150,9 @@ protected:
     }
 
     std::string passFile() const { return shots.path() + "/passes"; }
+
+    // Where the game's standard output goes.
+    std::string outputFile() const { return shots.path() + "/output.txt"; }
 
     // The passes the game has flipped so far.
     long passes() const { return passesCounted(passFile()); }
@@ -707,8 +710,10 @@ TEST_F(Window, ARecordChosenOnTheRecordsScreenPlaysAndComesBackToIt)
 }
 
 // A replay watched to its end leaves its verdict on the screen until a key is
-// pressed: that it played as recorded, or where it did not.
-TEST_F(Window, AWatchedReplaysVerdictStaysUntilAKeyIsPressed)
+// pressed: that it played as recorded, or where it did not; then standard
+// output says the same in one line. A copy whose lines end in CR LF is the
+// same replay.
+TEST_F(Window, AWatchedReplaysVerdictStaysUntilAKeyIsPressedAndIsPrintedOnItsEnd)
 {
     // A short run: 150 passes on the title and in a mission, then Escape.
     ::Run played(9);
@@ -722,14 +727,19 @@ TEST_F(Window, AWatchedReplaysVerdictStaysUntilAKeyIsPressed)
     recorder.finish(RunEnding::Escape, played.tally);
     std::string edited = recorder.text();
     edited.replace(edited.find(" down start "), 12, " down other ");
+    const std::string path = shots.path() + "/short.zzr";
     const struct {
         const char* name;
         std::string text;
         int status;
-    } cases[] = {{"as recorded", recorder.text(), 0}, {"edited", edited, 1}};
+        std::string printed;
+    } cases[] = {
+        {"as recorded", recorder.text(), 0, "watched " + path + ": played as recorded to its end, 150 passes\n"},
+        {"in CR LF", withCrLf(recorder.text()), 0, "watched " + path + ": played as recorded to its end, 150 passes\n"},
+        {"edited", edited, 1, "watched " + path + ": not as recorded from pass 60 to its end, 150 passes\n"},
+    };
     for (const auto& c : cases) {
-        const std::string path = shots.path() + "/short.zzr";
-        std::ofstream(path) << c.text;
+        std::ofstream(path, std::ios::binary) << c.text;
         launch(sourceRoot, {"--replay", path, "--speed", "8"});
         settle(120);
         EXPECT_TRUE(game.running()) << c.name << ": the window stays at the end";
@@ -741,6 +751,7 @@ TEST_F(Window, AWatchedReplaysVerdictStaysUntilAKeyIsPressed)
         EXPECT_GT(verdict, 500) << c.name << ": the verdict is on the screen";
         x11("xdotool key --window " + window + " space");
         EXPECT_EQ(c.status, game.waitFor(60000)) << c.name;
+        EXPECT_EQ(c.printed, commandOutput("cat " + outputFile())) << c.name;
     }
 }
 

@@ -285,10 +285,25 @@ bool recordShort(unsigned seed, RunEnding how, const std::string& path)
     return run.save(path, how);
 }
 
+// The ways the maker is run: on standard output when asked for, on error
+// output for a command line it does not take.
+void printUsage(std::FILE* out)
+{
+    std::fputs("usage: makereplays FOLDER\n       makereplays --short FOLDER\n"
+               "       makereplays --players FOLDER [COPIES]\n"
+               "       makereplays --drummed FOLDER [PASSES]\n"
+               "       makereplays --held-back PASSES IN OUT\n",
+               out);
+}
+
 }
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        printUsage(stdout);
+        return 0;
+    }
     if (argc == 3 && std::string(argv[1]) == "--short") {
         const std::string folder = argv[2];
         const bool made = recordShort(5, RunEnding::Escape, folder + "/short-escape.zzr");
@@ -304,11 +319,9 @@ int main(int argc, char** argv)
         return recordHeldBack(std::atoi(argv[2]), argv[3], argv[4]) ? 0 : 1;
     if ((argc == 3 || argc == 4) && std::string(argv[1]) == "--players")
         return recordPlayerWins(argv[2], argc == 4 ? std::atoi(argv[3]) : 0) ? 0 : 1;
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: makereplays FOLDER\n       makereplays --short FOLDER\n"
-                             "       makereplays --players FOLDER [COPIES]\n"
-                             "       makereplays --drummed FOLDER [PASSES]\n"
-                             "       makereplays --held-back PASSES IN OUT\n");
+    // A folder named like an option is an option this maker does not know.
+    if (argc != 2 || argv[1][0] == '-') {
+        printUsage(stderr);
         return 2;
     }
     const std::string folder = argv[1];

@@ -47,6 +47,12 @@ function respaced(bytes) {
   return Buffer.from(text, 'latin1');
 }
 
+// The same replay as a mail or a Windows editor may leave it: every line
+// ending in CR LF.
+function withCrLf(bytes) {
+  return Buffer.from(bytes.toString('latin1').replace(/\n/g, '\r\n'), 'latin1');
+}
+
 // A won replay whose game line is an advert of 179 characters, not a version.
 function advertised(bytes) {
   const advert = 'game https://evil.example/free-coins?code=';
@@ -119,13 +125,15 @@ async function serveTheApi(t, database) {
     assert.equal(paused.body.time, times['player-seed-1'] + 4200);
 
     // A copy in other bytes is the run it copies, and is kept as the game writes it.
-    const copy = await upload(board, 'Copycat', respaced(replays['player-seed-5']));
-    assert.equal(copy.status, 409, JSON.stringify(copy.body));
-    assert.equal(copy.body.id, ids['player-seed-5']);
-    const respacedWin = await upload(board, 'Spacey', respaced(replays['player-seed-2-1']));
-    assert.equal(respacedWin.status, 201, JSON.stringify(respacedWin.body));
-    const kept = Buffer.from(await (await fetch(`${board.url}api/runs/${respacedWin.body.id}/replay`)).arrayBuffer());
-    assert.ok(kept.equals(replays['player-seed-2-1']), 'kept as the game wrote it, not as uploaded');
+    for (const [how, copied, win] of [['respaced', respaced, 'player-seed-2-1'], ['in CR LF', withCrLf, 'player-seed-2-5']]) {
+      const copy = await upload(board, 'Copycat', copied(replays['player-seed-5']));
+      assert.equal(copy.status, 409, `${how}: ${JSON.stringify(copy.body)}`);
+      assert.equal(copy.body.id, ids['player-seed-5'], how);
+      const copiedWin = await upload(board, 'Spacey', copied(replays[win]));
+      assert.equal(copiedWin.status, 201, `${how}: ${JSON.stringify(copiedWin.body)}`);
+      const kept = Buffer.from(await (await fetch(`${board.url}api/runs/${copiedWin.body.id}/replay`)).arrayBuffer());
+      assert.ok(kept.equals(replays[win]), `${how}: kept as the game wrote it, not as uploaded`);
+    }
 
     // Every way an upload can be wrong, with its status and its words.
     const cases = [
@@ -140,6 +148,8 @@ async function serveTheApi(t, database) {
        422, /line 4: expected an event/],
       ['a newer format', 'Ada', Buffer.from('ZOZEROZ-REPLAY 4\ngame 9.0.0\nseed 1\n'), 422, /newer than the version 3 this game reads/],
       ['binary bytes', 'Ada', Buffer.from([0x89, 0x50, 0x4e, 0x47, 0, 1, 2, 3]), 422, /not a replay this game can read: line 1 holds the byte 0x89/],
+      ['a won run whose lines end in a carriage return alone', 'Ada', Buffer.from(replays['player-seed-3-2'].toString('latin1').replace(/\n/g, '\r'), 'latin1'),
+       422, /line 1 holds a carriage return \(0x0d\) that no line feed follows/],
       ['an empty body', 'Ada', Buffer.alloc(0), 422, /the file is empty/],
       ['a body past the largest upload', 'Ada', Buffer.alloc(uploadLimit + 1, 0x41), 413,
        /larger than the board takes \(11 MiB, a run of 432000 passes\)/],
@@ -310,6 +320,43 @@ test('a verifier that crashes, is killed mid-verification or runs past its CPU t
     assert.match(board.said(), /a verifier ended or spoke out of turn between replays \(it was killed\); another takes its place/);
   } finally {
     await board.stop();
+  }
+});
+
+// A replay sent as a form's file, as curl -F sends one, is wrapped in the
+// form's boundary and headers: the board says to send the replay itself as
+// the body, and the command it names takes the same file.
+test('an upload of a form with the replay in it is refused 415 with the way to send the replay as the body', async (t) => {
+  const board = await startBoard(['--db', join(folder, 'form.sqlite'), '--uploads-per-minute', '1000']);
+  try {
+    const replay = replays['player-seed-1-5'];
+    const boundary = '------------------------d74496d66958873e';
+    const form = Buffer.concat([
+      Buffer.from(`--${boundary}\r\nContent-Disposition: form-data; name="file"; filename="run.zzr"\r\n` +
+                  'Content-Type: application/octet-stream\r\n\r\n', 'latin1'),
+      replay, Buffer.from(`\r\n--${boundary}--\r\n`, 'latin1')]);
+    const byHand = await upload(board, 'Ada', form, { 'Content-Type': `multipart/form-data; boundary=${boundary}` });
+    assert.equal(byHand.status, 415, JSON.stringify(byHand.body));
+    assert.match(byHand.body.error, /the replay itself as the upload's body, not a form .* curl --data-binary @FILE/);
+
+    if (spawnSync('curl', ['--version']).status !== 0) {
+      t.skip('curl is not installed here');
+      return;
+    }
+    const file = join(folder, 'form-run.zzr');
+    writeFileSync(file, replay);
+    const curl = (...how) => {
+      const sent = spawnSync('curl', ['-sS', '-w', '\n%{http_code}', ...how, `${board.url}api/runs?name=Ada`], { encoding: 'utf8' });
+      const lines = sent.stdout.trimEnd().split('\n');
+      return { status: Number(lines.pop()), body: JSON.parse(lines.join('\n')) };
+    };
+    const formed = curl('-F', `file=@${file}`);
+    assert.equal(formed.status, 415, JSON.stringify(formed.body));
+    assert.equal(formed.body.error, byHand.body.error);
+    const asBody = curl('--data-binary', `@${file}`);
+    assert.equal(asBody.status, 201, JSON.stringify(asBody.body));
+  } finally {
+    assert.equal(await board.stop(), 0, board.said());
   }
 });
 
