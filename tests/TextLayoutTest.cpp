@@ -114,9 +114,10 @@ Menu fullOptions()
 {
     Menu menu;
     menu.heading = "OPTIONS";
-    menu.lines = {"UP  UP, W", "DOWN  PAGE DOWN, [2]", "LEFT  LEFT, A", "RIGHT  RIGHT, D", "FIELD  SPACE, ;",
-                  "START  RETURN, ENTER", "PAUSE  P, PAUSE", "QUIT  ESCAPE", "MUTE  M", "FULLSCREEN  PRINT SCREEN, SCROLL LOCK",
-                  "DEFAULT KEYS", "SCALE 1.5\xd7", "FULLSCREEN OFF", "SOUND ON", "GHOST ON"};
+    menu.lines = {"UP",   "DOWN",       "LEFT",         "RIGHT",      "FIELD", "START", "PAUSE", "QUIT",
+                  "MUTE", "FULLSCREEN", "DEFAULT KEYS", "FULLSCREEN", "SOUND", "GHOST", "SCALE"};
+    menu.values = {"UP, W",   "PAGE DOWN, [2]",            "LEFT, A", "RIGHT, D", "SPACE, ;", "RETURN, ENTER",
+                   "P, PAUSE", "ESCAPE", "M", "PRINT SCREEN, SCROLL LOCK", "", "OFF", "ON", "ON", "1.5\xd7"};
     menu.chosen = 9;
     menu.foot = "A SECOND KEY, OR ENTER TO KEEP ONE";
     return menu;
