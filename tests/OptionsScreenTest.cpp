@@ -453,7 +453,6 @@ TEST_F(OptionsScreenTest, WhereTheWindowCannotBeScaledTheScreenOffersNoScale)
     windowScales = false;
     ASSERT_TRUE(session.open());
     EXPECT_EQ(Next::title, showToPlayer({{SDLK_UP}, {SDLK_RIGHT}}));
-    windowScales = true;
     Menu seen = openingMenu();
     seen.lines.pop_back();
     seen.values.pop_back();

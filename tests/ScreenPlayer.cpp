@@ -49,6 +49,7 @@ void ScreenTest::SetUp()
 void ScreenTest::TearDown()
 {
     flipWindow = SDL_Flip;
+    windowScales = true;
     ScreenPlayer::forget();
     session.close();
     muteSound(false);
@@ -58,6 +59,8 @@ void ScreenTest::TearDown()
 
 Next ScreenTest::showToPlayer(const std::function<Next(Session&)>& show, const std::vector<std::vector<SDLKey>>& script)
 {
+    // The Escapes that ended the screen shown before are not this one's.
+    drainEvents();
     ScreenPlayer::forget();
     ScreenPlayer::script = script;
     ScreenPlayer::pulse = &session.pulse;

@@ -27,8 +27,8 @@ struct ScreenPlayer {
 };
 
 // A session opened on the dummy drivers, its settings in a folder of their
-// own, and its screens shown to the player; the game's usual window comes
-// back afterwards.
+// own, and its screens shown to the player; the game's usual window, on the
+// desktop's terms, comes back afterwards.
 class ScreenTest : public ::testing::Test {
 protected:
     TempDir config;

@@ -123,7 +123,7 @@ Menu fullOptions()
     return menu;
 }
 
-// The records screen of a day with a full list.
+// The records screen of a day with a full list, and the widest foot it writes.
 Menu fullRecords()
 {
     Menu menu;
@@ -131,7 +131,7 @@ Menu fullRecords()
     for (int rank = 1; rank <= recordsListed; ++rank)
         menu.lines.push_back(std::to_string(rank) + "  59:59.99  2026-12-16  DAILY");
     menu.chosen = recordsListed - 1;
-    menu.foot = "LEFT/RIGHT ALL OR DAILY   ENTER WATCH";
+    menu.foot = "LEFT/RIGHT DAILY   ENTER WATCH   ESCAPE BACK";
     return menu;
 }
 
