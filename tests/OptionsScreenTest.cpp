@@ -372,7 +372,8 @@ TEST_F(OptionsScreenTest, NamesAndTheirKeysOrStatesStandInTwoColumns)
             return false;
         });
     ASSERT_EQ(static_cast<size_t>(2 + lineCount), rows.size()) << "the heading, the lines and the foot";
-    std::vector<int> nameStarts, valueStarts;
+    std::vector<int> nameStarts;
+    std::vector<std::pair<int, std::string>> valueStarts;
     int widestNameEnd = 0;
     for (int line = 0; line < lineCount; ++line) {
         const std::vector<bool>& text = texts[line == 0 ? 1 : 0];
@@ -388,19 +389,19 @@ TEST_F(OptionsScreenTest, NamesAndTheirKeysOrStatesStandInTwoColumns)
         if (shown.values[line].empty())
             continue;
         // The widest gap of the line is the one between its columns.
+        ASSERT_GE(ink.size(), 2u) << shown.lines[line];
         size_t gap = 1;
         for (size_t i = 1; i < ink.size(); ++i)
             if (ink[i].first - ink[i - 1].last > ink[gap].first - ink[gap - 1].last)
                 gap = i;
-        ASSERT_GE(ink.size(), 2u) << shown.lines[line];
         widestNameEnd = std::max(widestNameEnd, ink[gap - 1].last);
-        valueStarts.push_back(ink[gap].first - inkOffset(shown.values[line]));
+        valueStarts.push_back({ink[gap].first - inkOffset(shown.values[line]), shown.values[line]});
     }
     for (size_t line = 1; line < nameStarts.size(); ++line)
         EXPECT_EQ(nameStarts[0], nameStarts[line]) << "the name of " << shown.lines[line];
-    for (size_t line = 1; line < valueStarts.size(); ++line)
-        EXPECT_EQ(valueStarts[0], valueStarts[line]) << "the value of line " << line;
-    EXPECT_LT(widestNameEnd, valueStarts[0]) << "the values stand right of every name";
+    for (const auto& [start, value] : valueStarts)
+        EXPECT_EQ(valueStarts[0].first, start) << "the value " << value;
+    EXPECT_LT(widestNameEnd, valueStarts[0].first) << "the values stand right of every name";
 }
 
 // The scale line names the scale the window is at, whether the command line
