@@ -23,6 +23,7 @@ struct ScreenPlayer {
 
     // Stands in for the window's flip.
     static int see(SDL_Surface*);
+    // Lets the kept frames go, for the next screen shown.
     static void forget();
 };
 
