@@ -13,6 +13,7 @@ namespace {
 int desktopWidth = 0;
 int desktopHeight = 0;
 Presentation windowed = fitWindow(0, 0, 0);
+double windowedScale = 0;
 Presentation shown = windowed;
 bool fullscreenNow = false;
 
@@ -57,8 +58,10 @@ bool openDisplay(double scale, bool fullscreen, bool insist)
     if (!insist && scale > 0 && !fitsDesktop(windowed, desktopWidth, desktopHeight)) {
         reportWarning("a window at the scale %g (%d pixels) does not fit this %d x %d desktop; fitting the window to it",
                       scale, windowed.width, desktopWidth, desktopHeight);
-        windowed = fitWindow(desktopWidth, desktopHeight, 0);
+        scale = 0;
+        windowed = fitWindow(desktopWidth, desktopHeight, scale);
     }
+    windowedScale = scale;
     const bool full = fullscreen && desktopWidth > 0 && desktopHeight > 0;
     shown = full ? fitFullscreen(desktopWidth, desktopHeight) : windowed;
     fullscreenNow = full;
@@ -82,8 +85,10 @@ bool rescaleWindow(double scale)
 {
     const Presentation was = windowed;
     windowed = fitWindow(desktopWidth, desktopHeight, scale);
-    if (fullscreenNow || show(windowed, false))
+    if (fullscreenNow || show(windowed, false)) {
+        windowedScale = scale;
         return true;
+    }
     windowed = was;
     show(windowed, false);
     return false;
@@ -93,6 +98,17 @@ std::vector<double> desktopScaleChoices(double chosen)
 {
     return scaleChoices(desktopWidth, desktopHeight, chosen);
 }
+
+double windowScale()
+{
+    return windowedScale;
+}
+
+#ifdef __EMSCRIPTEN__
+bool windowScales = false;
+#else
+bool windowScales = true;
+#endif
 
 bool isFullscreen()
 {

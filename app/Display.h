@@ -34,6 +34,16 @@ bool rescaleWindow(double scale);
 // The scales a player may choose among on this desktop (see scaleChoices).
 std::vector<double> desktopScaleChoices(double chosen);
 
+// The scale the window is at, or comes back to from fullscreen, as the
+// command line, the settings or the options screen asked for it (0 where it
+// fits the desktop): what the options screen names.
+double windowScale();
+
+// The player can scale the window: true on the desktop, false in the
+// browser, whose page sizes the game to the tab whatever the window's size.
+// A test of the browser's screens sets it too.
+extern bool windowScales;
+
 // Where the frame goes now.
 const Presentation& currentPresentation();
 

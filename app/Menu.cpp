@@ -12,15 +12,38 @@ bool Menu::move(const MenuPress& press)
     return true;
 }
 
+std::string menuFoot(const std::vector<std::string>& keys)
+{
+    std::string foot;
+    for (const std::string& key : keys)
+        foot += (foot.empty() ? "" : "   ") + key;
+    return foot;
+}
+
 void drawMenu(const Menu& menu, const Game& pulse)
 {
     drawSurface(0, 0, titlescreen, screen);
     drawScreenLine(menu.heading.c_str(), menuHeadingY, pulse);
     const int shown = static_cast<int>(menu.lines.size()) < menuLineLimit ? static_cast<int>(menu.lines.size()) : menuLineLimit;
+    const bool columns = !menu.values.empty();
     for (int i = 0; i < shown; ++i) {
         const std::string& line = menu.lines[i];
-        const std::string text = i == menu.chosen ? "> " + line + " <" : line;
-        drawScreenLine(text.c_str(), menuFirstLineY + i * menuLineSpacing, pulse);
+        const bool chosen = i == menu.chosen;
+        if (!columns) {
+            const std::string text = chosen ? "> " + line + " <" : line;
+            drawScreenLine(text.c_str(), menuFirstLineY + i * menuLineSpacing, pulse);
+            continue;
+        }
+        // The chosen line's closing mark follows its value, or its name
+        // where it has none.
+        const int y = menuColumnsFirstLineY + i * menuColumnsLineSpacing;
+        const std::string value = i < static_cast<int>(menu.values.size()) ? menu.values[i] : "";
+        const std::string closing = chosen ? " <" : "";
+        if (chosen)
+            drawScreenText(">", menuMarkX, y, pulse);
+        drawScreenText((value.empty() ? line + closing : line).c_str(), menuNameX, y, pulse);
+        if (!value.empty())
+            drawScreenText((value + closing).c_str(), menuValueX, y, pulse);
     }
     if (!menu.foot.empty())
         drawScreenLine(menu.foot.c_str(), menuFootY, pulse);

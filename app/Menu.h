@@ -21,11 +21,15 @@ struct MenuPress {
 };
 
 // A screen of lines over the title picture, in the title's font and pulsing
-// colour, each centred: a heading, the lines to choose among with the chosen
-// one marked, and a line of keys at the foot.
+// colour: a heading, the lines to choose among with the chosen one marked,
+// and a line of keys at the foot. The lines are centred, or, where they have
+// values, stand in two columns: each line's name, and what it is set to.
 struct Menu {
     std::string heading;
     std::vector<std::string> lines;
+    // What each line is set to (an action's keys, a switch's state, empty
+    // for none), in a column of its own; empty for a menu of centred lines.
+    std::vector<std::string> values;
     int chosen = 0;
     std::string foot;
 
@@ -43,6 +47,23 @@ const int menuHeadingY = 5;
 const int menuFirstLineY = 85;
 const int menuLineSpacing = 42;
 const int menuFootY = 770;
+
+// A menu in two columns holds more lines, from higher up and closer: ten
+// stand above the title picture's ship, whose nose is at 473, and the lines
+// beside it keep their short values left of its wings, at 383. The chosen
+// line's mark stands before the names' column.
+const int menuColumnsFirstLineY = 60;
+const int menuColumnsLineSpacing = 41;
+const int menuMarkX = 24;
+const int menuNameX = 56;
+const int menuValueX = 280;
+
+// What every screen's foot says of Escape.
+const char* const menuBackKey = "ESCAPE BACK";
+
+// A foot of keys, each with what it does ("ENTER WATCH"), three spaces
+// apart, as every screen of lines writes them.
+std::string menuFoot(const std::vector<std::string>& keys);
 
 // Draws the menu into the frame, coloured by the game's pulse.
 void drawMenu(const Menu& menu, const Game& pulse);

@@ -11,13 +11,14 @@
 namespace {
 
 // The lines after the actions' own, which come first, one an action in the
-// game's order.
-enum Line { defaultKeysLine = actionCount, scaleLine, fullscreenLine, soundLine, ghostLine, lineCount };
+// game's order. Those beside the title picture's ship, the default keys to
+// the ghost, hold short values that keep clear of it; the scale, which may
+// be any fraction, comes last, below it, and the browser's screen goes
+// without it.
+enum Line { defaultKeysLine = actionCount, fullscreenLine, soundLine, ghostLine, scaleLine, lineCount };
 static_assert(lineCount <= menuLineLimit, "the options fit on one screen");
 
-// The foot: the keys of the screen, and what the player is asked while an
-// action's keys are pressed anew.
-const char* const lookingFoot = "ENTER CHANGE   ESCAPE BACK";
+// What the player is asked at the foot while an action's keys are pressed anew.
 const char* const firstKeyFoot = "PRESS A KEY   ESCAPE CANCELS";
 const char* const secondKeyFoot = "A SECOND KEY, OR ENTER TO KEEP ONE";
 const char* const namelessKeyFoot = "THAT KEY HAS NO NAME, TRY ANOTHER";
@@ -108,9 +109,9 @@ std::string scaleText(double scale)
     return number;
 }
 
-std::string switchText(const char* name, bool on)
+const char* switchText(bool on)
 {
-    return std::string(name) + (on ? " ON" : " OFF");
+    return on ? "ON" : "OFF";
 }
 
 Menu optionsMenu(const Frontend& front, const Remap& remap, int chosen)
@@ -122,17 +123,19 @@ Menu optionsMenu(const Frontend& front, const Remap& remap, int chosen)
     for (int a = 0; a < actionCount; ++a) {
         const Action action = static_cast<Action>(a);
         const bool pressing = remap.on && remap.action == action;
-        const std::string keys = pressing ? keysText(remap.keys, remap.taken, true)
-                                          : keysText(settings.keys.keys[a], KeyMap::keysPerAction, false);
-        menu.lines.push_back(upperCase(actionName(action)) + "  " + keys);
+        menu.lines.push_back(upperCase(actionName(action)));
+        menu.values.push_back(pressing ? keysText(remap.keys, remap.taken, true)
+                                       : keysText(settings.keys.keys[a], KeyMap::keysPerAction, false));
     }
-    menu.lines.push_back("DEFAULT KEYS");
-    menu.lines.push_back("SCALE " + scaleText(settings.scale));
-    menu.lines.push_back(switchText("FULLSCREEN", isFullscreen()));
-    menu.lines.push_back(switchText("SOUND", !settings.muted));
-    menu.lines.push_back(switchText("GHOST", settings.ghost));
+    menu.lines.insert(menu.lines.end(), {"DEFAULT KEYS", "FULLSCREEN", "SOUND", "GHOST"});
+    menu.values.insert(menu.values.end(),
+                       {"", switchText(isFullscreen()), switchText(!settings.muted), switchText(settings.ghost)});
+    if (windowScales) {
+        menu.lines.push_back("SCALE");
+        menu.values.push_back(scaleText(windowScale()));
+    }
     if (!remap.on)
-        menu.foot = lookingFoot;
+        menu.foot = menuFoot({"ENTER CHANGE", menuBackKey});
     else if (!remap.told.empty())
         menu.foot = remap.told;
     else
@@ -155,7 +158,7 @@ double nextScale(const std::vector<double>& scales, double now, int step)
 Next showOptions(Session& session)
 {
     Frontend& front = session.front;
-    const std::vector<double> scales = desktopScaleChoices(front.chosen().scale);
+    const std::vector<double> scales = desktopScaleChoices(windowScale());
     Remap remap;
     int chosen = 0;
     front.settlePad();
@@ -190,7 +193,7 @@ Next showOptions(Session& session)
             else if (chosen == defaultKeysLine && press.kind == MenuPress::choose)
                 front.useKeys(defaultKeyMap());
             else if (chosen == scaleLine)
-                front.rescale(nextScale(scales, front.chosen().scale, press.kind == MenuPress::left ? -1 : 1));
+                front.rescale(nextScale(scales, windowScale(), press.kind == MenuPress::left ? -1 : 1));
             else if (chosen == fullscreenLine)
                 front.switchFullscreen();
             else if (chosen == soundLine)

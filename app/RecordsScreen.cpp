@@ -22,7 +22,13 @@ Menu recordsMenu(const std::vector<Record>& listed, bool daily, const std::strin
 {
     Menu menu;
     menu.heading = daily ? "DAILY RUN " + today : "YOUR RECORDS";
-    menu.foot = "LEFT/RIGHT ALL OR DAILY   ENTER WATCH";
+    // Left and Right switch to the other list, and a list with a record in
+    // it has one to watch.
+    std::vector<std::string> keys = {daily ? "LEFT/RIGHT ALL" : "LEFT/RIGHT DAILY"};
+    if (!listed.empty())
+        keys.push_back("ENTER WATCH");
+    keys.push_back(menuBackKey);
+    menu.foot = menuFoot(keys);
     for (size_t i = 0; i < listed.size(); ++i)
         menu.lines.push_back(recordLine(static_cast<int>(i) + 1, listed[i]));
     menu.chosen = listed.empty() ? -1 : 0;

@@ -31,7 +31,7 @@ Next showWatchList(Session& session)
         const std::string lastRun = session.folder.empty() ? "" : session.folder + "/last.zzr";
         Menu menu;
         menu.heading = "WATCH";
-        menu.foot = "ENTER WATCH   ESCAPE BACK";
+        menu.foot = menuFoot({"ENTER WATCH", menuBackKey});
         std::vector<int> leads;
         menu.lines.push_back("THE DEMO");
         leads.push_back(demo);
@@ -81,7 +81,7 @@ Next showScreenList(Session& session)
     };
     Menu menu;
     menu.heading = "ZOZEROZ 1";
-    menu.foot = "A CHOOSE   BACK TITLE";
+    menu.foot = menuFoot({"A CHOOSE", "BACK TITLE"});
     for (const Choice& c : choices)
         menu.lines.push_back(c.line);
     session.front.settlePad();

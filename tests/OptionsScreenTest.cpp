@@ -1,12 +1,14 @@
-#include "Support.h"
+#include "ScreenPlayer.h"
 
 #include "app/Display.h"
 #include "app/Menu.h"
 #include "app/OptionsScreen.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <vector>
 
@@ -14,74 +16,30 @@ namespace {
 
 // The lines of the screen, from the top: the ten actions, then these.
 const int quitLine = 7;
+const int fullscreenKeysLine = 9;
 const int defaultKeysLine = 10;
-const int scaleLine = 11;
+const int soundLine = 12;
+const int ghostLine = 13;
+const int scaleLine = 14;
+const int lineCount = 15;
 
-// The player at the screen: each frame it shows is kept, with the pulse it
-// was drawn in and the window's width, and after it the next keys of the
-// script are pressed. Past the script, Escape is pressed until the screen
-// goes back (twice, as keys being pressed anew are cancelled first), and a
-// screen that never goes back is closed.
-struct Player {
-    static std::vector<std::vector<SDLKey>> script;
-    static std::vector<SDL_Surface*> frames;
-    static std::vector<int> pulses;
-    static std::vector<int> windowWidths;
-    static const Game* pulse;
+// The screen as it opens on the game's own keys and settings, the first line
+// chosen: each action beside its keys, each setting beside its state.
+Menu openingMenu()
+{
+    Menu menu;
+    menu.heading = "OPTIONS";
+    menu.lines = {"UP",   "DOWN",       "LEFT",         "RIGHT",      "FIELD", "START", "PAUSE", "QUIT",
+                  "MUTE", "FULLSCREEN", "DEFAULT KEYS", "FULLSCREEN", "SOUND", "GHOST", "SCALE"};
+    menu.values = {"UP", "DOWN", "LEFT", "RIGHT", "SPACE", "RETURN", "P", "ESCAPE",
+                   "M",  "F11",  "",     "OFF",   "ON",    "ON",     "FIT"};
+    menu.foot = "ENTER CHANGE   ESCAPE BACK";
+    return menu;
+}
 
-    static int see(SDL_Surface*)
-    {
-        frames.push_back(SDL_ConvertSurface(screen, screen->format, SDL_SWSURFACE));
-        pulses.push_back(pulse->colorPulse);
-        windowWidths.push_back(window->w);
-        const size_t next = frames.size() - 1;
-        if (next < script.size()) {
-            for (SDLKey key : script[next])
-                pushKeyEvent(key);
-        } else if (frames.size() < 60) {
-            pushKeyEvent(SDLK_ESCAPE);
-            pushKeyEvent(SDLK_ESCAPE);
-        } else {
-            SDL_Event quit = {};
-            quit.type = SDL_QUIT;
-            SDL_PushEvent(&quit);
-        }
-        return 0;
-    }
-};
-std::vector<std::vector<SDLKey>> Player::script;
-std::vector<SDL_Surface*> Player::frames;
-std::vector<int> Player::pulses;
-std::vector<int> Player::windowWidths;
-const Game* Player::pulse = nullptr;
-
-// The options screen of a session opened on the dummy drivers, its settings
-// in a folder of their own; the game's usual window comes back afterwards.
-class OptionsScreenTest : public ::testing::Test {
+// The options screen shown to the player, with its settings file at hand.
+class OptionsScreenTest : public ScreenTest {
 protected:
-    TempDir config;
-    std::string before;
-    Options options;
-    Session session{options};
-    Game painter{1};
-
-    void SetUp() override
-    {
-        before = std::getenv("XDG_CONFIG_HOME");
-        setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
-        releaseAssets();
-    }
-
-    void TearDown() override
-    {
-        flipWindow = SDL_Flip;
-        forgetFrames();
-        session.close();
-        muteSound(false);
-        setenv("XDG_CONFIG_HOME", before.c_str(), 1);
-        reloadMediaFrom(sourceRoot);
-    }
-
     std::string path() const { return config.path() + "/zozeroz/settings.ini"; }
 
     void writeSettingsFile(const std::string& text)
@@ -99,33 +57,9 @@ protected:
         return text.str();
     }
 
-    void forgetFrames()
-    {
-        for (SDL_Surface* frame : Player::frames)
-            SDL_FreeSurface(frame);
-        Player::frames.clear();
-        Player::pulses.clear();
-        Player::windowWidths.clear();
-    }
-
-    // Shows the screen to the player, who follows the script frame by frame.
     Next showToPlayer(const std::vector<std::vector<SDLKey>>& script)
     {
-        forgetFrames();
-        Player::script = script;
-        Player::pulse = &session.pulse;
-        flipWindow = Player::see;
-        return showOptions(session);
-    }
-
-    // The kept frame is the menu, drawn as the screen draws it, and nothing else.
-    bool frameShows(size_t frame, const Menu& menu)
-    {
-        if (frame >= Player::frames.size())
-            return false;
-        painter.colorPulse = Player::pulses[frame];
-        drawMenu(menu, painter);
-        return differingPixels(screen, Player::frames[frame]) == 0;
+        return ScreenTest::showToPlayer(showOptions, script);
     }
 };
 
@@ -134,23 +68,19 @@ TEST_F(OptionsScreenTest, ShowsEachActionsKeysAndAsksForNewOnesAtTheFootRefusing
     writeSettingsFile("up = w\n");
     ASSERT_TRUE(session.open());
     EXPECT_EQ(Next::title, showToPlayer({{SDLK_DOWN, SDLK_RETURN}, {SDLK_w}, {SDLK_s}, {SDLK_ESCAPE}}));
-    Menu seen;
-    seen.heading = "OPTIONS";
-    seen.lines = {"UP  W",        "DOWN  DOWN", "LEFT  LEFT",     "RIGHT  RIGHT", "FIELD  SPACE",
-                  "START  RETURN", "PAUSE  P",   "QUIT  ESCAPE",   "MUTE  M",      "FULLSCREEN  F11",
-                  "DEFAULT KEYS",  "SCALE FIT",  "FULLSCREEN OFF", "SOUND ON",     "GHOST ON"};
-    seen.foot = "ENTER CHANGE   ESCAPE BACK";
+    Menu seen = openingMenu();
+    seen.values[0] = "W";
     EXPECT_TRUE(frameShows(0, seen)) << "as it opens";
     seen.chosen = 1;
-    seen.lines[1] = "DOWN  ?";
+    seen.values[1] = "?";
     seen.foot = "PRESS A KEY   ESCAPE CANCELS";
     EXPECT_TRUE(frameShows(1, seen)) << "Enter on down's line";
     seen.foot = "W IS ALREADY UP'S KEY";
     EXPECT_TRUE(frameShows(2, seen)) << "W, which the player gave up";
-    seen.lines[1] = "DOWN  S, ?";
+    seen.values[1] = "S, ?";
     seen.foot = "A SECOND KEY, OR ENTER TO KEEP ONE";
     EXPECT_TRUE(frameShows(3, seen)) << "S";
-    seen.lines[1] = "DOWN  DOWN";
+    seen.values[1] = "DOWN";
     seen.foot = "ENTER CHANGE   ESCAPE BACK";
     EXPECT_TRUE(frameShows(4, seen)) << "Escape: the keys as they were";
     EXPECT_EQ("up = w\n", settingsFile()) << "nothing written";
@@ -239,12 +169,12 @@ TEST_F(OptionsScreenTest, TheScaleReopensTheWindowAndTheSwitchesTakeEffectAllWri
     ASSERT_TRUE(session.open());
     const std::vector<SDLKey> toScale(scaleLine, SDLK_DOWN);
     EXPECT_EQ(Next::title, showToPlayer({toScale, {SDLK_RIGHT}, {SDLK_RIGHT}, {SDLK_LEFT, SDLK_LEFT},
-                                         {SDLK_LEFT}, {SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}, {SDLK_DOWN, SDLK_RIGHT}}));
+                                         {SDLK_LEFT}, {SDLK_UP, SDLK_UP, SDLK_RETURN}, {SDLK_DOWN, SDLK_RIGHT}}));
     // On a desktop the dummy driver does not measure, every whole scale fits.
     const std::vector<int> widths = {840, 840, 840, 1680, 840, 3360, 3360, 3360};
-    ASSERT_LE(widths.size(), Player::windowWidths.size());
+    ASSERT_LE(widths.size(), ScreenPlayer::windowWidths.size());
     for (size_t frame = 0; frame < widths.size(); ++frame)
-        EXPECT_EQ(widths[frame], Player::windowWidths[frame]) << "frame " << frame;
+        EXPECT_EQ(widths[frame], ScreenPlayer::windowWidths[frame]) << "frame " << frame;
     EXPECT_EQ(840, screen->w) << "the game still draws its own frame";
     const std::string file = settingsFile();
     EXPECT_NE(std::string::npos, file.find("\nscale = 4\n")) << file;
@@ -319,17 +249,220 @@ TEST_F(OptionsScreenTest, ItsWidestLinesKeepClearOfTheFramesSides)
                                 holder > other ? SDLK_UP : SDLK_DOWN);
     toOther.push_back(SDLK_RETURN);
     EXPECT_EQ(Next::title, showToPlayer({toHolder, toOther, {widest[0]}}));
-    ASSERT_GE(Player::frames.size(), 4u);
+    ASSERT_GE(ScreenPlayer::frames.size(), 4u);
     drawSurface(0, 0, titlescreen, screen);
     for (size_t frame : {size_t(1), size_t(3)}) {
         int written = 0;
         for (int y = 0; y < screenHeight; ++y)
             for (int x : {0, 5, 10, 15, 19, 820, 825, 830, 835, 839})
-                written += pixelAt(Player::frames[frame], x, y) != pixelAt(screen, x, y);
+                written += pixelAt(ScreenPlayer::frames[frame], x, y) != pixelAt(screen, x, y);
         EXPECT_EQ(0, written) << "frame " << frame << ": " << name << " " << keyName(widest[0]) << ", "
                               << keyName(widest[1]);
     }
     EXPECT_EQ(Action(holder), actionOf(session.front.keys(), widest[0])) << "refused";
+}
+
+}
+
+namespace {
+
+// Where the title picture's ship is, from its nose to its flame and from
+// wing to wing, as the picture shows it.
+const SDL_Rect titleShip = {383, 473, 77, 116};
+
+// The pixels at which the frame shows the screen's text over the title
+// picture: where it differs from the picture (drawn on the screen, to be
+// read plainly rather than through its run-length encoding).
+std::vector<bool> textOver(SDL_Surface* frame)
+{
+    drawSurface(0, 0, titlescreen, screen);
+    std::vector<bool> text(screenWidth * screenHeight);
+    for (int y = 0; y < screenHeight; ++y)
+        for (int x = 0; x < screenWidth; ++x)
+            text[y * screenWidth + x] = pixelAt(frame, x, y) != pixelAt(screen, x, y);
+    return text;
+}
+
+// A stretch of rows or columns holding text, with none on either side.
+struct Stretch {
+    int first, last;
+};
+
+// The stretches of [from, to) where `has` holds.
+std::vector<Stretch> stretches(int from, int to, const std::function<bool(int)>& has)
+{
+    std::vector<Stretch> found;
+    for (int i = from; i < to; ++i)
+        if (has(i)) {
+            if (found.empty() || found.back().last != i - 1)
+                found.push_back({i, i});
+            found.back().last = i;
+        }
+    return found;
+}
+
+// Where a text's first letter puts ink, right of where the text is drawn.
+int inkOffset(const std::string& text)
+{
+    int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+    TTF_GlyphMetrics(font, static_cast<Uint16>(static_cast<unsigned char>(text[0])), &minx, &maxx, &miny, &maxy,
+                     &advance);
+    return minx;
+}
+
+// The player gives every action two of the widest keys there are, then goes
+// down the screen a line at a time: whichever line is chosen, however wide
+// its keys, nothing is written over the title picture's ship.
+TEST_F(OptionsScreenTest, NoLineIsWrittenThroughTheTitlePicturesShip)
+{
+    ASSERT_TRUE(session.open());
+    auto width = [](const std::string& name) {
+        std::string text = name;
+        for (char& c : text)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        int w = 0, h = 0;
+        TTF_SizeText(font, text.c_str(), &w, &h);
+        return w;
+    };
+    std::vector<SDLKey> keys;
+    for (int k = 1; k < SDLK_LAST; ++k) {
+        const SDLKey key = static_cast<SDLKey>(k);
+        SDLKey named;
+        if (key != SDLK_ESCAPE && keyNamed(keyName(key), named) && named == key)
+            keys.push_back(key);
+    }
+    std::stable_sort(keys.begin(), keys.end(),
+                     [&](SDLKey a, SDLKey b) { return width(keyName(a)) > width(keyName(b)); });
+    std::string file;
+    for (int a = 0; a < actionCount; ++a)
+        file += std::string(actionName(static_cast<Action>(a))) + " = " + keyName(keys[2 * a]) + ", " +
+                keyName(keys[2 * a + 1]) + "\n";
+    writeSettingsFile(file);
+    session.close();
+    ASSERT_TRUE(session.open());
+    for (int a = 0; a < actionCount; ++a)
+        ASSERT_EQ(keys[2 * a + 1], session.front.keys().keys[a][1]) << file;
+    EXPECT_EQ(Next::title, showToPlayer(std::vector<std::vector<SDLKey>>(lineCount, {SDLK_DOWN})));
+    ASSERT_GE(ScreenPlayer::frames.size(), static_cast<size_t>(lineCount));
+    for (int chosen = 0; chosen < lineCount; ++chosen) {
+        const std::vector<bool> text = textOver(ScreenPlayer::frames[chosen]);
+        int over = 0;
+        for (int y = titleShip.y; y < titleShip.y + titleShip.h; ++y)
+            for (int x = titleShip.x; x < titleShip.x + titleShip.w; ++x)
+                over += text[y * screenWidth + x];
+        EXPECT_EQ(0, over) << "line " << chosen << " chosen, the keys " << file;
+    }
+}
+
+// Each line is an action's name and its keys, or a setting's and its state,
+// apart: the names start at one x, the values at another, right of every
+// name. A line is read where it is not the chosen one, which is marked.
+TEST_F(OptionsScreenTest, NamesAndTheirKeysOrStatesStandInTwoColumns)
+{
+    ASSERT_TRUE(session.open());
+    EXPECT_EQ(Next::title, showToPlayer({{SDLK_DOWN}}));
+    ASSERT_GE(ScreenPlayer::frames.size(), 2u);
+    const Menu shown = openingMenu();
+    const std::vector<bool> texts[2] = {textOver(ScreenPlayer::frames[0]), textOver(ScreenPlayer::frames[1])};
+    const std::vector<Stretch> rows =
+        stretches(0, screenHeight, [&](int y) {
+            for (int x = 0; x < screenWidth; ++x)
+                if (texts[0][y * screenWidth + x])
+                    return true;
+            return false;
+        });
+    ASSERT_EQ(static_cast<size_t>(2 + lineCount), rows.size()) << "the heading, the lines and the foot";
+    std::vector<int> nameStarts;
+    std::vector<std::pair<int, std::string>> valueStarts;
+    int widestNameEnd = 0;
+    for (int line = 0; line < lineCount; ++line) {
+        const std::vector<bool>& text = texts[line == 0 ? 1 : 0];
+        const Stretch row = rows[1 + line];
+        const std::vector<Stretch> ink = stretches(0, screenWidth, [&](int x) {
+            for (int y = row.first; y <= row.last; ++y)
+                if (text[y * screenWidth + x])
+                    return true;
+            return false;
+        });
+        ASSERT_FALSE(ink.empty()) << shown.lines[line];
+        nameStarts.push_back(ink.front().first - inkOffset(shown.lines[line]));
+        if (shown.values[line].empty())
+            continue;
+        // The widest gap of the line is the one between its columns.
+        ASSERT_GE(ink.size(), 2u) << shown.lines[line];
+        size_t gap = 1;
+        for (size_t i = 1; i < ink.size(); ++i)
+            if (ink[i].first - ink[i - 1].last > ink[gap].first - ink[gap - 1].last)
+                gap = i;
+        widestNameEnd = std::max(widestNameEnd, ink[gap - 1].last);
+        valueStarts.push_back({ink[gap].first - inkOffset(shown.values[line]), shown.values[line]});
+    }
+    for (size_t line = 1; line < nameStarts.size(); ++line)
+        EXPECT_EQ(nameStarts[0], nameStarts[line]) << "the name of " << shown.lines[line];
+    for (const auto& [start, value] : valueStarts)
+        EXPECT_EQ(valueStarts[0].first, start) << "the value " << value;
+    EXPECT_LT(widestNameEnd, valueStarts[0].first) << "the values stand right of every name";
+}
+
+// The scale line names the scale the window is at, whether the command line
+// or the settings asked for it, and Right steps on from there.
+TEST_F(OptionsScreenTest, TheScaleLineNamesTheScaleTheWindowIsAt)
+{
+    struct Case {
+        const char* what;
+        const char* settings;
+        const char* commandLine;
+        const char* named;
+        int width, widthAfterRight;
+    };
+    const Case cases[] = {
+        {"neither", "", nullptr, "FIT", 840, 840},
+        {"--scale 0.5", "", "0.5", "0.5\xd7", 420, 840},
+        {"the settings' 2", "scale = 2\n", nullptr, "2\xd7", 1680, 2520},
+        {"--scale 0.5 over the settings' 2", "scale = 2\n", "0.5", "0.5\xd7", 420, 840},
+        {"--scale fit over the settings' 2", "scale = 2\n", "fit", "FIT", 840, 840},
+        {"--scale 1.5, a fraction", "", "1.5", "1.5\xd7", 1260, 1680},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(path());
+        if (c.settings[0])
+            writeSettingsFile(c.settings);
+        options.scaleGiven = c.commandLine != nullptr;
+        options.scale = 0;
+        if (c.commandLine) {
+            ASSERT_TRUE(readScale(c.commandLine, options.scale));
+        }
+        session.close();
+        ASSERT_TRUE(session.open());
+        const std::vector<SDLKey> toScale(scaleLine, SDLK_DOWN);
+        EXPECT_EQ(Next::title, showToPlayer({toScale, {SDLK_RIGHT}}));
+        Menu seen = openingMenu();
+        seen.values[scaleLine] = c.named;
+        seen.chosen = scaleLine;
+        EXPECT_TRUE(frameShows(1, seen));
+        ASSERT_GE(ScreenPlayer::windowWidths.size(), 3u);
+        EXPECT_EQ(c.width, ScreenPlayer::windowWidths[1]);
+        EXPECT_EQ(c.widthAfterRight, ScreenPlayer::windowWidths[2]);
+    }
+}
+
+// In the browser the page sizes the game whatever the window's size: the
+// screen offers no scale, and Up from the first line goes round to the ghost.
+TEST_F(OptionsScreenTest, WhereTheWindowCannotBeScaledTheScreenOffersNoScale)
+{
+    windowScales = false;
+    ASSERT_TRUE(session.open());
+    EXPECT_EQ(Next::title, showToPlayer({{SDLK_UP}, {SDLK_RIGHT}}));
+    Menu seen = openingMenu();
+    seen.lines.pop_back();
+    seen.values.pop_back();
+    EXPECT_TRUE(frameShows(0, seen));
+    seen.chosen = ghostLine;
+    EXPECT_TRUE(frameShows(1, seen));
+    seen.values[ghostLine] = "OFF";
+    EXPECT_TRUE(frameShows(2, seen));
+    EXPECT_EQ(std::string::npos, settingsFile().find("\nscale = 1\n")) << settingsFile();
 }
 
 }

@@ -1,7 +1,8 @@
 // The player's records: their won missions, as the replays that prove them.
 #include "Process.h"
-#include "Support.h"
+#include "ScreenPlayer.h"
 
+#include "app/RecordsScreen.h"
 #include "app/Scoreboard.h"
 #include "game/Autopilot.h"
 #include "window/Screens.h"
@@ -312,6 +313,44 @@ TEST_F(Records, TheRealGamesTitleGainsOnlyTheBestTimesLineWhenThereIsARecord)
     EXPECT_LT(last, 700);
     SDL_FreeSurface(shots[0]);
     SDL_FreeSurface(shots[1]);
+}
+
+// The records screen shown to the player, from a replay folder of its own.
+class RecordsScreen : public ScreenTest {
+protected:
+    TempDir replays;
+
+    // The kept frame's foot, and the title picture around it, say this.
+    bool footSays(size_t frame, const std::string& foot)
+    {
+        if (frame >= ScreenPlayer::frames.size())
+            return false;
+        painter.colorPulse = ScreenPlayer::pulses[frame];
+        drawSurface(0, 0, titlescreen, screen);
+        drawScreenLine(foot.c_str(), menuFootY, painter);
+        int differing = 0;
+        for (int y = menuFootY - menuLineSpacing; y < screenHeight; ++y)
+            for (int x = 0; x < screenWidth; ++x)
+                differing += pixelAt(ScreenPlayer::frames[frame], x, y) != pixelAt(screen, x, y);
+        return differing == 0;
+    }
+};
+
+// Like every screen of lines, the records' foot says that Escape goes back,
+// which it does; Enter is offered only where a record is listed to watch.
+// The record here is no daily run's, so today's list has none, whatever the day.
+TEST_F(RecordsScreen, ItsFootOffersToWatchOnlyWhereARecordIsListedAndAlwaysToGoBack)
+{
+    ASSERT_TRUE(session.open());
+    session.folder = replays.path();
+    EXPECT_EQ(Next::title, showToPlayer([](Session& s) { return showRecords(s, Next::title); }, {{SDLK_RETURN}}));
+    EXPECT_TRUE(footSays(0, "LEFT/RIGHT DAILY   ESCAPE BACK")) << "no record";
+    EXPECT_TRUE(footSays(1, "LEFT/RIGHT DAILY   ESCAPE BACK")) << "Enter watched nothing";
+
+    writeWhole(replays.path() + "/mission-20261210-100000.zzr", wonRun(4, playedOn("2026-12-10T10:00:00Z")));
+    EXPECT_EQ(Next::title, showToPlayer([](Session& s) { return showRecords(s, Next::title); }, {{SDLK_RIGHT}}));
+    EXPECT_TRUE(footSays(0, "LEFT/RIGHT DAILY   ENTER WATCH   ESCAPE BACK")) << "all the records: one";
+    EXPECT_TRUE(footSays(1, "LEFT/RIGHT ALL   ESCAPE BACK")) << "today's: none";
 }
 
 TEST(Daily, TheSeedIsTheDaysDateInUtcAsANumber)

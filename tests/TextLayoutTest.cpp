@@ -115,15 +115,16 @@ Menu fullOptions()
 {
     Menu menu;
     menu.heading = "OPTIONS";
-    menu.lines = {"UP  UP, W", "DOWN  PAGE DOWN, [2]", "LEFT  LEFT, A", "RIGHT  RIGHT, D", "FIELD  SPACE, ;",
-                  "START  RETURN, ENTER", "PAUSE  P, PAUSE", "QUIT  ESCAPE", "MUTE  M", "FULLSCREEN  PRINT SCREEN, SCROLL LOCK",
-                  "DEFAULT KEYS", "SCALE 1.5\xd7", "FULLSCREEN OFF", "SOUND ON", "GHOST ON"};
+    menu.lines = {"UP",   "DOWN",       "LEFT",         "RIGHT",      "FIELD", "START", "PAUSE", "QUIT",
+                  "MUTE", "FULLSCREEN", "DEFAULT KEYS", "FULLSCREEN", "SOUND", "GHOST", "SCALE"};
+    menu.values = {"UP, W",   "PAGE DOWN, [2]",            "LEFT, A", "RIGHT, D", "SPACE, ;", "RETURN, ENTER",
+                   "P, PAUSE", "ESCAPE", "M", "PRINT SCREEN, SCROLL LOCK", "", "OFF", "ON", "ON", "1.5\xd7"};
     menu.chosen = 9;
     menu.foot = "A SECOND KEY, OR ENTER TO KEEP ONE";
     return menu;
 }
 
-// The records screen of a day with a full list.
+// The records screen of a day with a full list, and the widest foot it writes.
 Menu fullRecords()
 {
     Menu menu;
@@ -131,7 +132,7 @@ Menu fullRecords()
     for (int rank = 1; rank <= recordsListed; ++rank)
         menu.lines.push_back(std::to_string(rank) + "  59:59.99  2026-12-16  DAILY");
     menu.chosen = recordsListed - 1;
-    menu.foot = "LEFT/RIGHT ALL OR DAILY   ENTER WATCH";
+    menu.foot = "LEFT/RIGHT DAILY   ENTER WATCH   ESCAPE BACK";
     return menu;
 }
 

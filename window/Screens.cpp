@@ -52,19 +52,22 @@ SDL_Color pulseColor(int colorPulse)
 // How far a corner notice keeps from the edges.
 const int noticeMargin = 10;
 
-// Asks drawText to centre a text vertically as well.
+// Asks drawText to centre a text across the screen, or vertically.
+const int acrossScreen = -1;
 const int middleOfScreen = -1;
 
-// Renders a text centred across the screen with its top at y (or in the
-// middle of the screen); a text that cannot be rendered is skipped.
-void drawText(const char* text, SDL_Color color, int y)
+// Renders a text with its left end at x (or centred across the screen) and
+// its top at y (or in the middle of the screen); a text that cannot be
+// rendered is skipped.
+void drawText(const char* text, SDL_Color color, int x, int y)
 {
     if (!font)
         return;
     SDL_Surface* rendered = TTF_RenderText_Solid(font, text, color);
     if (!rendered)
         return;
-    const int x = (screenWidth - rendered->w) / 2;
+    if (x == acrossScreen)
+        x = (screenWidth - rendered->w) / 2;
     if (y == middleOfScreen)
         y = (screenHeight - rendered->h) / 2;
     drawSurface(x, y, rendered, screen);
@@ -91,7 +94,7 @@ void drawTitleScreen(const Game& game)
     drawSurface(0, 0, titlescreen, screen);
     const SDL_Color screenColor = pulseColor(game.colorPulse);
     for (const TitleLine& line : titleLines)
-        drawText(line.text, screenColor, line.y);
+        drawText(line.text, screenColor, acrossScreen, line.y);
 }
 
 void drawPlayfield(const Game& game)
@@ -128,18 +131,23 @@ void drawEnding(const Game& game)
         fillScreen(255, 255, 255);
     if (d > whitePasses) {
         fillScreen(0, 0, 0);
-        drawText(endingText, pulseColor(game.colorPulse), endingTextY);
+        drawText(endingText, pulseColor(game.colorPulse), acrossScreen, endingTextY);
     }
 }
 
 void drawPauseText(const Game& game)
 {
-    drawText(pauseText, pulseColor(game.colorPulse), middleOfScreen);
+    drawText(pauseText, pulseColor(game.colorPulse), acrossScreen, middleOfScreen);
 }
 
 void drawScreenLine(const char* text, int y, const Game& game)
 {
-    drawText(text, pulseColor(game.colorPulse), y);
+    drawText(text, pulseColor(game.colorPulse), acrossScreen, y);
+}
+
+void drawScreenText(const char* text, int x, int y, const Game& game)
+{
+    drawText(text, pulseColor(game.colorPulse), x, y);
 }
 
 void drawCornerNotice(const char* text, const Game& game, bool left)

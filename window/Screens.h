@@ -18,6 +18,9 @@ void drawPauseText(const Game& game);
 // y, in their pulsing colour: for what the program around the game adds to them.
 void drawScreenLine(const char* text, int y, const Game& game);
 
+// The same with its left end at x: for a column of lines.
+void drawScreenText(const char* text, int x, int y, const Game& game);
+
 // A short word to the player in a top corner, over whatever shows: the right
 // one, or the left.
 void drawCornerNotice(const char* text, const Game& game, bool left = false);
