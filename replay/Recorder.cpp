@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
+#include <unistd.h>
 
 void RunTally::afterPass(const Game& game, int pass)
 {
@@ -40,42 +42,60 @@ void RunFile::fail()
 
 RunFile::~RunFile()
 {
-    if (file)
-        std::fclose(file);
+    if (fd < 0)
+        return;
+    if (!failed)
+        writeAll(fd, pending.data(), pending.size());
+    ::close(fd);
 }
 
 bool RunFile::open(const std::string& path, const std::string& shown)
 {
     where = path;
+    writing = path;
     name = shown.empty() ? path : shown;
+    pending.clear();
     failed = false;
     closedWhole = false;
-    file = std::fopen(path.c_str(), "wb");
-    if (!file)
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0 && errno == EEXIST) {
+        writing = path + ".partial";
+        fd = ::open(writing.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    }
+    if (fd < 0)
         fail();
-    return file != nullptr;
+    return fd >= 0;
 }
 
 void RunFile::append(const std::string& text)
 {
-    if (file && !failed && std::fwrite(text.data(), 1, text.size(), file) != text.size())
-        fail();
+    if (fd >= 0 && !failed)
+        pending += text;
 }
 
 void RunFile::flush()
 {
-    if (file && !failed && std::fflush(file) != 0)
+    if (fd >= 0 && !failed && !writeAll(fd, pending.data(), pending.size()))
         fail();
+    pending.clear();
     userFilesChanged();
 }
 
 bool RunFile::close()
 {
-    if (!file)
+    if (fd < 0)
         return false;
-    if (std::fclose(file) != 0)
+    if (!failed && !(writeAll(fd, pending.data(), pending.size()) && fsync(fd) == 0))
         fail();
-    file = nullptr;
+    pending.clear();
+    if (::close(fd) != 0)
+        fail();
+    fd = -1;
+    if (!failed && writing != where && !renameWhole(writing, where))
+        fail();
+    // A file that stood under the name stays as it was.
+    if (failed && writing != where)
+        unlink(writing.c_str());
     closedWhole = !failed;
     userFilesChanged();
     return closedWhole;
@@ -141,7 +161,8 @@ bool saveReplay(const std::string& text, const std::string& path)
 {
     const bool saved = writeWholeFile(path, text);
     if (!saved)
-        reportWarning("cannot write the replay %s: %s", path.c_str(), std::strerror(errno));
+        reportFileWarning(path, "cannot write the replay %s: %s; the file is left as it was", path.c_str(),
+                          std::strerror(errno));
     userFilesChanged();
     return saved;
 }
@@ -174,7 +195,7 @@ namespace {
 // written whole to it, writes the name from the text.
 bool place(const RunFile& runFile, const std::string& text, const std::string& path)
 {
-    if (runFile.whole() && std::rename(runFile.path().c_str(), path.c_str()) == 0) {
+    if (runFile.whole() && renameWhole(runFile.path(), path)) {
         userFilesChanged();
         return true;
     }

@@ -31,8 +31,11 @@ private:
 };
 
 // A replay file written while the run is played: what is recorded is appended
-// as it comes, and it reaches the disk at least once a second, so that a run
-// cut short by a crash or a killed process keeps everything up to then.
+// as it comes, and it reaches the system at least once a second, so that a run
+// cut short by a crash or a killed process keeps everything up to then. A
+// file already there under the name (one the player named again, say) stays
+// as it was until the run is written whole: the run goes to a neighbouring
+// file, which takes the name as it is closed.
 class RunFile {
 public:
     RunFile() = default;
@@ -50,19 +53,25 @@ public:
     // Hands what was appended to the system.
     void flush();
 
-    // Closes the file; false when any of the run could not be written to it.
+    // Writes the rest, sends the file to the disk and closes it; false, with
+    // one warning, when any of the run could not be written to it.
     bool close();
 
-    bool isOpen() const { return file != nullptr; }
+    bool isOpen() const { return fd >= 0; }
     const std::string& path() const { return where; }
 
     // Closed with everything appended to it written.
     bool whole() const { return closedWhole; }
 
 private:
-    std::FILE* file = nullptr;
+    int fd = -1;
     std::string where;
+    // The file being written: the path itself, or its neighbour where a file
+    // was already there.
+    std::string writing;
     std::string name;
+    // Appended, not yet handed to the system.
+    std::string pending;
     bool failed = false;
     bool closedWhole = false;
 
