@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 void RunTally::afterPass(const Game& game, int pass)
@@ -182,11 +183,22 @@ std::string replayFolder()
     return folder;
 }
 
-std::string runFileName(std::time_t began)
+std::string runFileName(const std::string& folder, std::time_t began)
 {
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&began));
-    return std::string("run-") + stamp + ".zzr";
+    // Two runs may begin in the same second of local time: with the clock
+    // set back, in the hour the clocks go back, or one left by a crash. A
+    // later one never takes an earlier one's name, which it would write over.
+    auto taken = [&](const std::string& name) {
+        struct stat info;
+        return lstat((folder + "/run-" + name).c_str(), &info) == 0 ||
+               lstat((folder + "/mission-" + name).c_str(), &info) == 0;
+    };
+    std::string name = std::string(stamp) + ".zzr";
+    for (int n = 2; taken(name) && n <= runNameLimit; ++n)
+        name = std::string(stamp) + "-" + std::to_string(n) + ".zzr";
+    return "run-" + name;
 }
 
 namespace {
@@ -227,7 +239,7 @@ std::string keepRun(const std::string& folder, const RunFile& runFile, const Rec
         return place(runFile, text, folder + "/last.zzr") ? folder + "/last.zzr" : "";
     // The mission's own file is the one that matters: it is placed first,
     // and the copy as last.zzr cannot cost it.
-    const std::string name = runFile.path().empty() ? runFileName(clockNow())
+    const std::string name = runFile.path().empty() ? runFileName(folder, clockNow())
                                                     : runFile.path().substr(runFile.path().rfind('/') + 1);
     const std::string mission = folder + "/mission-" + name.substr(4);
     const bool placed = place(runFile, text, mission);

@@ -131,12 +131,16 @@ bool saveReplay(const std::string& text, const std::string& path);
 std::string replayFolder();
 
 // Where a run that began at this moment is written while it is played, in
-// the replay folder: run-YYYYMMDD-HHMMSS.zzr, in local time.
-std::string runFileName(std::time_t began);
+// the replay folder: run-YYYYMMDD-HHMMSS.zzr, in local time, or, where a run's
+// or a mission's file of the folder already has that moment,
+// run-YYYYMMDD-HHMMSS-2.zzr, -3 and so on, up to runNameLimit.
+const int runNameLimit = 1000;
+std::string runFileName(const std::string& folder, std::time_t began);
 
 // Gives a finished run its place in the replay folder, from the file it was
 // written to as it was played (or, where that could not be opened, from the
-// text): a completed mission as mission-YYYYMMDD-HHMMSS.zzr, with a copy as
+// text): a completed mission as mission-YYYYMMDD-HHMMSS.zzr (named as the
+// run's file is), with a copy as
 // last.zzr; a run with a mission begun as last.zzr; the autopilot's run as
 // demo.zzr. A run in which no mission began leaves last.zzr as it was. Each
 // file is written on its own, so one that fails costs no other. The file the

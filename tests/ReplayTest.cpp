@@ -177,9 +177,11 @@ TEST(Replay, TheGoldenReplaysVerifyOverAgainAndOnSeveralThreadsAtOnceEachWithIts
 // set just short of full and one more delivery's worth given on a pass),
 // and written as it goes to a run file of its own.
 struct KeptRun : Recording {
-    KeptRun(const std::string& folder, unsigned seed, bool beginMission, bool completeMission) : Recording(seed)
+    KeptRun(const std::string& folder, unsigned seed, bool beginMission, bool completeMission,
+            const std::string& name = "run-20261216-120000.zzr")
+        : Recording(seed)
     {
-        recorder.writeTo(folder + "/run-20261216-120000.zzr");
+        recorder.writeTo(folder + "/" + name);
         for (int pass = 0; pass < 200; ++pass) {
             PassInput input = {};
             if (pass == 10 && beginMission)
@@ -244,6 +246,31 @@ TEST(Replay, AMissionIsKeptWhenItsCopyAsLastCannotBeWritten)
     EXPECT_EQ(won.recorder.text(), readWhole(dir.path() + "/mission-20261216-120000.zzr"));
     EXPECT_EQ(1, std::count(said.begin(), said.end(), '\n')) << said;
     EXPECT_NE(std::string::npos, said.find("cannot write the replay " + dir.path() + "/last.zzr")) << said;
+}
+
+// Runs begun in the same second of local time (the clock set back, the hour
+// the clocks go back) each keep a file of their own: a later run never
+// takes the name of an earlier one's mission, nor of a run a crash left.
+TEST(Replay, ARunBegunInTheSameSecondAsAnEarlierOneNeverTakesItsName)
+{
+    TempDir dir;
+    const std::string& folder = dir.path();
+    const std::time_t began = 1797422400;
+    const std::string first = runFileName(folder, began);
+    ASSERT_EQ(23u, first.size()) << first;
+    const std::string stamp = first.substr(4, 15);
+    KeptRun won(folder, 5, true, true, first);
+    ASSERT_EQ(folder + "/mission-" + stamp + ".zzr", won.keep(folder, false));
+
+    const std::string second = runFileName(folder, began);
+    EXPECT_EQ("run-" + stamp + "-2.zzr", second);
+    KeptRun again(folder, 7, true, true, second);
+    EXPECT_EQ(folder + "/mission-" + stamp + "-2.zzr", again.keep(folder, false));
+    EXPECT_EQ(won.recorder.text(), readWhole(folder + "/mission-" + stamp + ".zzr")) << "the first is kept";
+    EXPECT_EQ(again.recorder.text(), readWhole(folder + "/mission-" + stamp + "-2.zzr"));
+
+    writeFile(dir, "run-" + stamp + "-3.zzr", "a run a crash cut short\n");
+    EXPECT_EQ("run-" + stamp + "-4.zzr", runFileName(folder, began));
 }
 
 TEST(Replay, AnUnmakeableReplayFolderOnlyWarns)

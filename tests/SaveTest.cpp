@@ -93,24 +93,40 @@ private:
 // A save of the game's: what its files hold before it and after it, and the save itself.
 struct Save {
     const char* what;
-    // File names in the folder, each with its bytes before the save and
-    // after it; nothing for no file.
+    // File names in the save's folder, each with its bytes before the save
+    // and after it; nothing for no file.
     std::map<std::string, std::optional<std::string>> before, after;
     // Files the save may leave beside them when it is killed: a run's file, written as it goes.
     std::vector<std::string> leftovers;
-    std::function<void(const std::string& folder)> save;
+    // Saves in the folder, and gives the status the program that saved
+    // ended with: 0 in these tests' own process, the game's own where it
+    // runs the game (-2 once it is killed).
+    std::function<int(const std::string& folder)> save;
+    // The save is made by a program of its own, which a kill ends.
+    bool byProgram = false;
+    // Where the files are within the folder the save is given.
+    std::string within;
 };
 
-void prepare(const Save& s, const std::string& folder)
+// The folder the save's files are in.
+std::string filesFolder(const Save& s, const std::string& top)
 {
+    return s.within.empty() ? top : top + "/" + s.within;
+}
+
+void prepare(const Save& s, const std::string& top)
+{
+    const std::string folder = filesFolder(s, top);
+    commandOutput("mkdir -p " + folder);
     for (const auto& [name, bytes] : s.before)
         if (bytes)
             writeWhole(folder + "/" + name, *bytes);
 }
 
 // The save made, whole, where nothing fails.
-void checkSaved(const Save& s, const std::string& folder, const std::string& point)
+void checkSaved(const Save& s, const std::string& top, const std::string& point)
 {
+    const std::string folder = filesFolder(s, top);
     for (const auto& [name, bytes] : s.after)
         EXPECT_EQ(bytes, contentOf(folder + "/" + name)) << point << ": " << name;
     for (const std::string& name : namesIn(folder)) {
@@ -121,17 +137,21 @@ void checkSaved(const Save& s, const std::string& folder, const std::string& poi
 
 // Makes the save with the call numbered `at` failing as `how` says, and
 // checks what it left; in a child of its own where the failure kills it.
-void failOnce(const Save& s, FailingDisk& disk, const std::string& folder, long at, const std::string& how)
+void failOnce(const Save& s, FailingDisk& disk, const std::string& top, long at, const std::string& how)
 {
     const std::string point = std::string(s.what) + ", call " + std::to_string(at) + " of the save, " + how;
-    mkdir(folder.c_str(), 0755);
-    prepare(s, folder);
+    const std::string folder = filesFolder(s, top);
+    prepare(s, top);
     std::string said;
-    if (how == "kill") {
+    if (how == "kill" && s.byProgram) {
+        disk.arm(at, how);
+        EXPECT_EQ(-2, s.save(top)) << point << ": killed";
+        disk.disarm();
+    } else if (how == "kill") {
         disk.arm(at, how);
         const pid_t child = fork();
         if (child == 0) {
-            s.save(folder);
+            s.save(top);
             _exit(0);
         }
         int status = 0;
@@ -141,9 +161,10 @@ void failOnce(const Save& s, FailingDisk& disk, const std::string& folder, long 
     } else {
         testing::internal::CaptureStderr();
         disk.arm(at, how);
-        s.save(folder);
+        const int status = s.save(top);
         disk.disarm();
         said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(0, status) << point << ": the game goes on";
     }
     for (const auto& [name, bytes] : s.after) {
         const std::optional<std::string> now = contentOf(folder + "/" + name);
@@ -169,9 +190,9 @@ void failOnce(const Save& s, FailingDisk& disk, const std::string& folder, long 
     }
     // The game goes on: the same save, with nothing failing, is made whole.
     testing::internal::CaptureStderr();
-    s.save(folder);
+    EXPECT_EQ(0, s.save(top)) << point << ", then saved again";
     testing::internal::GetCapturedStderr();
-    checkSaved(s, folder, point + ", then saved again");
+    checkSaved(s, top, point + ", then saved again");
 }
 
 // Counts the calls the save makes, then fails each in turn, each way; the
@@ -181,10 +202,9 @@ long failEachCall(const Save& s)
     TempDir root;
     FailingDisk disk(root.path());
     const std::string counting = root.path() + "/counting";
-    mkdir(counting.c_str(), 0755);
     prepare(s, counting);
     disk.arm(-1, "count");
-    s.save(counting);
+    EXPECT_EQ(0, s.save(counting)) << s.what;
     const long calls = disk.calls();
     disk.disarm();
     checkSaved(s, counting, std::string(s.what) + ", counted");
@@ -207,8 +227,11 @@ Save settingsSave()
     const std::optional<std::string> before = contentOf(path);
     mine.muted = true;
     writeSettings(path, mine);
-    Save s{"settings.ini", {{"settings.ini", before}}, {{"settings.ini", contentOf(path)}}, {}, {}};
-    s.save = [mine](const std::string& folder) { writeSettings(folder + "/settings.ini", mine); };
+    Save s{"settings.ini", {{"settings.ini", before}}, {{"settings.ini", contentOf(path)}}, {}, {}, false, ""};
+    s.save = [mine](const std::string& folder) {
+        writeSettings(folder + "/settings.ini", mine);
+        return 0;
+    };
     return s;
 }
 
@@ -228,10 +251,30 @@ Save recordsSave()
             {"mission-20261210-100000.zzr", first},
             {"mission-20261211-100000.zzr", second}},
            {},
-           {}};
+           {},
+           false,
+           ""};
     s.save = [](const std::string& folder) {
         const RecordBook book = readRecords(folder);
         EXPECT_EQ(2u, book.records.size()) << "the records, whatever became of the index";
+        return 0;
+    };
+    return s;
+}
+
+// The same index, made anew by the real game as it lists the records
+// (zozeroz --records), with the failing calls preloaded into it.
+Save gameRecordsSave()
+{
+    Save s = recordsSave();
+    s.what = "records.index, by zozeroz --records";
+    s.byProgram = true;
+    s.within = "zozeroz/replays";
+    s.save = [](const std::string& top) {
+        Process game = Process::start({"/bin/sh", "-c", "exec \"$0\" --records >/dev/null", ZOZEROZ_BINARY}, top,
+                                      {"XDG_DATA_HOME=" + top, "XDG_CONFIG_HOME=" + top + "/config",
+                                       "LD_PRELOAD=" ZOZEROZ_FAILING_WRITES, "ASAN_OPTIONS=verify_asan_link_order=0"});
+        return game.waitFor(60000);
     };
     return s;
 }
@@ -239,7 +282,7 @@ Save recordsSave()
 // A won run as it is played: written as it goes to its own file in the
 // replay folder and to the file --record names, which holds an older run;
 // then kept as its mission's file, with a copy as last.zzr over an older one.
-void playAndKeep(const std::string& folder)
+int playAndKeep(const std::string& folder)
 {
     Recording kept(5);
     kept.recorder.writeTo(folder + "/run-20261216-120000.zzr");
@@ -254,6 +297,7 @@ void playAndKeep(const std::string& folder)
     }
     kept.recorder.finish(RunEnding::Escape, kept.run.tally);
     keepRun(folder, kept.recorder.file(0), kept.recorder, kept.run.tally, false);
+    return 0;
 }
 
 Save runSave()
@@ -266,14 +310,16 @@ Save runSave()
            {{"last.zzr", older}, {"record.zzr", older + "an older run\n"}},
            {{"last.zzr", played}, {"record.zzr", played}, {"mission-20261216-120000.zzr", played}},
            {"run-20261216-120000.zzr"},
-           playAndKeep};
+           playAndKeep,
+           false,
+           ""};
     return s;
 }
 
 TEST(Saves, EachCallOfEverySaveFailingInTurnLeavesWhatWasSavedBeforeAndTheNextSaveWorks)
 {
     long tried = 0;
-    for (const Save& s : {settingsSave(), recordsSave(), runSave()}) {
+    for (const Save& s : {settingsSave(), recordsSave(), gameRecordsSave(), runSave()}) {
         const long points = failEachCall(s);
         std::printf("%s: %ld failure points tried\n", s.what, points);
         tried += points;
