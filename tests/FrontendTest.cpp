@@ -157,6 +157,8 @@ TEST_F(FrontendTest, ASettingsFileThatCannotBeReadIsToldOfOnceAndNeverWrittenOve
             said = testing::internal::GetCapturedStderr();
             game.close();
         }
+        // Each case opens the display and the sound anew, as the fixture does once.
+        releaseAssets();
         muteSound(false);
         EXPECT_EQ(1, std::count(said.begin(), said.end(), '\n')) << c.what << ": " << said;
         EXPECT_NE(std::string::npos, said.find("warning: cannot read the settings " + path + ": " + c.why))
