@@ -33,25 +33,21 @@ bool writeAll(int fd, const char* bytes, size_t size)
 
 namespace {
 
-// A rename lasts once the folder that holds the name has reached the disk. In
-// the browser the files live in memory until the page writes them through,
-// and some file systems have no such step (they refuse it as invalid).
-bool syncFolderOf(const std::string& path)
+// A rename lasts once the folder that holds the name has reached the disk:
+// asked for after each, though a rename made stands whatever it answers. In
+// the browser the files live in memory until the page writes them through.
+void syncFolderOf(const std::string& path)
 {
 #ifdef __EMSCRIPTEN__
     (void)path;
-    return true;
 #else
     const size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
-        return false;
-    const bool synced = fsync(fd) == 0 || errno == EINVAL;
-    const int why = errno;
+        return;
+    fsync(fd);
     close(fd);
-    errno = why;
-    return synced;
 #endif
 }
 
@@ -71,8 +67,10 @@ bool writeWholeFile(const std::string& path, const std::string& bytes)
         written = false;
         why = errno;
     }
-    if (written && rename(partial.c_str(), path.c_str()) == 0)
-        return syncFolderOf(path);
+    if (written && rename(partial.c_str(), path.c_str()) == 0) {
+        syncFolderOf(path);
+        return true;
+    }
     if (written)
         why = errno;
     // Said why before the leftover goes.
@@ -83,5 +81,8 @@ bool writeWholeFile(const std::string& path, const std::string& bytes)
 
 bool renameWhole(const std::string& from, const std::string& to)
 {
-    return rename(from.c_str(), to.c_str()) == 0 && syncFolderOf(to);
+    if (rename(from.c_str(), to.c_str()) != 0)
+        return false;
+    syncFolderOf(to);
+    return true;
 }
