@@ -7,7 +7,6 @@
 #include "Process.h"
 #include "Support.h"
 
-#include "app/Frontend.h"
 #include "app/Settings.h"
 #include "replay/Recorder.h"
 #include "replay/Records.h"
@@ -307,7 +306,7 @@ Save runSave()
     const std::optional<std::string> played = contentOf(scratch.path() + "/last.zzr");
     const std::string older = wonRun(23, RunFacts());
     Save s{"a won run",
-           {{"last.zzr", older}, {"record.zzr", older + "an older run\n"}},
+           {{"last.zzr", older}, {"record.zzr", older}},
            {{"last.zzr", played}, {"record.zzr", played}, {"mission-20261216-120000.zzr", played}},
            {"run-20261216-120000.zzr"},
            playAndKeep,
