@@ -31,6 +31,11 @@ bool writeAll(int fd, const char* bytes, size_t size)
     return true;
 }
 
+bool syncToDisk(int fd)
+{
+    return fsync(fd) == 0 || errno == EINVAL;
+}
+
 namespace {
 
 // A rename lasts once the folder that holds the name has reached the disk:
@@ -61,7 +66,7 @@ bool writeWholeFile(const std::string& path, const std::string& bytes)
         return false;
     // Each step stops at the first that fails, and says why; a file whose
     // close fails may not hold what was written to it.
-    bool written = writeAll(fd, bytes.data(), bytes.size()) && fsync(fd) == 0;
+    bool written = writeAll(fd, bytes.data(), bytes.size()) && syncToDisk(fd);
     int why = errno;
     if (close(fd) != 0 && written) {
         written = false;

@@ -14,6 +14,11 @@ bool readWholeFile(std::FILE* in, size_t limit, std::string& bytes);
 // false, with errno saying why, when the system takes no more.
 bool writeAll(int fd, const char* bytes, size_t size);
 
+// Sends what was written to the open file to the disk; true too where the
+// file has no disk to reach (a pipe, a terminal), false with errno saying why
+// where the disk did not take it.
+bool syncToDisk(int fd);
+
 // Writes the bytes as the file at `path`, whole or not at all: they go to a
 // neighbouring file first, which reaches the disk and only then takes the
 // name, so that a crash, a full disk or a failing disk never leaves half a

@@ -59,9 +59,13 @@ bool RunFile::open(const std::string& path, const std::string& shown)
     failed = false;
     closedWhole = false;
     fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0 && errno == EEXIST) {
+    struct stat there;
+    if (fd < 0 && errno == EEXIST && lstat(path.c_str(), &there) == 0 && S_ISREG(there.st_mode)) {
         writing = path + ".partial";
         fd = ::open(writing.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    } else if (fd < 0 && errno == EEXIST) {
+        // What is no plain file (a link, a device such as /dev/stdout) is written through, as named.
+        fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     }
     if (fd < 0)
         fail();
@@ -86,7 +90,7 @@ bool RunFile::close()
 {
     if (fd < 0)
         return false;
-    if (!failed && !(writeAll(fd, pending.data(), pending.size()) && fsync(fd) == 0))
+    if (!failed && !(writeAll(fd, pending.data(), pending.size()) && syncToDisk(fd)))
         fail();
     pending.clear();
     if (::close(fd) != 0)

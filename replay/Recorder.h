@@ -33,9 +33,9 @@ private:
 // A replay file written while the run is played: what is recorded is appended
 // as it comes, and it reaches the system at least once a second, so that a run
 // cut short by a crash or a killed process keeps everything up to then. A
-// file already there under the name (one the player named again, say) stays
-// as it was until the run is written whole: the run goes to a neighbouring
-// file, which takes the name as it is closed.
+// plain file already there under the name (one the player named again, say)
+// stays as it was until the run is written whole: the run goes to a
+// neighbouring file, which takes the name as it is closed.
 class RunFile {
 public:
     RunFile() = default;

@@ -273,6 +273,28 @@ TEST(Replay, ARunBegunInTheSameSecondAsAnEarlierOneNeverTakesItsName)
     EXPECT_EQ("run-" + stamp + "-4.zzr", runFileName(folder, began));
 }
 
+// What --record names may be no plain file: a device such as /dev/null or
+// /dev/stdout is written through as it is named, and its run counts as whole.
+TEST(Replay, ARunRecordedToADeviceIsWrittenThroughIt)
+{
+    TempDir dir;
+    commandOutput("mkfifo " + dir.path() + "/pipe");
+    Process reader = Process::start({"/bin/sh", "-c", "cat pipe > read.zzr"}, dir.path());
+    for (const std::string& device : {std::string("/dev/null"), dir.path() + "/pipe"}) {
+        Recording kept(3);
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(kept.recorder.writeTo(device)) << device;
+        kept.finishWithEscape();
+        EXPECT_EQ("", testing::internal::GetCapturedStderr()) << device;
+        EXPECT_TRUE(kept.recorder.file(0).whole()) << device;
+        if (device != "/dev/null") {
+            EXPECT_EQ(0, reader.waitFor(60000));
+            EXPECT_EQ(kept.recorder.text(), readWhole(dir.path() + "/read.zzr"));
+        }
+    }
+    EXPECT_EQ("pipe read.zzr ", commandOutput("cd " + dir.path() + " && ls | tr '\\n' ' '")) << "nothing beside them";
+}
+
 TEST(Replay, AnUnmakeableReplayFolderOnlyWarns)
 {
     const std::string before = std::getenv("XDG_DATA_HOME");
