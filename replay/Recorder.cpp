@@ -37,7 +37,8 @@ void RunTally::afterPass(const Game& game, int pass)
 void RunFile::fail()
 {
     if (!failed)
-        reportWarning("cannot write the replay %s: %s", name.c_str(), std::strerror(errno));
+        reportWarning("cannot write the replay %s: %s%s", name.c_str(), std::strerror(errno),
+                      writing != where ? "; the file is left as it was" : "");
     failed = true;
 }
 
