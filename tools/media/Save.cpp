@@ -32,8 +32,8 @@ bool saveSound(const Sound& s, const std::string& path) {
 bool saveIcon(const Rgba& icon, const std::string& path) {
     std::vector<uint8_t> png;
     auto add = [](void* to, void* data, int size) {
-        const uint8_t* bytes = static_cast<const uint8_t*>(data);
-        static_cast<std::vector<uint8_t>*>(to)->insert(static_cast<std::vector<uint8_t>*>(to)->end(), bytes, bytes + size);
+        auto* bytes = static_cast<std::vector<uint8_t>*>(to);
+        bytes->insert(bytes->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
     };
     if (!stbi_write_png_to_func(add, &png, icon.size, icon.size, 4, icon.px.data(), icon.size * 4)) {
         std::fprintf(stderr, "makemedia: cannot write %s\n", path.c_str());
