@@ -31,6 +31,11 @@ bool writeAll(int fd, const char* bytes, size_t size)
     return true;
 }
 
+std::string partialPath(const std::string& path)
+{
+    return path + "." + std::to_string(getpid()) + ".partial";
+}
+
 bool syncToDisk(int fd)
 {
     return fsync(fd) == 0 || errno == EINVAL;
@@ -60,7 +65,7 @@ void syncFolderOf(const std::string& path)
 
 bool writeWholeFile(const std::string& path, const std::string& bytes)
 {
-    const std::string partial = path + ".partial";
+    const std::string partial = partialPath(path);
     const int fd = open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
         return false;

@@ -19,8 +19,13 @@ bool writeAll(int fd, const char* bytes, size_t size);
 // where the disk did not take it.
 bool syncToDisk(int fd);
 
+// The neighbouring file a file is written to before it takes its name:
+// PATH.PID.partial, one of this process's own, so that two games saving into
+// one folder at once never write into each other's.
+std::string partialPath(const std::string& path);
+
 // Writes the bytes as the file at `path`, whole or not at all: they go to a
-// neighbouring file first, which reaches the disk and only then takes the
+// neighbouring file first (partialPath), which reaches the disk and only then takes the
 // name, so that a crash, a full disk or a failing disk never leaves half a
 // file where a good one was. False, with errno saying why, when it cannot;
 // the file under the name is then the one that was there before.

@@ -62,7 +62,7 @@ bool RunFile::open(const std::string& path, const std::string& shown)
     fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     struct stat there;
     if (fd < 0 && errno == EEXIST && lstat(path.c_str(), &there) == 0 && S_ISREG(there.st_mode)) {
-        writing = path + ".partial";
+        writing = partialPath(path);
         fd = ::open(writing.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     } else if (fd < 0 && errno == EEXIST) {
         // What is no plain file (a link, a device such as /dev/stdout) is written through, as named.

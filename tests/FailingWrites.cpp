@@ -82,7 +82,8 @@ void writeTally(long calls)
     const char* path = std::getenv("FAILWRITES_TALLY");
     if (!path)
         return;
-    const int fd = static_cast<int>(syscall(SYS_openat, AT_FDCWD, path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    const int flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
+    const int fd = static_cast<int>(syscall(SYS_openat, AT_FDCWD, path, flags, 0644));
     if (fd < 0)
         return;
     char line[32];

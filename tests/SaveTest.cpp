@@ -122,16 +122,29 @@ void prepare(const Save& s, const std::string& top)
             writeWhole(folder + "/" + name, *bytes);
 }
 
+// Nothing but the save's files is in the folder; where a save was killed,
+// the neighbouring file it was writing may be left too (a later save is
+// another process, and writes its own), and, while no save has been made
+// since, the run's file as far as it went.
+void checkNothingBeside(const Save& s, const std::string& folder, const std::string& point, bool killed,
+                        bool savedSince)
+{
+    for (const std::string& name : namesIn(folder)) {
+        const bool partial = name.size() > 8 && name.compare(name.size() - 8, 8, ".partial") == 0;
+        const bool runFile = std::find(s.leftovers.begin(), s.leftovers.end(), name) != s.leftovers.end();
+        const bool leftBehind = killed && (partial || (runFile && !savedSince));
+        const bool known = s.after.count(name) || s.before.count(name) || leftBehind;
+        EXPECT_TRUE(known) << point << ": " << name << " left beside the files";
+    }
+}
+
 // The save made, whole, where nothing fails.
-void checkSaved(const Save& s, const std::string& top, const std::string& point)
+void checkSaved(const Save& s, const std::string& top, const std::string& point, bool killedBefore = false)
 {
     const std::string folder = filesFolder(s, top);
     for (const auto& [name, bytes] : s.after)
         EXPECT_EQ(bytes, contentOf(folder + "/" + name)) << point << ": " << name;
-    for (const std::string& name : namesIn(folder)) {
-        const bool known = s.after.count(name) || s.before.count(name);
-        EXPECT_TRUE(known) << point << ": nothing is left beside the files: " << name;
-    }
+    checkNothingBeside(s, folder, point, killedBefore, true);
 }
 
 // Makes the save with the call numbered `at` failing as `how` says, and
@@ -181,17 +194,12 @@ void failOnce(const Save& s, FailingDisk& disk, const std::string& top, long at,
             EXPECT_EQ(1u, told) << point << ": " << name << " not saved: " << said;
         }
     }
-    for (const std::string& name : namesIn(folder)) {
-        const bool leftover = std::find(s.leftovers.begin(), s.leftovers.end(), name) != s.leftovers.end() ||
-                              (name.size() > 8 && name.compare(name.size() - 8, 8, ".partial") == 0);
-        const bool known = s.after.count(name) || s.before.count(name) || (how == "kill" && leftover);
-        EXPECT_TRUE(known) << point << ": " << name << " left beside the files";
-    }
+    checkNothingBeside(s, folder, point, how == "kill", false);
     // The game goes on: the same save, with nothing failing, is made whole.
     testing::internal::CaptureStderr();
     EXPECT_EQ(0, s.save(top)) << point << ", then saved again";
     testing::internal::GetCapturedStderr();
-    checkSaved(s, top, point + ", then saved again");
+    checkSaved(s, top, point + ", then saved again", how == "kill");
 }
 
 // Counts the calls the save makes, then fails each in turn, each way; the

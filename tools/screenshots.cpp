@@ -38,7 +38,9 @@ bool saveScreen(const std::string& path)
         }
     SDL_UnlockSurface(screen);
     std::string png;
-    auto add = [](void* to, void* data, int size) { static_cast<std::string*>(to)->append(static_cast<char*>(data), size); };
+    auto add = [](void* to, void* data, int size) {
+        static_cast<std::string*>(to)->append(static_cast<char*>(data), size);
+    };
     // Whole or not at all: a shot that cannot be written leaves the one before it.
     const bool saved = stbi_write_png_to_func(add, &png, screenWidth, screenHeight, 3, rgb, screenWidth * 3) != 0 &&
                        writeWholeFile(path, png);
