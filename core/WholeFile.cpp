@@ -38,14 +38,23 @@ std::string partialPath(const std::string& path)
 
 bool syncToDisk(int fd)
 {
+#ifdef __EMSCRIPTEN__
+    // The browser's files live in memory, and the page writes them through to
+    // its lasting storage once told they changed (userFilesChanged); its
+    // fsync would write every file through, waiting in the middle of a frame.
+    (void)fd;
+    return true;
+#else
     return fsync(fd) == 0 || errno == EINVAL;
+#endif
 }
 
 namespace {
 
 // A rename lasts once the folder that holds the name has reached the disk:
 // asked for after each, though a rename made stands whatever it answers. In
-// the browser the files live in memory until the page writes them through.
+// the browser the files live in memory until the page writes them through
+// (see syncToDisk).
 void syncFolderOf(const std::string& path)
 {
 #ifdef __EMSCRIPTEN__

@@ -15,8 +15,8 @@ bool readWholeFile(std::FILE* in, size_t limit, std::string& bytes);
 bool writeAll(int fd, const char* bytes, size_t size);
 
 // Sends what was written to the open file to the disk; true too where the
-// file has no disk to reach (a pipe, a terminal), false with errno saying why
-// where the disk did not take it.
+// file has no disk to reach (a pipe, a terminal, the browser's memory),
+// false with errno saying why where the disk did not take it.
 bool syncToDisk(int fd);
 
 // The neighbouring file a file is written to before it takes its name:
