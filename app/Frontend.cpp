@@ -33,7 +33,7 @@ const MenuPress::Kind menuKindOfAction[actionCount] = {
 bool Frontend::open(const Options& options)
 {
     settingsFile = settingsPath();
-    settings = readSettings(settingsFile);
+    settings = readSettings(settingsFile, &settingsUnreadable);
     // The command line holds for this run alone; the file keeps what the
     // player chose in the game or wrote in it.
     const double scale = options.scaleGiven ? options.scale : settings.scale;
@@ -62,7 +62,7 @@ void Frontend::switchFullscreen()
 {
     toggleFullscreen();
     settings.fullscreen = isFullscreen();
-    writeSettings(settingsFile, settings);
+    remember();
 }
 
 void Frontend::switchSound()
@@ -71,13 +71,13 @@ void Frontend::switchSound()
     muteSound(settings.muted);
     notice = settings.muted ? "SOUND OFF" : "SOUND ON";
     noticePasses = noticeLasts;
-    writeSettings(settingsFile, settings);
+    remember();
 }
 
 void Frontend::switchGhost()
 {
     settings.ghost = !settings.ghost;
-    writeSettings(settingsFile, settings);
+    remember();
 }
 
 bool Frontend::rescale(double scale)
@@ -85,14 +85,14 @@ bool Frontend::rescale(double scale)
     if (!rescaleWindow(scale))
         return false;
     settings.scale = scale;
-    writeSettings(settingsFile, settings);
+    remember();
     return true;
 }
 
 void Frontend::useKeys(const KeyMap& keys)
 {
     settings.keys = keys;
-    writeSettings(settingsFile, settings);
+    remember();
 }
 
 PassInput Frontend::input(const Game& game)
@@ -124,6 +124,12 @@ Frontend::Viewer Frontend::viewerInput()
             viewer.pauses += 1;
     }
     return viewer;
+}
+
+void Frontend::remember()
+{
+    if (!settingsUnreadable)
+        writeSettings(settingsFile, settings);
 }
 
 MenuPress Frontend::menuPress(bool raw)

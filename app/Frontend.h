@@ -94,10 +94,16 @@ public:
 private:
     Settings settings;
     std::string settingsFile;
+    // The file is there but could not be read: what the player changes is
+    // kept for this game, never written over it.
+    bool settingsUnreadable = false;
     Pad pad;
     // What the screens of lines have been told of the pad.
     PadControls padTold = {};
     const char* notice = nullptr;
     int noticePasses = 0;
     SDL_Event event = {};
+
+    // Writes the settings as they are now, unless the file could not be read.
+    void remember();
 };

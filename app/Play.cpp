@@ -98,7 +98,7 @@ Next playRun(Session& session, bool demo)
     RunFile noFile;
     const bool kept = !folder.empty();
     if (kept)
-        recorder.writeTo(folder + "/" + runFileName(began));
+        recorder.writeTo(folder + "/" + runFileName(folder, began));
     const int recordIndex = kept ? 1 : 0;
     const bool recordHere = !session.options.recordFile.empty() && !session.recordFileUsed;
     if (recordHere) {

@@ -106,14 +106,35 @@ std::string settingsPath()
     return folder.empty() ? "" : folder + "/settings.ini";
 }
 
-Settings readSettings(const std::string& path)
+Settings readSettings(const std::string& path, bool* unreadable)
 {
+    if (unreadable)
+        *unreadable = false;
     std::FILE* in = path.empty() ? nullptr : std::fopen(path.c_str(), "r");
-    if (!in)
+    // No file yet: the defaults, and the first change makes it.
+    if (!in && (path.empty() || errno == ENOENT))
         return Settings();
-    const Settings settings = readSettings(in, path);
-    std::fclose(in);
-    return settings;
+    Settings settings;
+    bool read = in != nullptr;
+    if (in) {
+        settings = readSettings(in, path);
+        read = !std::ferror(in);
+    }
+    const int why = errno;
+    if (in)
+        std::fclose(in);
+    if (read)
+        return settings;
+    // A file that is there but cannot be read (a folder, one the player may
+    // not read, a failing disk) may hold what the player chose: it is never
+    // written over. The changes of this game are kept for this game alone.
+    if (unreadable)
+        *unreadable = true;
+    reportFileWarning(path,
+                      "cannot read the settings %s: %s; playing with the defaults, and what is changed in this game "
+                      "will not be saved",
+                      path.c_str(), std::strerror(why));
+    return Settings();
 }
 
 Settings readSettings(std::FILE* in, const std::string& name)
@@ -170,7 +191,7 @@ Settings readSettings(std::FILE* in, const std::string& name)
 bool writeSettings(const std::string& path, const Settings& settings)
 {
     if (path.empty()) {
-        reportWarning("cannot remember the settings: neither XDG_CONFIG_HOME nor HOME names a folder");
+        reportFileWarning(path, "cannot remember the settings: neither XDG_CONFIG_HOME nor HOME names a folder");
         return false;
     }
     char scale[32];
@@ -200,7 +221,8 @@ bool writeSettings(const std::string& path, const Settings& settings)
     }
     const bool written = makeFolders(path.substr(0, path.rfind('/'))) && writeWholeFile(path, text);
     if (!written)
-        reportWarning("cannot remember the settings in %s: %s", path.c_str(), std::strerror(errno));
+        reportFileWarning(path, "cannot remember the settings in %s: %s; the file is left as it was", path.c_str(),
+                          std::strerror(errno));
     userFilesChanged();
     return written;
 }

@@ -26,7 +26,10 @@ std::string settingsPath();
 // A key line names one or two keys for an action, by SDL's names, as
 // "up = Up, W"; the keys it names leave the actions that had them by default
 // (giveKeys, a line counting as the player's own keys for the lines after it).
-Settings readSettings(const std::string& path);
+// A file that is there but cannot be read (a folder, one the player may not
+// read) gives the defaults, with one warning naming it and why, and sets
+// `unreadable`: such a file must never be written over.
+Settings readSettings(const std::string& path, bool* unreadable = nullptr);
 Settings readSettings(std::FILE* in, const std::string& name);
 
 // The action's keys are the player's own: they differ from the game's.
@@ -41,6 +44,6 @@ bool keysOwn(const KeyMap& map, Action action);
 bool giveKeys(KeyMap& map, Action action, const SDLKey (&keys)[KeyMap::keysPerAction],
               const bool (&own)[actionCount], std::string& wrong);
 
-// Writes the settings, making the folder if need be; false, with one warning,
-// when it cannot.
+// Writes the settings whole or not at all, making the folder if need be;
+// false when it cannot, with a warning the first time in the session.
 bool writeSettings(const std::string& path, const Settings& settings);

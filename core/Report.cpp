@@ -2,6 +2,8 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <mutex>
+#include <set>
 #include <unistd.h>
 
 namespace {
@@ -25,6 +27,21 @@ void reportError(const char* format, ...)
 
 void reportWarning(const char* format, ...)
 {
+    va_list arguments;
+    va_start(arguments, format);
+    report("warning: ", format, arguments);
+    va_end(arguments);
+}
+
+void reportFileWarning(const std::string& file, const char* format, ...)
+{
+    static std::mutex guard;
+    static std::set<std::string> told;
+    {
+        const std::lock_guard<std::mutex> lock(guard);
+        if (!told.insert(file).second)
+            return;
+    }
     va_list arguments;
     va_start(arguments, format);
     report("warning: ", format, arguments);

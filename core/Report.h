@@ -11,6 +11,10 @@ void reportError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Something the game does without, playing on.
 void reportWarning(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// The same about one of the player's files, said only the first time in the
+// session: a file the game keeps failing to save is not told of at every save.
+void reportFileWarning(const std::string& file, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
 // Text from outside the game (an option, a line of a file) as a message shows
 // it: in double quotes, every byte that is not printable ASCII written as
 // \xNN, and cut after 60 characters, so that no message can move the

@@ -9,6 +9,9 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 void RunTally::afterPass(const Game& game, int pass)
 {
@@ -34,48 +37,71 @@ void RunTally::afterPass(const Game& game, int pass)
 void RunFile::fail()
 {
     if (!failed)
-        reportWarning("cannot write the replay %s: %s", name.c_str(), std::strerror(errno));
+        reportWarning("cannot write the replay %s: %s%s", name.c_str(), std::strerror(errno),
+                      writing != where ? "; the file is left as it was" : "");
     failed = true;
 }
 
 RunFile::~RunFile()
 {
-    if (file)
-        std::fclose(file);
+    if (fd < 0)
+        return;
+    if (!failed)
+        writeAll(fd, pending.data(), pending.size());
+    ::close(fd);
 }
 
 bool RunFile::open(const std::string& path, const std::string& shown)
 {
     where = path;
+    writing = path;
     name = shown.empty() ? path : shown;
+    pending.clear();
     failed = false;
     closedWhole = false;
-    file = std::fopen(path.c_str(), "wb");
-    if (!file)
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    struct stat there;
+    if (fd < 0 && errno == EEXIST && lstat(path.c_str(), &there) == 0 && S_ISREG(there.st_mode)) {
+        writing = partialPath(path);
+        fd = ::open(writing.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    } else if (fd < 0 && errno == EEXIST) {
+        // What is no plain file (a link, a device such as /dev/stdout) is written through, as named.
+        fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    }
+    if (fd < 0)
         fail();
-    return file != nullptr;
+    return fd >= 0;
 }
 
 void RunFile::append(const std::string& text)
 {
-    if (file && !failed && std::fwrite(text.data(), 1, text.size(), file) != text.size())
-        fail();
+    if (fd >= 0 && !failed)
+        pending += text;
 }
 
 void RunFile::flush()
 {
-    if (file && !failed && std::fflush(file) != 0)
+    if (fd >= 0 && !failed && !writeAll(fd, pending.data(), pending.size()))
         fail();
+    pending.clear();
     userFilesChanged();
 }
 
 bool RunFile::close()
 {
-    if (!file)
+    if (fd < 0)
         return false;
-    if (std::fclose(file) != 0)
+    if (!failed && !(writeAll(fd, pending.data(), pending.size()) && syncToDisk(fd)))
         fail();
-    file = nullptr;
+    pending.clear();
+    if (::close(fd) != 0)
+        fail();
+    fd = -1;
+    if (!failed && writing != where && !renameWhole(writing, where))
+        fail();
+    // A file that stood under the name stays as it was.
+    if (failed && writing != where)
+        unlink(writing.c_str());
     closedWhole = !failed;
     userFilesChanged();
     return closedWhole;
@@ -141,7 +167,8 @@ bool saveReplay(const std::string& text, const std::string& path)
 {
     const bool saved = writeWholeFile(path, text);
     if (!saved)
-        reportWarning("cannot write the replay %s: %s", path.c_str(), std::strerror(errno));
+        reportFileWarning(path, "cannot write the replay %s: %s; the file is left as it was", path.c_str(),
+                          std::strerror(errno));
     userFilesChanged();
     return saved;
 }
@@ -161,11 +188,22 @@ std::string replayFolder()
     return folder;
 }
 
-std::string runFileName(std::time_t began)
+std::string runFileName(const std::string& folder, std::time_t began)
 {
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&began));
-    return std::string("run-") + stamp + ".zzr";
+    // Two runs may begin in the same second of local time: with the clock
+    // set back, in the hour the clocks go back, or one left by a crash. A
+    // later one never takes an earlier one's name, which it would write over.
+    auto taken = [&](const std::string& name) {
+        struct stat info;
+        return lstat((folder + "/run-" + name).c_str(), &info) == 0 ||
+               lstat((folder + "/mission-" + name).c_str(), &info) == 0;
+    };
+    std::string name = std::string(stamp) + ".zzr";
+    for (int n = 2; taken(name) && n <= runNameLimit; ++n)
+        name = std::string(stamp) + "-" + std::to_string(n) + ".zzr";
+    return "run-" + name;
 }
 
 namespace {
@@ -174,7 +212,7 @@ namespace {
 // written whole to it, writes the name from the text.
 bool place(const RunFile& runFile, const std::string& text, const std::string& path)
 {
-    if (runFile.whole() && std::rename(runFile.path().c_str(), path.c_str()) == 0) {
+    if (runFile.whole() && renameWhole(runFile.path(), path)) {
         userFilesChanged();
         return true;
     }
@@ -206,7 +244,7 @@ std::string keepRun(const std::string& folder, const RunFile& runFile, const Rec
         return place(runFile, text, folder + "/last.zzr") ? folder + "/last.zzr" : "";
     // The mission's own file is the one that matters: it is placed first,
     // and the copy as last.zzr cannot cost it.
-    const std::string name = runFile.path().empty() ? runFileName(clockNow())
+    const std::string name = runFile.path().empty() ? runFileName(folder, clockNow())
                                                     : runFile.path().substr(runFile.path().rfind('/') + 1);
     const std::string mission = folder + "/mission-" + name.substr(4);
     const bool placed = place(runFile, text, mission);

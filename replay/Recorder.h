@@ -31,8 +31,11 @@ private:
 };
 
 // A replay file written while the run is played: what is recorded is appended
-// as it comes, and it reaches the disk at least once a second, so that a run
-// cut short by a crash or a killed process keeps everything up to then.
+// as it comes, and it reaches the system at least once a second, so that a run
+// cut short by a crash or a killed process keeps everything up to then. A
+// plain file already there under the name (one the player named again, say)
+// stays as it was until the run is written whole: the run goes to a
+// neighbouring file, which takes the name as it is closed.
 class RunFile {
 public:
     RunFile() = default;
@@ -50,19 +53,25 @@ public:
     // Hands what was appended to the system.
     void flush();
 
-    // Closes the file; false when any of the run could not be written to it.
+    // Writes the rest, sends the file to the disk and closes it; false, with
+    // one warning, when any of the run could not be written to it.
     bool close();
 
-    bool isOpen() const { return file != nullptr; }
+    bool isOpen() const { return fd >= 0; }
     const std::string& path() const { return where; }
 
     // Closed with everything appended to it written.
     bool whole() const { return closedWhole; }
 
 private:
-    std::FILE* file = nullptr;
+    int fd = -1;
     std::string where;
+    // The file being written: the path itself, or its neighbour where a file
+    // was already there.
+    std::string writing;
     std::string name;
+    // Appended, not yet handed to the system.
+    std::string pending;
     bool failed = false;
     bool closedWhole = false;
 
@@ -122,12 +131,16 @@ bool saveReplay(const std::string& text, const std::string& path);
 std::string replayFolder();
 
 // Where a run that began at this moment is written while it is played, in
-// the replay folder: run-YYYYMMDD-HHMMSS.zzr, in local time.
-std::string runFileName(std::time_t began);
+// the replay folder: run-YYYYMMDD-HHMMSS.zzr, in local time, or, where a run's
+// or a mission's file of the folder already has that moment,
+// run-YYYYMMDD-HHMMSS-2.zzr, -3 and so on, up to runNameLimit.
+const int runNameLimit = 1000;
+std::string runFileName(const std::string& folder, std::time_t began);
 
 // Gives a finished run its place in the replay folder, from the file it was
 // written to as it was played (or, where that could not be opened, from the
-// text): a completed mission as mission-YYYYMMDD-HHMMSS.zzr, with a copy as
+// text): a completed mission as mission-YYYYMMDD-HHMMSS.zzr (named as the
+// run's file is), with a copy as
 // last.zzr; a run with a mission begun as last.zzr; the autopilot's run as
 // demo.zzr. A run in which no mission began leaves last.zzr as it was. Each
 // file is written on its own, so one that fails costs no other. The file the

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
@@ -226,7 +227,9 @@ bool readIndex(const std::string& path, std::map<std::string, Entry>& entries)
     return good;
 }
 
-// The index is only a shortcut: one that cannot be written is made again next time.
+// The index is only a shortcut: one that cannot be written (or read) is made
+// again next time, so it may be written over whatever stood there; a failure
+// is told once, as the replays are then verified again on every look.
 void writeIndex(const std::string& path, const std::map<std::string, Entry>& entries)
 {
     std::string text = std::string(indexMagic) + "\n";
@@ -241,7 +244,9 @@ void writeIndex(const std::string& path, const std::map<std::string, Entry>& ent
                         : "- - -") +
                 " " + name + "\n";
     }
-    writeWholeFile(path, text);
+    if (!writeWholeFile(path, text))
+        reportFileWarning(path, "cannot write the records' index %s: %s; the replays are verified anew each time",
+                          path.c_str(), std::strerror(errno));
     userFilesChanged();
 }
 

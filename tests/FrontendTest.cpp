@@ -4,7 +4,11 @@
 #include "app/Frontend.h"
 #include "window/Screens.h"
 
+#include <algorithm>
 #include <fstream>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -99,6 +103,71 @@ TEST_F(FrontendTest, MSwitchesTheSoundSaysSoInTheCornerForTwoSecondsAndRemembers
     EXPECT_FALSE(soundMuted());
     EXPECT_NE(std::string::npos, settingsFile().find("mute = no"));
     EXPECT_FALSE(front.takeAction(keyDown(SDLK_p))) << "the game's own keys are the game's";
+}
+
+// The tests run as root, whom no file's mode stops: for as long as it
+// lives, this makes them an ordinary player (nobody), as far as files go.
+struct AsPlayer {
+    const bool dropped;
+    AsPlayer() : dropped(geteuid() == 0 && seteuid(getpwnam("nobody")->pw_uid) == 0) {}
+    ~AsPlayer()
+    {
+        if (dropped && seteuid(0) != 0)
+            std::abort();
+    }
+};
+
+// A settings file that is there but cannot be read (the player may not read
+// it, or it is a folder) is told of once, as the game starts, and the game
+// plays on with the defaults and never writes over it, however the player
+// changes the settings: what it holds may be the player's own keys.
+TEST_F(FrontendTest, ASettingsFileThatCannotBeReadIsToldOfOnceAndNeverWrittenOver)
+{
+    struct Case {
+        const char* what;
+        const char* make;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"a file the player may not read", "printf 'up = W\\n' > settings.ini && chmod 000 settings.ini",
+         "Permission denied"},
+        {"a folder", "mkdir settings.ini && touch settings.ini/mine", "Is a directory"},
+    };
+    const passwd* nobody = getpwnam("nobody");
+    ASSERT_NE(nullptr, nobody);
+    commandOutput("chmod 755 " + config.path());
+    for (const Case& c : cases) {
+        const std::string home = config.path() + "/" + std::to_string(&c - cases);
+        const std::string folder = home + "/zozeroz", path = folder + "/settings.ini";
+        commandOutput("mkdir -p " + folder + " && cd " + folder + " && " + c.make + " && chown -R " +
+                      std::to_string(nobody->pw_uid) + " " + home);
+        setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+        const std::string before = commandOutput("stat -c '%i %a %Y %s' " + path + " && ls -A " + folder);
+        Frontend game;
+        std::string said;
+        {
+            const AsPlayer player;
+            testing::internal::CaptureStderr();
+            ASSERT_TRUE(game.open(Options())) << c.what;
+            EXPECT_EQ(SDLK_UP, game.keys().keys[static_cast<int>(Action::up)][0]) << c.what << ": the defaults";
+            EXPECT_TRUE(game.takeAction(keyDown(SDLK_m)));
+            EXPECT_TRUE(soundMuted()) << c.what << ": the change holds for this game";
+            game.switchGhost();
+            EXPECT_TRUE(game.takeAction(keyDown(SDLK_m)));
+            said = testing::internal::GetCapturedStderr();
+            game.close();
+        }
+        // Each case opens the display and the sound anew, as the fixture does once.
+        releaseAssets();
+        muteSound(false);
+        EXPECT_EQ(1, std::count(said.begin(), said.end(), '\n')) << c.what << ": " << said;
+        EXPECT_NE(std::string::npos, said.find("warning: cannot read the settings " + path + ": " + c.why))
+            << c.what << ": " << said;
+        EXPECT_NE(std::string::npos, said.find("will not be saved")) << c.what << ": " << said;
+        EXPECT_EQ(before, commandOutput("stat -c '%i %a %Y %s' " + path + " && ls -A " + folder))
+            << c.what << ": left as it was, with nothing beside it";
+    }
+    EXPECT_EQ("up = W\n", commandOutput("cat " + config.path() + "/0/zozeroz/settings.ini"));
 }
 
 }

@@ -177,9 +177,11 @@ TEST(Replay, TheGoldenReplaysVerifyOverAgainAndOnSeveralThreadsAtOnceEachWithIts
 // set just short of full and one more delivery's worth given on a pass),
 // and written as it goes to a run file of its own.
 struct KeptRun : Recording {
-    KeptRun(const std::string& folder, unsigned seed, bool beginMission, bool completeMission) : Recording(seed)
+    KeptRun(const std::string& folder, unsigned seed, bool beginMission, bool completeMission,
+            const std::string& name = "run-20261216-120000.zzr")
+        : Recording(seed)
     {
-        recorder.writeTo(folder + "/run-20261216-120000.zzr");
+        recorder.writeTo(folder + "/" + name);
         for (int pass = 0; pass < 200; ++pass) {
             PassInput input = {};
             if (pass == 10 && beginMission)
@@ -244,6 +246,53 @@ TEST(Replay, AMissionIsKeptWhenItsCopyAsLastCannotBeWritten)
     EXPECT_EQ(won.recorder.text(), readWhole(dir.path() + "/mission-20261216-120000.zzr"));
     EXPECT_EQ(1, std::count(said.begin(), said.end(), '\n')) << said;
     EXPECT_NE(std::string::npos, said.find("cannot write the replay " + dir.path() + "/last.zzr")) << said;
+}
+
+// Runs begun in the same second of local time (the clock set back, the hour
+// the clocks go back) each keep a file of their own: a later run never
+// takes the name of an earlier one's mission, nor of a run a crash left.
+TEST(Replay, ARunBegunInTheSameSecondAsAnEarlierOneNeverTakesItsName)
+{
+    TempDir dir;
+    const std::string& folder = dir.path();
+    const std::time_t began = 1797422400;
+    const std::string first = runFileName(folder, began);
+    ASSERT_EQ(23u, first.size()) << first;
+    const std::string stamp = first.substr(4, 15);
+    KeptRun won(folder, 5, true, true, first);
+    ASSERT_EQ(folder + "/mission-" + stamp + ".zzr", won.keep(folder, false));
+
+    const std::string second = runFileName(folder, began);
+    EXPECT_EQ("run-" + stamp + "-2.zzr", second);
+    KeptRun again(folder, 7, true, true, second);
+    EXPECT_EQ(folder + "/mission-" + stamp + "-2.zzr", again.keep(folder, false));
+    EXPECT_EQ(won.recorder.text(), readWhole(folder + "/mission-" + stamp + ".zzr")) << "the first is kept";
+    EXPECT_EQ(again.recorder.text(), readWhole(folder + "/mission-" + stamp + "-2.zzr"));
+
+    writeFile(dir, "run-" + stamp + "-3.zzr", "a run a crash cut short\n");
+    EXPECT_EQ("run-" + stamp + "-4.zzr", runFileName(folder, began));
+}
+
+// What --record names may be no plain file: a device such as /dev/null or
+// /dev/stdout is written through as it is named, and its run counts as whole.
+TEST(Replay, ARunRecordedToADeviceIsWrittenThroughIt)
+{
+    TempDir dir;
+    commandOutput("mkfifo " + dir.path() + "/pipe");
+    Process reader = Process::start({"/bin/sh", "-c", "cat pipe > read.zzr"}, dir.path());
+    for (const std::string& device : {std::string("/dev/null"), dir.path() + "/pipe"}) {
+        Recording kept(3);
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(kept.recorder.writeTo(device)) << device;
+        kept.finishWithEscape();
+        EXPECT_EQ("", testing::internal::GetCapturedStderr()) << device;
+        EXPECT_TRUE(kept.recorder.file(0).whole()) << device;
+        if (device != "/dev/null") {
+            EXPECT_EQ(0, reader.waitFor(60000));
+            EXPECT_EQ(kept.recorder.text(), readWhole(dir.path() + "/read.zzr"));
+        }
+    }
+    EXPECT_EQ("pipe read.zzr ", commandOutput("cd " + dir.path() + " && ls | tr '\\n' ' '")) << "nothing beside them";
 }
 
 TEST(Replay, AnUnmakeableReplayFolderOnlyWarns)

@@ -4,6 +4,7 @@
 //     screenshots <folder>
 #include "app/Scoreboard.h"
 #include "app/TitleKeys.h"
+#include "core/WholeFile.h"
 #include "game/Events.h"
 #include "replay/Run.h"
 #include "window/Keyboard.h"
@@ -36,7 +37,13 @@ bool saveScreen(const std::string& path)
             SDL_GetRGB(pixel, screen->format, &out[0], &out[1], &out[2]);
         }
     SDL_UnlockSurface(screen);
-    const bool saved = stbi_write_png(path.c_str(), screenWidth, screenHeight, 3, rgb, screenWidth * 3) != 0;
+    std::string png;
+    auto add = [](void* to, void* data, int size) {
+        static_cast<std::string*>(to)->append(static_cast<char*>(data), size);
+    };
+    // Whole or not at all: a shot that cannot be written leaves the one before it.
+    const bool saved = stbi_write_png_to_func(add, &png, screenWidth, screenHeight, 3, rgb, screenWidth * 3) != 0 &&
+                       writeWholeFile(path, png);
     std::printf("%s %s\n", saved ? "wrote" : "could not write", path.c_str());
     return saved;
 }

@@ -2,6 +2,7 @@
 
 #include "tools/media/Png.h"
 #include "tools/media/Wav.h"
+#include "core/WholeFile.h"
 
 #include <cstdio>
 
@@ -29,17 +30,22 @@ bool saveSound(const Sound& s, const std::string& path) {
 }
 
 bool saveIcon(const Rgba& icon, const std::string& path) {
-    if (!stbi_write_png(path.c_str(), icon.size, icon.size, 4, icon.px.data(), icon.size * 4)) {
+    std::vector<uint8_t> png;
+    auto add = [](void* to, void* data, int size) {
+        auto* bytes = static_cast<std::vector<uint8_t>*>(to);
+        bytes->insert(bytes->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+    };
+    if (!stbi_write_png_to_func(add, &png, icon.size, icon.size, 4, icon.px.data(), icon.size * 4)) {
         std::fprintf(stderr, "makemedia: cannot write %s\n", path.c_str());
         return false;
     }
-    return true;
+    return saveBytes(png, path);
 }
 
+// Whole or not at all: a picture or a sound that cannot be written leaves
+// the one before it as it was.
 bool saveBytes(const std::vector<uint8_t>& bytes, const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    bool written = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    if (file) written = std::fclose(file) == 0 && written;
+    const bool written = writeWholeFile(path, std::string(bytes.begin(), bytes.end()));
     if (!written) std::fprintf(stderr, "makemedia: cannot write %s\n", path.c_str());
     return written;
 }

@@ -1,4 +1,5 @@
 #include "tools/media/Wav.h"
+#include "core/WholeFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,8 +33,5 @@ bool writeWav(const std::string& path, const Sound& s) {
         long q = std::lround(std::max(-1.0, std::min(1.0, v)) * 32767.0);
         u16(static_cast<uint16_t>(static_cast<int16_t>(q)));
     }
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-    return std::fclose(f) == 0 && ok;
+    return writeWholeFile(path, std::string(out.begin(), out.end()));
 }
