@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <limits>
 #include <sstream>
+#include <stdexcept>
 #include <sys/resource.h>
 
 namespace beast = boost::beast;
@@ -711,7 +712,14 @@ void BoardServer::start()
     const tcp::endpoint endpoint(boost::asio::ip::make_address(settings.listenAddress), settings.port);
     acceptor.open(endpoint.protocol());
     acceptor.set_option(boost::asio::socket_base::reuse_address(true));
-    acceptor.bind(endpoint);
+    beast::error_code bound;
+    acceptor.bind(endpoint, bound);
+    if (bound)
+        throw std::runtime_error("cannot listen on " + settings.listenAddress + ":" + std::to_string(settings.port) +
+                                 ": " + bound.message() +
+                                 (bound == boost::asio::error::address_in_use
+                                      ? "; stop what holds it, or give the board another with --listen ADDRESS:PORT"
+                                      : ""));
     acceptor.listen(boost::asio::socket_base::max_listen_connections);
     listeningPort = acceptor.local_endpoint().port();
     signals.async_wait([this](beast::error_code ec, int) {

@@ -720,3 +720,17 @@ test('on PostgreSQL: the same API, and two boards on one database keep one table
     postgres.stop();
   }
 });
+
+test('a board started on a port another holds says so in one line, naming the port and how to move', async () => {
+  const board = await startBoard(['--db', join(folder, 'first.sqlite')]);
+  try {
+    const { port } = new URL(board.url);
+    const second = spawnSync(boardBinary, ['--listen', `127.0.0.1:${port}`, '--db', join(folder, 'second.sqlite')],
+                             { encoding: 'utf8', timeout: 10000 });
+    assert.notEqual(second.status, 0);
+    assert.equal(second.stderr.trim().split('\n').length, 1, second.stderr);
+    assert.match(second.stderr, new RegExp(`cannot listen on 127\\.0\\.0\\.1:${port}: .*in use; stop what holds it, or give the board another with --listen ADDRESS:PORT`));
+  } finally {
+    await board.stop();
+  }
+});
