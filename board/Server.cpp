@@ -103,23 +103,15 @@ bool hasHeader(const Response& r, const std::string& name)
     return std::any_of(r.headers.begin(), r.headers.end(), [&](const auto& header) { return header.first == name; });
 }
 
-// The transfer codings a request names, in order, over every Transfer-Encoding it sends.
-std::vector<std::string> transferCodings(const http::request<http::string_body>& message)
+// The codings a request names in a field (Transfer-Encoding,
+// Content-Encoding), in order, over every time it sends the field; those
+// named "identity", which change nothing, left out where `identity` says so.
+std::vector<std::string> codingsIn(const http::request<http::string_body>& message, http::field name, bool identity)
 {
     std::vector<std::string> codings;
-    for (auto [field, end] = message.equal_range(http::field::transfer_encoding); field != end; ++field)
+    for (auto [field, end] = message.equal_range(name); field != end; ++field)
         for (const beast::string_view coding : http::token_list(field->value()))
-            codings.emplace_back(coding);
-    return codings;
-}
-
-// The content codings a request names, in order, over every Content-Encoding it sends.
-std::vector<std::string> contentCodings(const http::request<http::string_body>& message)
-{
-    std::vector<std::string> codings;
-    for (auto [field, end] = message.equal_range(http::field::content_encoding); field != end; ++field)
-        for (const beast::string_view coding : http::token_list(field->value()))
-            if (!beast::iequals(coding, "identity"))
+            if (identity || !beast::iequals(coding, "identity"))
                 codings.emplace_back(coding);
     return codings;
 }
@@ -356,8 +348,9 @@ private:
         readRequest(message);
         // A body ends where chunked says or where its length does. One sent
         // in any other coding has no end the board can find: what the client
-        // meant for its body would be read as its next request.
-        const std::vector<std::string> codings = transferCodings(message);
+        // meant for its body would be read as its next request. Even
+        // "identity" is such a coding there.
+        const std::vector<std::string> codings = codingsIn(message, http::field::transfer_encoding, true);
         if (!codings.empty() && !parser->chunked())
             return refuseUnread(errorResponse(400, "the request's body is in a transfer coding that does not end in "
                                                    "chunked, and cannot be told from what follows it"));
@@ -370,7 +363,7 @@ private:
                 return refuse(http::error::body_limit);
             // A body may come gzip-compressed (its decompressed bytes held
             // besides it while they are read), or in no content coding.
-            const std::vector<std::string> contentCoding = contentCodings(message);
+            const std::vector<std::string> contentCoding = codingsIn(message, http::field::content_encoding, false);
             if (contentCoding.size() > 1 || (contentCoding.size() == 1 && !beast::iequals(contentCoding[0], "gzip")))
                 return refuseUnread(errorResponse(415, "the board reads an upload in gzip or in no content coding, "
                                                        "not in \"" + contentCoding.back() + "\""));
