@@ -30,8 +30,14 @@ export function tempFolder(name) {
 // Players' won missions, made by the replay maker: the four seeds' runs, and
 // `copies` more of each told apart only by when they were played.
 export function playerReplays(copies = 0) {
-  const folder = tempFolder('players');
-  const made = spawnSync(makereplays, ['--players', folder, String(copies)], { encoding: 'utf8' });
+  return madeReplays('--players', copies);
+}
+
+// What the replay maker writes for `kind` (--players, --drummed) and its
+// number, each replay's bytes by its file's name without .zzr.
+function madeReplays(kind, count) {
+  const folder = tempFolder('made');
+  const made = spawnSync(makereplays, [kind, folder, String(count)], { encoding: 'utf8' });
   if (made.status !== 0) throw new Error(`makereplays failed: ${made.stderr}`);
   const replays = {};
   for (const name of readdirSync(folder)) replays[name.replace(/\.zzr$/, '')] = readFileSync(join(folder, name));
@@ -42,13 +48,7 @@ export function playerReplays(copies = 0) {
 // Players' won missions with an event on every pass, `passes` passes long,
 // one on each of two seeds (drummed-seed-1, drummed-seed-2).
 export function drummedReplays(passes) {
-  const folder = tempFolder('drummed');
-  const made = spawnSync(makereplays, ['--drummed', folder, String(passes)], { encoding: 'utf8' });
-  if (made.status !== 0) throw new Error(`makereplays failed: ${made.stderr}`);
-  const replays = {};
-  for (const name of readdirSync(folder)) replays[name.replace(/\.zzr$/, '')] = readFileSync(join(folder, name));
-  rmSync(folder, { recursive: true });
-  return replays;
+  return madeReplays('--drummed', passes);
 }
 
 // The longest run the board verifies, in passes (boardPassLimit in
