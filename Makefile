@@ -15,7 +15,7 @@ PORT ?=
 
 # What playing needs: a compiler, CMake and the four SDL libraries.
 PLAY_PACKAGES = cmake g++ make pkg-config libsdl1.2-dev libsdl-image1.2-dev \
-	libsdl-ttf2.0-dev libsdl-mixer1.2-dev
+	libsdl-ttf2.0-dev libsdl-mixer1.2-dev libcurl4-openssl-dev zlib1g-dev nlohmann-json3-dev
 # What making a Debian package needs on top.
 PACKAGE_PACKAGES = $(PLAY_PACKAGES) dpkg-dev file lintian
 # What the tests, the benchmark and the tools need on top: their libraries, a

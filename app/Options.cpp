@@ -1,5 +1,6 @@
 #include "app/Options.h"
 
+#include "app/BoardLink.h"
 #include "app/Fit.h"
 #include "core/Report.h"
 #include "core/WholeNumber.h"
@@ -36,7 +37,8 @@ Options parseOptions(int argc, char** argv)
             option = option.substr(0, equals);
         }
         const bool takesValue = option == "--record" || option == "--replay" || option == "--verify" ||
-                                option == "--speed" || option == "--seed" || option == "--scale";
+                                option == "--speed" || option == "--seed" || option == "--scale" ||
+                                option == "--board";
         const bool known = takesValue || option == "--help" || option == "-h" || option == "--version" ||
                            option == "-v" || option == "--demo" || option == "--records" || option == "--daily" ||
                            option == "--fullscreen" || option == "--windowed";
@@ -81,6 +83,11 @@ Options parseOptions(int argc, char** argv)
                 return wrong("--seed takes a whole number from 0 to 4294967295, not " + quoted(value));
             options.seeded = true;
             options.seed = static_cast<unsigned>(number);
+        } else if (option == "--board") {
+            std::string wrongAddress;
+            if (!readBoardAddress(value, options.board, wrongAddress))
+                return wrong("--board takes a board's address, such as https://board.example.org: " + wrongAddress);
+            options.boardGiven = true;
         } else if (option == "--scale") {
             if (!readScale(value, options.scale))
                 return wrong("--scale takes fit or a number from 0.5 to 4, not " + quoted(value));
@@ -99,6 +106,8 @@ Options parseOptions(int argc, char** argv)
         return wrong("--speed sets the pace of a replay watched with --replay");
     if (has("--seed") && mode != Options::Play && mode != Options::Demo)
         return wrong("--seed seeds a game played or a --demo; a replay and the records have their own");
+    if (has("--board") && mode != Options::Play)
+        return wrong("--board is the board of a game played from the keyboard");
     if (options.daily && options.seeded)
         return wrong("--daily plays with the day's own seed, so it takes no --seed");
     if (options.daily && mode != Options::Play && mode != Options::Records)
@@ -143,6 +152,8 @@ void printUsage(std::FILE* out)
                "  --seed N        seed the game with N instead of the clock\n"
                "  --daily         play the daily run: the same rocks and aliens for everyone today\n"
                "  --records       list the ten fastest missions of your replays (--daily: today's)\n"
+               "  --board URL     the board of the world's runs for this game (the settings' board = URL\n"
+               "                  keeps one); with none, the game makes no connection at all\n"
                "  --scale F       the window at F times the game's 840 pixels, 0.5 to 4, or fit: the\n"
                "                  largest that fits the desktop (the default; 840 on a full-HD screen)\n"
                "  --fullscreen    fill the screen; F11 or Alt+Enter switches\n"

@@ -28,6 +28,9 @@ struct Options {
     // --fullscreen or --windowed.
     bool screenGiven = false;
     bool fullscreen = false;
+    // --board URL: the board of the world's runs for this game, in place of the settings' own.
+    bool boardGiven = false;
+    std::string board;
     // What was wrong with the command line, for Wrong.
     std::string error;
 };

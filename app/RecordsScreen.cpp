@@ -2,8 +2,10 @@
 
 #include "app/Menu.h"
 #include "app/Scoreboard.h"
+#include "app/Names.h"
 #include "app/Watch.h"
 #include "core/Clock.h"
+#include "core/Report.h"
 #include "replay/Daily.h"
 #include "replay/Records.h"
 
@@ -16,15 +18,59 @@ std::string recordLine(int rank, const Record& record)
            (record.daily.empty() ? "" : "  DAILY");
 }
 
+// A run of the board as the screen lists it: "1  SOMEONE  8:47.17  2026-12-16",
+// its name cut to fit the line.
+std::string worldLine(const WorldRun& run)
+{
+    return std::to_string(run.rank) + "  " + shownName(run.name, worldNameShown) + "  " + missionTime(run.time) + "  " +
+           run.day;
 }
 
-Menu recordsMenu(const std::vector<Record>& listed, bool daily, const std::string& today)
+// The screen's lists, in the order Left and Right go through them: the
+// player's own, then, with a board, the world's.
+enum class Page { yours, daily, world, worldDaily };
+
+Page nextPage(Page page, bool right, bool board)
+{
+    const int count = board ? 4 : 2;
+    return static_cast<Page>((static_cast<int>(page) + (right ? 1 : count - 1)) % count);
+}
+
+}
+
+Menu worldMenu(const WorldList& list, bool daily, const std::string& today, const std::string& note)
+{
+    Menu menu;
+    menu.heading = daily ? "WORLD DAILY " + today : "WORLD";
+    std::vector<std::string> keys = {"LEFT/RIGHT MORE"};
+    if (!list.runs.empty())
+        keys.push_back("ENTER WATCH");
+    keys.push_back(menuBackKey);
+    menu.foot = menuFoot(keys);
+    for (const WorldRun& run : list.runs)
+        menu.lines.push_back(worldLine(run));
+    menu.chosen = list.runs.empty() ? -1 : 0;
+    // What the list is, under it: on its way, kept from an earlier day, or why there is none.
+    if (list.state == WorldList::loading)
+        menu.lines.push_back("LOADING");
+    else if (list.state == WorldList::kept)
+        menu.lines.push_back("KEPT FROM " + shownName(list.keptFrom, 10) + ": " + list.problem);
+    else if (list.state == WorldList::failed)
+        menu.lines.push_back(list.problem);
+    else if (list.runs.empty())
+        menu.lines.push_back(daily ? "NONE ON THE BOARD TODAY YET" : "NONE ON THE BOARD YET");
+    if (!note.empty())
+        menu.lines.push_back(note);
+    return menu;
+}
+
+Menu recordsMenu(const std::vector<Record>& listed, bool daily, const std::string& today, bool world)
 {
     Menu menu;
     menu.heading = daily ? "DAILY RUN " + today : "YOUR RECORDS";
     // Left and Right switch to the other list, and a list with a record in
     // it has one to watch.
-    std::vector<std::string> keys = {daily ? "LEFT/RIGHT ALL" : "LEFT/RIGHT DAILY"};
+    std::vector<std::string> keys = {world ? "LEFT/RIGHT MORE" : daily ? "LEFT/RIGHT ALL" : "LEFT/RIGHT DAILY"};
     if (!listed.empty())
         keys.push_back("ENTER WATCH");
     keys.push_back(menuBackKey);
@@ -40,32 +86,86 @@ Menu recordsMenu(const std::vector<Record>& listed, bool daily, const std::strin
 Next showRecords(Session& session, Next back)
 {
     const RecordBook book = readRecords(session.folder);
-    const std::string today = utcDay(clockNow());
-    bool daily = false;
+    World& world = session.world;
+    const bool board = world.set();
+    std::string today = utcDay(clockNow());
+    Page page = Page::yours;
     std::vector<Record> listed;
+    // The world's run whose replay is on its way, to be watched once it comes.
+    long long fetching = 0;
+    std::string fetchingName;
+    std::string note;
     Menu menu;
+    // The lines that can be chosen: the records, or the board's runs.
+    int choices = 0;
     auto list = [&] {
-        listed = fastestRecords(book, daily ? today : "");
-        menu = recordsMenu(listed, daily, today);
+        const int chosen = menu.chosen;
+        if (page == Page::world || page == Page::worldDaily) {
+            const WorldList& shown = world.list(page == Page::worldDaily);
+            menu = worldMenu(shown, page == Page::worldDaily, today, note);
+            choices = static_cast<int>(shown.runs.size());
+        } else {
+            listed = fastestRecords(book, page == Page::daily ? today : "");
+            menu = recordsMenu(listed, page == Page::daily, today, board);
+            choices = static_cast<int>(listed.size());
+        }
+        menu.chosen = choices == 0 ? -1 : chosen < 0 ? 0 : chosen < choices ? chosen : choices - 1;
     };
     list();
     session.front.settlePad();
     for (;;) {
+        world.update();
+        const bool worldPage = page == Page::world || page == Page::worldDaily;
+        if (fetching != 0 && world.replayState() != World::Fetched::loading) {
+            fetching = 0;
+            if (world.replayState() == World::Fetched::failed) {
+                note = world.replayProblem();
+            } else {
+                Replay replay;
+                std::string error;
+                if (!readReplay(world.replay(), replay, error)) {
+                    reportError("the board's run is not a replay this game can read: %s", error.c_str());
+                    note = "THE BOARD'S RUN CANNOT BE READ";
+                } else {
+                    const Next next = watchGiven(session, replay, fetchingName, Next::records);
+                    if (next != Next::records)
+                        return next;
+                    session.front.settlePad();
+                }
+            }
+            world.forgetReplay();
+        }
         for (MenuPress press; (press = session.front.menuPress()).kind != MenuPress::none;) {
             if (press.kind == MenuPress::close)
                 return Next::quit;
             if (press.kind == MenuPress::back)
                 return back;
             if (press.kind == MenuPress::left || press.kind == MenuPress::right) {
-                daily = !daily;
-                list();
-            } else if (!listed.empty() && !menu.move(press) && press.kind == MenuPress::choose) {
+                page = nextPage(page, press.kind == MenuPress::right, board);
+                menu.chosen = 0;
+                note.clear();
+                today = utcDay(clockNow());
+                if (page == Page::world || page == Page::worldDaily)
+                    world.fetchList(page == Page::worldDaily, today, clockNowMilliseconds());
+            } else if (choices > 0 && (press.kind == MenuPress::up || press.kind == MenuPress::down)) {
+                // Round the runs alone, not the lines that say how the list stands.
+                menu.chosen = (menu.chosen + (press.kind == MenuPress::up ? choices - 1 : 1)) % choices;
+            } else if (choices == 0 || press.kind != MenuPress::choose) {
+            } else if (!worldPage) {
                 const Next next = watchFile(session, session.folder + "/" + listed[menu.chosen].file, Next::records);
                 if (next != Next::records)
                     return next;
                 session.front.settlePad();
+            } else {
+                const WorldRun& run = world.list(page == Page::worldDaily).runs[menu.chosen];
+                fetching = run.id;
+                fetchingName = std::to_string(run.rank) + " " + run.name;
+                world.fetchReplay(fetching);
+                note = "LOADING THE RUN";
             }
         }
+        // The world's lists change as their answers come.
+        list();
         drawMenu(menu, session.pulse);
         if (!session.showFrame())
             return Next::failed;

@@ -9,7 +9,22 @@ Session::Session(const Options& options) : options(options), daily(options.daily
 bool Session::open()
 {
     folder = replayFolder();
-    return front.open(options) && loadAssets();
+    if (!front.open(options) || !loadAssets())
+        return false;
+    linkBoard();
+    return true;
+}
+
+void Session::linkBoard()
+{
+    const Settings& chosen = front.chosen();
+    std::string address = options.boardGiven ? options.board : chosen.online ? chosen.board : "";
+    // The page a board serves asks that board, on its own origin, and no other.
+    address = pageBoard(address);
+    // The old link's requests go with it.
+    world.open(nullptr, folder);
+    link = std::make_unique<BoardLink>(address);
+    world.open(link.get(), folder);
 }
 
 void Session::close()

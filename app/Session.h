@@ -1,10 +1,13 @@
 #pragma once
 
+#include "app/BoardLink.h"
 #include "app/Frontend.h"
 #include "app/Options.h"
+#include "app/World.h"
 #include "game/Game.h"
 #include "window/Timer.h"
 
+#include <memory>
 #include <string>
 
 // Where the program goes next, from one of its screens: a run from its
@@ -29,6 +32,10 @@ struct Session {
     bool recordFileLost = false;
     // The seed of the latest run played from the clock, so that the next differs.
     unsigned clockSeed = 0;
+    // The way to the board the player chose, and the board as the game sees
+    // it; a link with no board when none is set or it is switched off.
+    std::unique_ptr<BoardLink> link;
+    World world;
     // The colour pulse of the screens' lines, and the pace of their frames.
     Game pulse;
     Timer pace;
@@ -37,6 +44,10 @@ struct Session {
 
     // Opens the window, the media and the pad; false when set-up fails.
     bool open();
+
+    // Links the board the command line or the settings name (a switched
+    // off one, none); again after the options change it.
+    void linkBoard();
 
     // Closes the pad and releases the media.
     void close();

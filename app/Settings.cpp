@@ -1,7 +1,9 @@
 #include "app/Settings.h"
 
 #include "core/Report.h"
+#include "app/BoardLink.h"
 #include "app/Fit.h"
+#include "app/Names.h"
 #include "core/UserFolders.h"
 #include "core/WholeFile.h"
 
@@ -15,6 +17,15 @@ std::string trimmed(const std::string& s)
     const size_t first = s.find_first_not_of(" \t\r");
     const size_t last = s.find_last_not_of(" \t\r");
     return first == std::string::npos ? "" : s.substr(first, last - first + 1);
+}
+
+// The settings that are no action's keys.
+bool settingNamed(const std::string& key)
+{
+    for (const char* known : {"scale", "ghost", "board", "online", "name"})
+        if (key == known)
+            return true;
+    return false;
 }
 
 bool readSwitch(const std::string& value, bool& on)
@@ -152,7 +163,11 @@ Settings readSettings(std::FILE* in, const std::string& name)
             }
             continue;
         }
-        line = trimmed(line.substr(0, line.find_first_of("#\n")));
+        // A name may hold a '#': its line runs to its end.
+        const std::string full = trimmed(line.substr(0, line.find('\n')));
+        const bool nameLine = full.compare(0, 4, "name") == 0 && full.find('=') != std::string::npos &&
+                              trimmed(full.substr(4, full.find('=') - 4)).empty();
+        line = nameLine ? full : trimmed(line.substr(0, line.find_first_of("#\n")));
         if (line.empty())
             continue;
         const size_t equals = line.find('=');
@@ -172,14 +187,20 @@ Settings readSettings(std::FILE* in, const std::string& name)
             wrong = "scale is fit or a number from 0.5 to 4";
         else if (key == "ghost" && !readSwitch(value, settings.ghost))
             wrong = "ghost is yes or no";
+        else if (key == "online" && !readSwitch(value, settings.online))
+            wrong = "online is yes or no";
+        else if (key == "board" && !value.empty() && !readBoardAddress(value, settings.board, wrong))
+            ;
+        else if (key == "name" && !value.empty() && !readPlayerName(value, settings.name, wrong))
+            ;
         else if (isSwitch)
             (key == "mute" ? settings.muted : settings.fullscreen) = on;
         else if (actionNamed(key, action) && readKeys(value, keys, wrong) &&
                  giveKeys(settings.keys, action, keys, given, wrong))
             given[static_cast<int>(action)] = true;
-        else if (key != "scale" && key != "ghost" && action == Action::none)
-            wrong = "not a setting this game knows (scale, fullscreen, mute, ghost, or an action's keys: up, down, "
-                    "left, right, field, start, pause, quit, mute, fullscreen)";
+        else if (!settingNamed(key) && action == Action::none)
+            wrong = "not a setting this game knows (scale, fullscreen, mute, ghost, board, online, name, or an "
+                    "action's keys: up, down, left, right, field, start, pause, quit, mute, fullscreen)";
         if (!wrong.empty() && (key == "fullscreen" || key == "mute"))
             wrong = key + " is yes or no, or one or two keys: " + wrong;
         if (!wrong.empty())
@@ -205,6 +226,13 @@ bool writeSettings(const std::string& path, const Settings& settings)
                                    "scale = ") +
                        scale + "\nfullscreen = " + (settings.fullscreen ? "yes" : "no") +
                        "\nmute = " + (settings.muted ? "yes" : "no") + "\nghost = " + (settings.ghost ? "yes" : "no") + "\n";
+    // The board's lines only once there is one, or a name to go under.
+    if (!settings.board.empty())
+        text += "board = " + settings.board + "\n";
+    if (!settings.online)
+        text += "online = no\n";
+    if (!settings.name.empty())
+        text += "name = " + settings.name + "\n";
     // The actions whose keys are the player's own. An action left without a
     // key lost it to another action's line, which gives it away again when
     // the file is read, so it needs no line of its own.

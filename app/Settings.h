@@ -7,7 +7,8 @@
 
 // What the game remembers between runs: the window's scale (0 to fit the
 // desktop), fullscreen, the sound switched off, the ghost shown in the runs,
-// and the player's keys. The command line wins over them for its run; a
+// the player's keys, and the board of the world's runs with the name the
+// player's runs go under there. The command line wins over them for its run; a
 // change made in the game or on the options screen is written back at once.
 struct Settings {
     double scale = 0;
@@ -15,6 +16,13 @@ struct Settings {
     bool muted = false;
     KeyMap keys = defaultKeyMap();
     bool ghost = true;
+    // The board's address (readBoardAddress), empty for none; switched off,
+    // it is kept but never asked. With no board, the game makes no
+    // connection at all.
+    std::string board;
+    bool online = true;
+    // The player's name on the board (readPlayerName), empty for none yet.
+    std::string name;
 };
 
 // $XDG_CONFIG_HOME/zozeroz/settings.ini, or ~/.config/zozeroz/settings.ini;

@@ -151,6 +151,11 @@ Next watchFile(Session& session, const std::string& path, Next back)
         reportError("%s", error.c_str());
         return back;
     }
+    return watchGiven(session, replay, name, back);
+}
+
+Next watchGiven(Session& session, const Replay& replay, const std::string& name, Next back)
+{
     int differedAt = -1, passes = 0;
     switch (watchInWindow(session, replay, name, 1, differedAt, passes)) {
     case Watched::failed:

@@ -57,3 +57,6 @@ int watchReplay(const Options& options);
 // the game's screens; a file that cannot be read is said on standard error.
 // Where the program goes next: back, or the end.
 Next watchFile(Session& session, const std::string& path, Next back);
+
+// A replay already read (such as a board's run) watched the same way.
+Next watchGiven(Session& session, const Replay& replay, const std::string& name, Next back);

@@ -68,14 +68,22 @@ TEST(Settings, WrittenSettingsReadBackAndAnUnwritableFolderOnlyWarns)
 {
     TempDir dir;
     const std::string path = dir.path() + "/deeper/zozeroz/settings.ini";
-    Settings mine{0.75, true, true};
+    Settings mine;
+    mine.scale = 0.75;
+    mine.fullscreen = mine.muted = true;
     mine.ghost = false;
+    mine.board = "https://board.example.org:8443/zozeroz";
+    mine.online = false;
+    mine.name = "Zo\xc3\xa9 #1";
     ASSERT_TRUE(writeSettings(path, mine));
     const Settings back = readSettings(path);
     EXPECT_EQ(0.75, back.scale);
     EXPECT_TRUE(back.fullscreen);
     EXPECT_TRUE(back.muted);
     EXPECT_FALSE(back.ghost);
+    EXPECT_EQ(mine.board, back.board);
+    EXPECT_FALSE(back.online);
+    EXPECT_EQ(mine.name, back.name);
 
     std::ofstream(dir.path() + "/plain") << "a file where a folder should be";
     testing::internal::CaptureStderr();
@@ -84,6 +92,45 @@ TEST(Settings, WrittenSettingsReadBackAndAnUnwritableFolderOnlyWarns)
     EXPECT_EQ(1, std::count(said.begin(), said.end(), '\n')) << said;
     EXPECT_NE(std::string::npos, said.find("warning: cannot remember the settings in " + dir.path() + "/plain"))
         << said;
+}
+
+// The board's address and the player's name, as the settings and --board
+// read them: what a player types, and what a hostile file holds.
+TEST(Settings, ABoardIsAnHttpAddressAndANameIsShortPrintableUtf8)
+{
+    TempDir dir;
+    struct Case {
+        std::string text;
+        const char* board;
+        const char* name;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"board = https://board.example.org/\nname = Ada\n", "https://board.example.org", "Ada", ""},
+        {"board = http://127.0.0.1:8850\n", "http://127.0.0.1:8850", "", ""},
+        {"board = http://[::1]:8850/runs//\n", "http://[::1]:8850/runs", "", ""},
+        {"board =\nname =\n", "", "", ""},
+        {"board = ftp://board.example.org\n", "", "", "begins with https:// or http://"},
+        {"board = https://me:secret@board.example.org\n", "", "", "names no user"},
+        {"board = https://board.example.org?x=1\n", "", "", "no query or fragment"},
+        {"board = https://board.example.org/a?x=1\n", "", "", "no query or fragment"},
+        {"board = https://board.example.org:0\n", "", "", "port is a whole number from 1 to 65535"},
+        {"board = https://board.example.org:99999\n", "", "", "port is a whole number"},
+        {"board = https://b\xc3\xb6rd.example.org\n", "", "", "plain ASCII, with no spaces"},
+        {"board = https://" + std::string(200, 'b') + ".org\n", "", "", "at most 200 characters"},
+        {"name = " + std::string(25, 'x') + "\n", "", "", "at most 24 characters"},
+        {"name = \xe2\x80\x8b\xc3\xa9\xc3\xa9\n", "", "\xe2\x80\x8b\xc3\xa9\xc3\xa9", ""},
+        {"name = a\x1b[31mb\n", "", "", "a control character"},
+        {"name = \xc0\xaf\n", "", "", "not UTF-8"},
+    };
+    for (const Case& c : cases) {
+        std::string said;
+        const Settings s = readWritten(dir, c.text, said);
+        EXPECT_EQ(c.board, s.board) << c.text;
+        EXPECT_EQ(c.name, s.name) << c.text;
+        EXPECT_NE(std::string::npos, said.find(c.said)) << c.text << ": " << said;
+        EXPECT_EQ(*c.said ? 1 : 0, std::count(said.begin(), said.end(), '\n')) << c.text << ": " << said;
+    }
 }
 
 }
