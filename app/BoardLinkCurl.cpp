@@ -111,7 +111,8 @@ BoardLink::~BoardLink()
         line->stopping = true;
     }
     line->wake.notify_all();
-    line->thread.join();
+    if (line->thread.joinable())
+        line->thread.join();
 }
 
 int BoardLink::ask(const BoardRequest& request)

@@ -80,6 +80,18 @@ void Frontend::switchGhost()
     remember();
 }
 
+void Frontend::switchBoard()
+{
+    settings.online = !settings.online;
+    remember();
+}
+
+void Frontend::useName(const std::string& name)
+{
+    settings.name = name;
+    remember();
+}
+
 bool Frontend::rescale(double scale)
 {
     if (!rescaleWindow(scale))

@@ -85,6 +85,10 @@ public:
     bool rescale(double scale);
     // The player's keys from now on, the next run's too.
     void useKeys(const KeyMap& keys);
+    // Switches the board on or off, keeping its address.
+    void switchBoard();
+    // The name the player's runs go under on the board.
+    void useName(const std::string& name);
 
     // Draws what the player was just told, in the corner, for two seconds.
     void drawNotice(const Game& game);

@@ -4,6 +4,7 @@
 #include "app/OptionsScreen.h"
 #include "app/RecordsScreen.h"
 #include "app/Scoreboard.h"
+#include "app/SubmitScreen.h"
 #include "app/TitleKeys.h"
 #include "app/Watch.h"
 #include "app/WatchScreen.h"
@@ -136,7 +137,14 @@ Next playRun(Session& session, bool demo)
                 if (asked != Next::title)
                     input = PassInput{};
             }
+            // S on the ending sends the run to the board, once it is kept.
+            if (!demo && input.tookEvent && submitOffered(session, game) &&
+                submitAsked(session.front.lastEvent(), session.front.keys())) {
+                asked = Next::submit;
+                input = PassInput{};
+            }
             run.advance(input);
+            session.submissions.update();
             playSounds(game.report.sounds);
             ghost.follow(game);
             lost = lost || game.report.backToTitle;
@@ -148,6 +156,8 @@ Next playRun(Session& session, bool demo)
             drawCornerNotice(viewing.label("DEMO").c_str(), game, true);
         else if (!game.started)
             drawTitleKeys(game, session.front.padPlugged());
+        else if (submitOffered(session, game))
+            drawSubmitOffer(game);
         session.front.drawNotice(game);
         if (flipScreen(screen) == -1) {
             reportError("cannot show the frame: SDL_Flip: %s", SDL_GetError());
@@ -162,7 +172,7 @@ Next playRun(Session& session, bool demo)
     if (how != RunEnding::Failed)
         how = endingOf(input);
     recorder.finish(how, run.tally);
-    keepRun(folder, kept ? recorder.file(0) : noFile, recorder, run.tally, demo);
+    const std::string keptFile = keepRun(folder, kept ? recorder.file(0) : noFile, recorder, run.tally, demo);
     if (recordHere && !recorder.file(recordIndex).whole()) {
         reportError("the replay of this run could not be written to %s", session.options.recordFile.c_str());
         session.recordFileLost = true;
@@ -171,6 +181,11 @@ Next playRun(Session& session, bool demo)
         return Next::failed;
     if (how == RunEnding::Close)
         return Next::quit;
+    if (asked == Next::submit) {
+        if (keptFile.empty())
+            return Next::title;
+        session.submitting = keptFile;
+    }
     if (asked != Next::title)
         return asked;
     if (demo || run.tally.missionsBegun > 0)
@@ -209,6 +224,9 @@ int playGame(const Options& options)
             break;
         case Next::options:
             next = showOptions(session);
+            break;
+        case Next::submit:
+            next = showSubmission(session);
             break;
         case Next::screens:
             next = showScreenList(session);

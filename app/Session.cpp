@@ -23,8 +23,12 @@ void Session::linkBoard()
     address = pageBoard(address);
     // The old link's requests go with it.
     world.open(nullptr, folder);
+    submissions.open(nullptr, folder);
     link = std::make_unique<BoardLink>(address);
     world.open(link.get(), folder);
+    submissions.open(link.get(), folder);
+    // What waited from an earlier game goes now.
+    submissions.sendWaiting();
 }
 
 void Session::close()
@@ -35,6 +39,7 @@ void Session::close()
 
 bool Session::showFrame()
 {
+    submissions.update();
     front.drawNotice(pulse);
     if (flipScreen(screen) == -1) {
         reportError("cannot show the frame: SDL_Flip: %s", SDL_GetError());

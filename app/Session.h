@@ -3,6 +3,7 @@
 #include "app/BoardLink.h"
 #include "app/Frontend.h"
 #include "app/Options.h"
+#include "app/Submissions.h"
 #include "app/World.h"
 #include "game/Game.h"
 #include "window/Timer.h"
@@ -12,9 +13,9 @@
 
 // Where the program goes next, from one of its screens: a run from its
 // title, the day's run, the records, the replays to watch, the options, the
-// list of all of these that the pad opens, or the end, after a quit or a
-// failure.
-enum class Next { title, daily, records, watch, options, screens, quit, failed };
+// list of all of these that the pad opens, the sending of a run to the
+// board, or the end, after a quit or a failure.
+enum class Next { title, daily, records, watch, options, screens, submit, quit, failed };
 
 // The program around the runs, from the window's opening to its close: the
 // frontend, the replay folder, whether the runs are the day's, and the pulse
@@ -36,6 +37,9 @@ struct Session {
     // it; a link with no board when none is set or it is switched off.
     std::unique_ptr<BoardLink> link;
     World world;
+    // The runs sent to the board, and the kept run the ending asked to send.
+    Submissions submissions;
+    std::string submitting;
     // The colour pulse of the screens' lines, and the pace of their frames.
     Game pulse;
     Timer pace;

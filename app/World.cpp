@@ -106,10 +106,11 @@ void World::fetchList(bool daily, const std::string& today, long long nowMillise
     request.limit = worldListLimit;
     request.seconds = 15;
     ticket = link->ask(request);
-    if (list.state != WorldList::fresh || !sameDay) {
-        list = WorldList();
-        list.state = WorldList::loading;
-    }
+    // A list asked for again shows what it held until the answer comes.
+    if (!sameDay)
+        list.runs.clear();
+    list.state = WorldList::loading;
+    list.problem.clear();
 }
 
 void World::fetchReplay(long long id)

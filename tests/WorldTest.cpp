@@ -1,0 +1,323 @@
+#include "Boards.h"
+#include "Support.h"
+
+#include "app/BoardLink.h"
+#include "app/Names.h"
+#include "app/Submissions.h"
+#include "app/World.h"
+#include "replay/Playback.h"
+#include "replay/Recorder.h"
+
+#include <fstream>
+#include <unistd.h>
+
+namespace {
+
+// Looks at the answers once a "frame" until the condition holds; false when
+// it never does within the time.
+bool framesUntil(const std::function<void()>& frame, const std::function<bool()>& condition, int milliseconds = 60000)
+{
+    return waitUntil([&] {
+        frame();
+        return condition();
+    }, milliseconds);
+}
+
+bool exists(const std::string& path)
+{
+    return access(path.c_str(), F_OK) == 0;
+}
+
+// Won missions in a replay folder, as the game keeps them, on seeds 1 to `count`.
+std::vector<std::string> keptMissions(const std::string& folder, int count)
+{
+    std::vector<std::string> files;
+    for (int seed = 1; seed <= count; ++seed) {
+        RunFacts facts;
+        facts.played = "2026-12-16T12:00:0" + std::to_string(seed) + "Z";
+        const std::string file = "mission-20261216-12000" + std::to_string(seed) + ".zzr";
+        std::ofstream(folder + "/" + file) << wonRun(static_cast<unsigned>(seed), facts);
+        files.push_back(file);
+    }
+    return files;
+}
+
+// Sends one run and waits for the board's word on it.
+SubmitVerdict sent(Submissions& submissions, const std::string& file, const std::string& name)
+{
+    EXPECT_TRUE(submissions.submit(file, name));
+    framesUntil([&] { submissions.update(); }, [&] { return submissions.latest().kind != SubmitVerdict::sending; });
+    return submissions.latest();
+}
+
+TEST(World, TheBoardsRunsAreListedInOrderWithTheirNamesAsTheFontDrawsThemAndPlayAsRecorded)
+{
+    TempDir dir;
+    RealBoard board;
+    ASSERT_TRUE(board.start(dir.path())) << "the board starts";
+    const std::vector<std::string> files = keptMissions(dir.path(), 3);
+    BoardLink link(board.address);
+    Submissions submissions;
+    submissions.open(&link, dir.path());
+    const char* names[] = {"ADA", "Zo\xc3\xab\xe2\x86\x92", "a name long enough"};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(SubmitVerdict::ranked, sent(submissions, files[i], names[i]).kind) << files[i];
+    EXPECT_EQ(SubmitVerdict::refused, sent(submissions, files[0], std::string(30, 'x')).kind)
+        << "the board says why it takes no such name";
+    EXPECT_NE(std::string::npos, submissions.latest().said.find("longer than 24")) << submissions.latest().said;
+
+    World world;
+    world.open(&link, dir.path());
+    world.fetchList(false, "2026-12-16", 0);
+    EXPECT_EQ(WorldList::loading, world.list(false).state);
+    ASSERT_TRUE(framesUntil([&] { world.update(); }, [&] { return world.list(false).state != WorldList::loading; }));
+    const WorldList& listed = world.list(false);
+    ASSERT_EQ(WorldList::fresh, listed.state) << listed.problem;
+    ASSERT_EQ(3u, listed.runs.size());
+    std::vector<std::string> shown;
+    for (size_t i = 0; i < listed.runs.size(); ++i) {
+        EXPECT_EQ(static_cast<long long>(i) + 1, listed.runs[i].rank);
+        if (i > 0) {
+            EXPECT_LE(listed.runs[i - 1].time, listed.runs[i].time) << "fastest first";
+        }
+        shown.push_back(listed.runs[i].name);
+    }
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ((std::vector<std::string>{"ADA", "Zo??", "a name long enough"}), shown)
+        << "a character the font lacks shows as ?";
+
+    // The fastest run's replay, played again by the game itself.
+    const WorldRun fastest = listed.runs[0];
+    world.fetchReplay(fastest.id);
+    ASSERT_TRUE(framesUntil([&] { world.update(); }, [&] { return world.replayState() != World::Fetched::loading; }));
+    ASSERT_EQ(World::Fetched::arrived, world.replayState()) << world.replayProblem();
+    Replay replay;
+    std::string error, verdict;
+    ASSERT_TRUE(readReplay(world.replay(), replay, error)) << error;
+    EXPECT_EQ(fastest.seed, replay.seed);
+    EXPECT_EQ(0, verifyReplay(replay, verdict)) << verdict;
+
+    // The board away: the list kept from its last answer, marked so.
+    board.stop();
+    world.fetchList(false, "2026-12-17", 120000);
+    ASSERT_TRUE(framesUntil([&] { world.update(); }, [&] { return world.list(false).state != WorldList::loading; }));
+    EXPECT_EQ(WorldList::kept, world.list(false).state);
+    EXPECT_EQ("2026-12-16", world.list(false).keptFrom);
+    EXPECT_EQ("THE BOARD DOES NOT ANSWER", world.list(false).problem);
+    EXPECT_EQ(3u, world.list(false).runs.size());
+
+    // Another board's kept list is not this one's.
+    BoardLink other("http://127.0.0.1:9");
+    World elsewhere;
+    elsewhere.open(&other, dir.path());
+    elsewhere.fetchList(false, "2026-12-17", 0);
+    ASSERT_TRUE(framesUntil([&] { elsewhere.update(); }, [&] { return elsewhere.list(false).state != WorldList::loading; }));
+    EXPECT_EQ(WorldList::failed, elsewhere.list(false).state);
+    EXPECT_TRUE(elsewhere.list(false).runs.empty());
+}
+
+// A run sent while the board is away waits beside its replay, goes at the
+// next start once the board is back, and goes once: the board's 409 says
+// it is there already.
+TEST(World, ARunSentWhileTheBoardIsAwayWaitsAndGoesOnceItIsBack)
+{
+    TempDir dir;
+    const std::string file = keptMissions(dir.path(), 1)[0];
+    RealBoard board;
+    ASSERT_TRUE(board.start(dir.path()));
+    const std::string address = board.address;
+    const int port = std::atoi(address.substr(address.rfind(':') + 1).c_str());
+    board.stop();
+    {
+        BoardLink link(address);
+        Submissions submissions;
+        submissions.open(&link, dir.path());
+        const SubmitVerdict away = sent(submissions, file, "ADA");
+        EXPECT_EQ(SubmitVerdict::waiting, away.kind);
+        EXPECT_EQ("THE BOARD DOES NOT ANSWER", away.said);
+        EXPECT_EQ(std::vector<std::string>{file}, waitingSubmissions(dir.path()));
+        EXPECT_TRUE(exists(dir.path() + "/" + file)) << "the replay stays where it was";
+    }
+    ASSERT_TRUE(board.start(dir.path(), port)) << "the board comes back on its port";
+    // The next start.
+    BoardLink link(address);
+    Submissions submissions;
+    submissions.open(&link, dir.path());
+    submissions.sendWaiting();
+    EXPECT_TRUE(framesUntil([&] { submissions.update(); }, [&] { return submissions.waitingCount() == 0; }));
+    World world;
+    world.open(&link, dir.path());
+    world.fetchList(false, "2026-12-16", 0);
+    ASSERT_TRUE(framesUntil([&] { world.update(); }, [&] { return world.list(false).state != WorldList::loading; }));
+    ASSERT_EQ(1u, world.list(false).runs.size());
+    EXPECT_EQ("ADA", world.list(false).runs[0].name);
+
+    EXPECT_EQ(SubmitVerdict::there, sent(submissions, file, "ADA").kind) << "sent again, it is there once";
+    EXPECT_TRUE(waitingSubmissions(dir.path()).empty());
+}
+
+// A board that never answers, answers 50 MB, or answers nonsense costs the
+// player a message, never a frame: looking for its answer returns at once,
+// with the list still on its way, however long the board holds it.
+TEST(World, ABoardThatHoldsItsAnswerFloodsItOrTalksNonsenseCostsAMessage)
+{
+    TempDir dir;
+    struct Case {
+        StrangeBoard::Way way;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {StrangeBoard::huge, "THE BOARD'S ANSWER IS TOO LARGE"},
+        {StrangeBoard::garbled, "THE BOARD'S ANSWER MAKES NO SENSE"},
+        {StrangeBoard::misshapen, "THE BOARD'S ANSWER MAKES NO SENSE"},
+    };
+    for (const Case& c : cases) {
+        StrangeBoard strange(c.way);
+        BoardLink link(strange.address());
+        World world;
+        world.open(&link, dir.path());
+        world.fetchList(false, "2026-12-16", 0);
+        ASSERT_TRUE(framesUntil([&] { world.update(); }, [&] { return world.list(false).state != WorldList::loading; }));
+        EXPECT_EQ(WorldList::failed, world.list(false).state) << c.problem;
+        EXPECT_EQ(c.problem, world.list(false).problem);
+        EXPECT_LT(strange.sent(), 16LL << 20) << "the flood is cut off early, not read to its end";
+    }
+
+    StrangeBoard silent(StrangeBoard::silent);
+    {
+        BoardLink link(silent.address());
+        World world;
+        world.open(&link, dir.path());
+        world.fetchList(true, "2026-12-16", 0);
+        ASSERT_TRUE(waitUntil([&] { return silent.connections() == 1; }, 30000));
+        for (int frame = 0; frame < 120; ++frame) {
+            world.update();
+            ASSERT_EQ(WorldList::loading, world.list(true).state) << "the board has said nothing yet";
+            usleep(1000);
+        }
+    }
+    // A link given up on with its request still held ends with the game.
+    SUCCEED();
+
+    // A board that sends a byte a second is given the request's seconds, no more.
+    StrangeBoard trickling(StrangeBoard::trickling);
+    BoardLink link(trickling.address());
+    BoardRequest request;
+    request.path = "/api/runs";
+    request.limit = worldListLimit;
+    request.seconds = 2;
+    const int ticket = link.ask(request);
+    BoardAnswer answer;
+    ASSERT_TRUE(waitUntil([&] { return (answer = link.take(ticket)).state != BoardAnswer::waiting; }, 30000));
+    EXPECT_EQ(BoardAnswer::failed, answer.state);
+    EXPECT_EQ("THE BOARD TOOK TOO LONG TO ANSWER", answer.problem);
+}
+
+TEST(World, NoBoardMeansNoRequestGoesAnywhere)
+{
+    BoardLink none;
+    EXPECT_FALSE(none.set());
+    BoardRequest request;
+    request.path = "/api/runs";
+    const BoardAnswer answer = none.take(none.ask(request));
+    EXPECT_EQ(BoardAnswer::failed, answer.state);
+    World world;
+    world.open(&none, "");
+    world.fetchList(false, "2026-12-16", 0);
+    EXPECT_EQ(WorldList::none, world.list(false).state) << "nothing is asked for";
+}
+
+// The board's list read as hostile: anything but the shape it should have
+// refuses the whole answer.
+TEST(World, AListOfTheWrongShapeIsRefusedWhole)
+{
+    const std::string good = R"({"id":7,"rank":1,"name":"ADA","time":31000,"seed":20261216,"uploadedAt":"2026-12-16T12:00:00.000Z"})";
+    std::vector<WorldRun> runs;
+    ASSERT_TRUE(readWorldList("{\"runs\":[" + good + "]}", runs));
+    ASSERT_EQ(1u, runs.size());
+    EXPECT_EQ(7, runs[0].id);
+    EXPECT_EQ(20261216u, runs[0].seed);
+    EXPECT_EQ("2026-12-16", runs[0].day);
+
+    std::string eleven = "{\"runs\":[" + good;
+    for (int i = 0; i < 10; ++i)
+        eleven += "," + good;
+    eleven += "]}";
+    auto with = [&](const std::string& from, const std::string& to) {
+        std::string run = good;
+        run.replace(run.find(from), from.size(), to);
+        return "{\"runs\":[" + run + "]}";
+    };
+    const std::string bad[] = {
+        "",
+        "[]",
+        "{\"runs\":{}}",
+        eleven,
+        with("\"id\":7", "\"id\":\"7\""),
+        with("\"id\":7", "\"id\":0"),
+        with("\"time\":31000", "\"time\":-1"),
+        with("\"time\":31000", "\"time\":1e9"),
+        with("\"seed\":20261216", "\"seed\":4294967296"),
+        with("\"name\":\"ADA\"", "\"name\":null"),
+        with("2026-12-16T", "2026-13-16T"),
+        with("\"rank\":1,", ""),
+        std::string(100000, '[') + std::string(100000, ']'),
+        "{\"runs\":[" + good + "]" + std::string(worldListLimit, ' ') + "}",
+    };
+    for (const std::string& answer : bad)
+        EXPECT_FALSE(readWorldList(answer, runs)) << answer.substr(0, 120);
+}
+
+TEST(World, TheBoardsWordOnARunSentIsReadAsHostile)
+{
+    struct Case {
+        BoardAnswer::State state;
+        long status;
+        std::string body;
+        SubmitVerdict::Kind kind;
+        long long rank;
+        const char* said;
+    };
+    const Case cases[] = {
+        {BoardAnswer::answered, 201, R"({"rank":3,"id":9})", SubmitVerdict::ranked, 3, ""},
+        {BoardAnswer::answered, 201, "not json", SubmitVerdict::ranked, 0, ""},
+        {BoardAnswer::answered, 409, R"({"error":"this run is already on the board"})", SubmitVerdict::there, 0, ""},
+        {BoardAnswer::answered, 422, R"({"error":"the replay does not verify: \u001b[31m at pass 12 \u00e9"})",
+         SubmitVerdict::refused, 0, "the replay does not verify: ?[31m at pass 12 ?"},
+        {BoardAnswer::answered, 413, "", SubmitVerdict::refused, 0, "THE BOARD REFUSED IT (413)"},
+        {BoardAnswer::answered, 429, R"({"error":"slow down"})", SubmitVerdict::waiting, 0, "THE BOARD IS BUSY"},
+        {BoardAnswer::answered, 503, "", SubmitVerdict::waiting, 0, "THE BOARD IS BUSY"},
+        {BoardAnswer::answered, 500, "", SubmitVerdict::waiting, 0, "THE BOARD ANSWERED 500"},
+        {BoardAnswer::failed, 0, "", SubmitVerdict::waiting, 0, "THE BOARD DOES NOT ANSWER"},
+    };
+    for (const Case& c : cases) {
+        BoardAnswer answer;
+        answer.state = c.state;
+        answer.status = c.status;
+        answer.body = c.body;
+        answer.problem = "THE BOARD DOES NOT ANSWER";
+        const SubmitVerdict verdict = verdictOf(answer);
+        EXPECT_EQ(c.kind, verdict.kind) << c.status << " " << c.body;
+        EXPECT_EQ(c.rank, verdict.rank) << c.status;
+        EXPECT_EQ(c.said, verdict.said) << c.status;
+    }
+}
+
+TEST(World, NamesAreShownInTheFontsCharactersAlone)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"Ada Lovelace", "Ada Lovelace"},
+        {"Zo\xc3\xab", "Zo?"},
+        {"\xc3\x97" "9", "\xd7" "9"},
+        {"a\x1b[2Jb\x7f", "a?[2Jb?"},
+        {"\xe2\x80\xae" "evil", "?evil"},
+        {"\xff\xfe", "??"},
+        {"\xf0\x9f\x9a\x80 rocket", "? rocket"},
+        {std::string(30, 'x'), std::string(23, 'x') + "."},
+    };
+    for (const auto& [from, shown] : cases)
+        EXPECT_EQ(shown, shownName(from)) << from;
+    EXPECT_EQ("ABCDEFGHIJK.", shownName("ABCDEFGHIJKLMNOP", 12));
+}
+
+}
