@@ -165,7 +165,6 @@ bool Submissions::send(const std::string& file)
     std::string board, name;
     const std::string marker = folder + "/" + file + waitingEnding;
     // One meant for another board waits for it.
-
     if (!readWaiting(marker, board, name) || board != link->boardAddress())
         return false;
     std::FILE* in = std::fopen((folder + "/" + file).c_str(), "rb");
@@ -199,7 +198,6 @@ void Submissions::update()
         return;
     ticket = 0;
     const SubmitVerdict verdict = verdictOf(answer);
-
     if (sending == latestFile)
         latestVerdict = verdict;
     if (verdict.kind == SubmitVerdict::waiting) {
