@@ -24,8 +24,9 @@ void drawMenu(const Menu& menu, const Game& pulse)
 {
     drawSurface(0, 0, titlescreen, screen);
     drawScreenLine(menu.heading.c_str(), menuHeadingY, pulse);
-    const int shown = static_cast<int>(menu.lines.size()) < menuLineLimit ? static_cast<int>(menu.lines.size()) : menuLineLimit;
     const bool columns = !menu.values.empty();
+    const int limit = columns ? menuColumnsLineLimit : menuLineLimit;
+    const int shown = static_cast<int>(menu.lines.size()) < limit ? static_cast<int>(menu.lines.size()) : limit;
     for (int i = 0; i < shown; ++i) {
         const std::string& line = menu.lines[i];
         const bool chosen = i == menu.chosen;

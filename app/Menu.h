@@ -38,8 +38,10 @@ struct Menu {
     bool move(const MenuPress& press);
 };
 
-// The most lines a menu shows between its heading and its foot.
+// The most lines a menu shows between its heading and its foot: centred,
+// and in two columns, which stand closer.
 const int menuLineLimit = 15;
+const int menuColumnsLineLimit = 17;
 
 // Where a menu's lines and its foot go: the title's first line, its
 // instructions' spacing, and the foot near the bottom, clear of them.

@@ -2,6 +2,8 @@
 
 #include "app/Display.h"
 #include "app/Menu.h"
+#include "app/NameEntry.h"
+#include "app/Names.h"
 
 #include <algorithm>
 #include <cctype>
@@ -12,16 +14,20 @@ namespace {
 
 // The lines after the actions' own, which come first, one an action in the
 // game's order. Those beside the title picture's ship, the default keys to
-// the ghost, hold short values that keep clear of it; the scale, which may
-// be any fraction, comes last, below it, and the browser's screen goes
-// without it.
-enum Line { defaultKeysLine = actionCount, fullscreenLine, soundLine, ghostLine, scaleLine, lineCount };
-static_assert(lineCount <= menuLineLimit, "the options fit on one screen");
+// the ghost, hold short values that keep clear of it; the board and the
+// player's name there, long ones, come below it, and the scale, which may be
+// any fraction, last; the browser's screen goes without it.
+enum Line { defaultKeysLine = actionCount, fullscreenLine, soundLine, ghostLine, boardLine, nameLine, scaleLine, lineCount };
+static_assert(lineCount <= menuColumnsLineLimit, "the options fit on one screen");
+
+// How much of the board's address and the name the line shows.
+const int boardShown = 26;
 
 // What the player is asked at the foot while an action's keys are pressed anew.
 const char* const firstKeyFoot = "PRESS A KEY   ESCAPE CANCELS";
 const char* const secondKeyFoot = "A SECOND KEY, OR ENTER TO KEEP ONE";
 const char* const namelessKeyFoot = "THAT KEY HAS NO NAME, TRY ANOTHER";
+const char* const nameFoot = "TYPE A NAME   ENTER KEEPS IT";
 
 std::string upperCase(std::string text)
 {
@@ -114,7 +120,19 @@ const char* switchText(bool on)
     return on ? "ON" : "OFF";
 }
 
-Menu optionsMenu(const Frontend& front, const Remap& remap, int chosen)
+// The board as the line shows it: its address without its scheme, OFF
+// while switched off, NONE where the settings name none.
+std::string boardText(const Settings& settings)
+{
+    if (settings.board.empty())
+        return "NONE";
+    if (!settings.online)
+        return "OFF";
+    const std::string& address = settings.board;
+    return upperCase(shownName(address.substr(address.find("://") + 3), boardShown));
+}
+
+Menu optionsMenu(const Frontend& front, const Remap& remap, const NameEntry* naming, int chosen)
 {
     Menu menu;
     menu.heading = "OPTIONS";
@@ -130,11 +148,18 @@ Menu optionsMenu(const Frontend& front, const Remap& remap, int chosen)
     menu.lines.insert(menu.lines.end(), {"DEFAULT KEYS", "FULLSCREEN", "SOUND", "GHOST"});
     menu.values.insert(menu.values.end(),
                        {"", switchText(isFullscreen()), switchText(!settings.muted), switchText(settings.ghost)});
+    menu.lines.insert(menu.lines.end(), {"BOARD", "NAME"});
+    menu.values.push_back(boardText(settings));
+    menu.values.push_back(naming                  ? naming->shown()
+                          : settings.name.empty() ? "NONE"
+                                                  : upperCase(shownName(settings.name, boardShown)));
     if (windowScales) {
         menu.lines.push_back("SCALE");
         menu.values.push_back(scaleText(windowScale()));
     }
-    if (!remap.on)
+    if (naming)
+        menu.foot = nameFoot;
+    else if (!remap.on)
         menu.foot = menuFoot({"ENTER CHANGE", menuBackKey});
     else if (!remap.told.empty())
         menu.foot = remap.told;
@@ -160,12 +185,22 @@ Next showOptions(Session& session)
     Frontend& front = session.front;
     const std::vector<double> scales = desktopScaleChoices(windowScale());
     Remap remap;
+    // The name being typed, while it is.
+    bool naming = false;
+    NameEntry entry;
     int chosen = 0;
     front.settlePad();
     for (;;) {
-        for (MenuPress press; (press = front.menuPress(remap.on)).kind != MenuPress::none;) {
+        for (MenuPress press; (press = front.menuPress(remap.on || naming)).kind != MenuPress::none;) {
             if (press.kind == MenuPress::close)
                 return Next::quit;
+            if (naming) {
+                const NameEntry::Result result = entry.take(press);
+                if (result == NameEntry::kept)
+                    front.useName(entry.typed);
+                naming = result == NameEntry::typing;
+                continue;
+            }
             if (remap.on) {
                 // Escape always cancels, whatever key quits; the pad's Back
                 // too, and its A or Start keeps the one key pressed.
@@ -179,7 +214,7 @@ Next showOptions(Session& session)
             }
             if (press.kind == MenuPress::back)
                 return Next::title;
-            Menu menu = optionsMenu(front, remap, chosen);
+            Menu menu = optionsMenu(front, remap, nullptr, chosen);
             if (menu.move(press)) {
                 chosen = menu.chosen;
                 continue;
@@ -200,8 +235,16 @@ Next showOptions(Session& session)
                 front.switchSound();
             else if (chosen == ghostLine)
                 front.switchGhost();
+            else if (chosen == boardLine && !front.chosen().board.empty()) {
+                front.switchBoard();
+                session.linkBoard();
+            } else if (chosen == nameLine && press.kind == MenuPress::choose) {
+                // A name of the font's own characters is typed on from where it stands.
+                entry.typed = shownName(front.chosen().name) == front.chosen().name ? upperCase(front.chosen().name) : "";
+                naming = true;
+            }
         }
-        drawMenu(optionsMenu(front, remap, chosen), session.pulse);
+        drawMenu(optionsMenu(front, remap, naming ? &entry : nullptr, chosen), session.pulse);
         if (!session.showFrame())
             return Next::failed;
     }

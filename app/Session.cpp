@@ -18,9 +18,8 @@ bool Session::open()
 void Session::linkBoard()
 {
     const Settings& chosen = front.chosen();
-    std::string address = options.boardGiven ? options.board : chosen.online ? chosen.board : "";
     // The page a board serves asks that board, on its own origin, and no other.
-    address = pageBoard(address);
+    const std::string address = options.boardGiven ? options.board : chosen.online ? pageBoard(chosen.board) : "";
     // The old link's requests go with it.
     world.open(nullptr, folder);
     submissions.open(nullptr, folder);

@@ -20,8 +20,9 @@ const int fullscreenKeysLine = 9;
 const int defaultKeysLine = 10;
 const int soundLine = 12;
 const int ghostLine = 13;
-const int scaleLine = 14;
-const int lineCount = 15;
+const int boardLine = 14;
+const int scaleLine = 16;
+const int lineCount = 17;
 
 // The screen as it opens on the game's own keys and settings, the first line
 // chosen: each action beside its keys, each setting beside its state.
@@ -30,9 +31,9 @@ Menu openingMenu()
     Menu menu;
     menu.heading = "OPTIONS";
     menu.lines = {"UP",   "DOWN",       "LEFT",         "RIGHT",      "FIELD", "START", "PAUSE", "QUIT",
-                  "MUTE", "FULLSCREEN", "DEFAULT KEYS", "FULLSCREEN", "SOUND", "GHOST", "SCALE"};
+                  "MUTE", "FULLSCREEN", "DEFAULT KEYS", "FULLSCREEN", "SOUND", "GHOST", "BOARD", "NAME", "SCALE"};
     menu.values = {"UP", "DOWN", "LEFT", "RIGHT", "SPACE", "RETURN", "P", "ESCAPE",
-                   "M",  "F11",  "",     "OFF",   "ON",    "ON",     "FIT"};
+                   "M",  "F11",  "",     "OFF",   "ON",    "ON",     "NONE",  "NONE", "FIT"};
     menu.foot = "ENTER CHANGE   ESCAPE BACK";
     return menu;
 }
@@ -169,7 +170,8 @@ TEST_F(OptionsScreenTest, TheScaleReopensTheWindowAndTheSwitchesTakeEffectAllWri
     ASSERT_TRUE(session.open());
     const std::vector<SDLKey> toScale(scaleLine, SDLK_DOWN);
     EXPECT_EQ(Next::title, showToPlayer({toScale, {SDLK_RIGHT}, {SDLK_RIGHT}, {SDLK_LEFT, SDLK_LEFT},
-                                         {SDLK_LEFT}, {SDLK_UP, SDLK_UP, SDLK_RETURN}, {SDLK_DOWN, SDLK_RIGHT}}));
+                                         {SDLK_LEFT}, {SDLK_UP, SDLK_UP, SDLK_UP, SDLK_UP, SDLK_RETURN},
+                                         {SDLK_DOWN, SDLK_RIGHT}}));
     // On a desktop the dummy driver does not measure, every whole scale fits.
     const std::vector<int> widths = {840, 840, 840, 1680, 840, 3360, 3360, 3360};
     ASSERT_LE(widths.size(), ScreenPlayer::windowWidths.size());
@@ -182,6 +184,40 @@ TEST_F(OptionsScreenTest, TheScaleReopensTheWindowAndTheSwitchesTakeEffectAllWri
     EXPECT_NE(std::string::npos, file.find("\nghost = no\n")) << file;
     EXPECT_TRUE(soundMuted());
     EXPECT_FALSE(session.front.ghostShown());
+}
+
+// The board of the settings is switched off and on again, its address
+// kept; the name is typed on the screen, in the font's capitals, and both
+// are written at once.
+TEST_F(OptionsScreenTest, TheBoardSwitchesOffAndTheNameIsTypedOnTheScreen)
+{
+    writeSettingsFile("board = https://board.example.org/zozeroz\n");
+    ASSERT_TRUE(session.open());
+    const std::vector<SDLKey> toBoard(boardLine, SDLK_DOWN);
+    EXPECT_EQ(Next::title,
+              showToPlayer({toBoard, {SDLK_RIGHT}, {SDLK_DOWN, SDLK_RETURN}, {SDLK_a, SDLK_d, SDLK_x},
+                            {SDLK_BACKSPACE, SDLK_a, SDLK_SPACE, SDLK_1, SDLK_RETURN}, {SDLK_ESCAPE}}));
+    Menu seen = openingMenu();
+    seen.chosen = boardLine;
+    seen.values[boardLine] = "BOARD.EXAMPLE.ORG/ZOZEROZ";
+    EXPECT_TRUE(frameShows(1, seen)) << "the board's address, without its scheme";
+    seen.values[boardLine] = "OFF";
+    EXPECT_TRUE(frameShows(2, seen)) << "switched off";
+    seen.chosen = boardLine + 1;
+    seen.values[boardLine + 1] = "_";
+    seen.foot = "TYPE A NAME   ENTER KEEPS IT";
+    EXPECT_TRUE(frameShows(3, seen)) << "a name to type";
+    seen.values[boardLine + 1] = "ADX_";
+    EXPECT_TRUE(frameShows(4, seen)) << "typed in capitals";
+    seen.values[boardLine + 1] = "ADA 1";
+    seen.foot = "ENTER CHANGE   ESCAPE BACK";
+    EXPECT_TRUE(frameShows(5, seen)) << "kept";
+    EXPECT_EQ("ADA 1", session.front.chosen().name);
+    EXPECT_FALSE(session.front.chosen().online);
+    EXPECT_FALSE(session.link->set()) << "a board switched off is asked nothing";
+    const std::string file = settingsFile();
+    for (const char* line : {"\nboard = https://board.example.org/zozeroz\n", "\nonline = no\n", "\nname = ADA 1\n"})
+        EXPECT_NE(std::string::npos, file.find(line)) << file;
 }
 
 TEST(OptionsScales, EachDesktopIsOfferedTheFitAndTheScalesWhoseWindowFitsIt)
@@ -448,20 +484,22 @@ TEST_F(OptionsScreenTest, TheScaleLineNamesTheScaleTheWindowIsAt)
 }
 
 // In the browser the page sizes the game whatever the window's size: the
-// screen offers no scale, and Up from the first line goes round to the ghost.
+// screen offers no scale, and Up from the first line goes round to the name.
 TEST_F(OptionsScreenTest, WhereTheWindowCannotBeScaledTheScreenOffersNoScale)
 {
     windowScales = false;
     ASSERT_TRUE(session.open());
-    EXPECT_EQ(Next::title, showToPlayer({{SDLK_UP}, {SDLK_RIGHT}}));
+    EXPECT_EQ(Next::title, showToPlayer({{SDLK_UP}, {SDLK_UP, SDLK_UP}, {SDLK_RIGHT}}));
     Menu seen = openingMenu();
     seen.lines.pop_back();
     seen.values.pop_back();
     EXPECT_TRUE(frameShows(0, seen));
-    seen.chosen = ghostLine;
+    seen.chosen = boardLine + 1;
     EXPECT_TRUE(frameShows(1, seen));
-    seen.values[ghostLine] = "OFF";
+    seen.chosen = ghostLine;
     EXPECT_TRUE(frameShows(2, seen));
+    seen.values[ghostLine] = "OFF";
+    EXPECT_TRUE(frameShows(3, seen));
     EXPECT_EQ(std::string::npos, settingsFile().find("\nscale = 1\n")) << settingsFile();
 }
 

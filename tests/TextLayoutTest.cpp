@@ -116,9 +116,10 @@ Menu fullOptions()
     Menu menu;
     menu.heading = "OPTIONS";
     menu.lines = {"UP",   "DOWN",       "LEFT",         "RIGHT",      "FIELD", "START", "PAUSE", "QUIT",
-                  "MUTE", "FULLSCREEN", "DEFAULT KEYS", "FULLSCREEN", "SOUND", "GHOST", "SCALE"};
+                  "MUTE", "FULLSCREEN", "DEFAULT KEYS", "FULLSCREEN", "SOUND", "GHOST", "BOARD", "NAME", "SCALE"};
     menu.values = {"UP, W",   "PAGE DOWN, [2]",            "LEFT, A", "RIGHT, D", "SPACE, ;", "RETURN, ENTER",
-                   "P, PAUSE", "ESCAPE", "M", "PRINT SCREEN, SCROLL LOCK", "", "OFF", "ON", "ON", "1.5\xd7"};
+                   "P, PAUSE", "ESCAPE", "M", "PRINT SCREEN, SCROLL LOCK", "", "OFF", "ON", "ON",
+                   "WWWWWWWWWWWWWWWWWWWWWWWWW.", "MMMMMMMMMMMMMMMMMMMMMMM_", "1.5\xd7"};
     menu.chosen = 9;
     menu.foot = "A SECOND KEY, OR ENTER TO KEEP ONE";
     return menu;
@@ -176,7 +177,7 @@ TEST_F(TextLayout, NoTwoLinesOfAScreenTouchAndNoneIsCutByTheEdge)
              scores.open(RecordBook(), "");
              scores.draw(g, tally);
          }},
-        {"options", 2 + menuLineLimit, [](Game&) {}, [](Game& g) { drawMenu(fullOptions(), g); }},
+        {"options", 2 + menuColumnsLineLimit, [](Game&) {}, [](Game& g) { drawMenu(fullOptions(), g); }},
         {"records", 2 + recordsListed, [](Game&) {}, [](Game& g) { drawMenu(fullRecords(), g); }},
     };
     for (const Screen& s : screens) {
