@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Menu.h"
+#include "app/Names.h"
 
 #include <string>
 
@@ -15,6 +16,11 @@ struct NameEntry {
 
     Result take(const MenuPress& press);
 
-    // The name as it is being typed, with the place of the next character.
-    std::string shown() const { return typed + "_"; }
+    // The name as it is being typed, with a mark for the next character,
+    // as a key awaited is marked: its last `limit` characters, where that is
+    // all a line has room for.
+    std::string shown(size_t limit = nameLimit) const
+    {
+        return (typed.size() > limit ? typed.substr(typed.size() - limit) : typed) + "?";
+    }
 };

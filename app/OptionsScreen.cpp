@@ -20,8 +20,9 @@ namespace {
 enum Line { defaultKeysLine = actionCount, fullscreenLine, soundLine, ghostLine, boardLine, nameLine, scaleLine, lineCount };
 static_assert(lineCount <= menuColumnsLineLimit, "the options fit on one screen");
 
-// How much of the board's address and the name the line shows.
-const int boardShown = 26;
+// How much of the board's address and the name the line shows: what fits
+// beside the names of the lines, the widest characters' 24 pixels each.
+const int boardShown = 21;
 
 // What the player is asked at the foot while an action's keys are pressed anew.
 const char* const firstKeyFoot = "PRESS A KEY   ESCAPE CANCELS";
@@ -150,7 +151,7 @@ Menu optionsMenu(const Frontend& front, const Remap& remap, const NameEntry* nam
                        {"", switchText(isFullscreen()), switchText(!settings.muted), switchText(settings.ghost)});
     menu.lines.insert(menu.lines.end(), {"BOARD", "NAME"});
     menu.values.push_back(boardText(settings));
-    menu.values.push_back(naming                  ? naming->shown()
+    menu.values.push_back(naming                  ? naming->shown(boardShown)
                           : settings.name.empty() ? "NONE"
                                                   : upperCase(shownName(settings.name, boardShown)));
     if (windowScales) {

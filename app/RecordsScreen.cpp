@@ -54,7 +54,7 @@ Menu worldMenu(const WorldList& list, bool daily, const std::string& today, cons
     if (list.state == WorldList::loading)
         menu.lines.push_back("LOADING");
     else if (list.state == WorldList::kept)
-        menu.lines.push_back("KEPT FROM " + shownName(list.keptFrom, 10) + ": " + list.problem);
+        menu.lines.insert(menu.lines.end(), {"KEPT FROM " + shownName(list.keptFrom, 10), list.problem});
     else if (list.state == WorldList::failed)
         menu.lines.push_back(list.problem);
     else if (list.runs.empty())

@@ -1,6 +1,8 @@
 #include "Support.h"
 
 #include "app/Menu.h"
+#include "app/Names.h"
+#include "app/RecordsScreen.h"
 #include "app/Scoreboard.h"
 #include "app/TitleKeys.h"
 #include "window/Keyboard.h"
@@ -119,7 +121,7 @@ Menu fullOptions()
                   "MUTE", "FULLSCREEN", "DEFAULT KEYS", "FULLSCREEN", "SOUND", "GHOST", "BOARD", "NAME", "SCALE"};
     menu.values = {"UP, W",   "PAGE DOWN, [2]",            "LEFT, A", "RIGHT, D", "SPACE, ;", "RETURN, ENTER",
                    "P, PAUSE", "ESCAPE", "M", "PRINT SCREEN, SCROLL LOCK", "", "OFF", "ON", "ON",
-                   "WWWWWWWWWWWWWWWWWWWWWWWWW.", "MMMMMMMMMMMMMMMMMMMMMMM_", "1.5\xd7"};
+                   "WWWWWWWWWWWWWWWWWWWW.", "MMMMMMMMMMMMMMMMMMMMM?", "1.5\xd7"};
     menu.chosen = 9;
     menu.foot = "A SECOND KEY, OR ENTER TO KEEP ONE";
     return menu;
@@ -134,6 +136,27 @@ Menu fullRecords()
         menu.lines.push_back(std::to_string(rank) + "  59:59.99  2026-12-16  DAILY");
     menu.chosen = recordsListed - 1;
     menu.foot = "LEFT/RIGHT DAILY   ENTER WATCH   ESCAPE BACK";
+    return menu;
+}
+
+// The board's list at its fullest: ten runs with the widest names shown and
+// times, kept from an earlier day, and a replay on its way.
+Menu fullWorld()
+{
+    WorldList list;
+    list.state = WorldList::kept;
+    list.keptFrom = "2026-12-16";
+    list.problem = "THE BOARD TOOK TOO LONG TO ANSWER";
+    for (int rank = 1; rank <= worldListed; ++rank) {
+        WorldRun run;
+        run.rank = rank;
+        run.name = std::string(nameLimit, 'W');
+        run.time = 215999;
+        run.day = "2026-12-16";
+        list.runs.push_back(run);
+    }
+    Menu menu = worldMenu(list, true, "2026-12-16", "THE BOARD NO LONGER HAS THIS RUN");
+    menu.chosen = worldListed - 1;
     return menu;
 }
 
@@ -179,6 +202,7 @@ TEST_F(TextLayout, NoTwoLinesOfAScreenTouchAndNoneIsCutByTheEdge)
          }},
         {"options", 2 + menuColumnsLineLimit, [](Game&) {}, [](Game& g) { drawMenu(fullOptions(), g); }},
         {"records", 2 + recordsListed, [](Game&) {}, [](Game& g) { drawMenu(fullRecords(), g); }},
+        {"world", 5 + worldListed, [](Game&) {}, [](Game& g) { drawMenu(fullWorld(), g); }},
     };
     for (const Screen& s : screens) {
         Game game(1);
