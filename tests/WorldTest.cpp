@@ -1,8 +1,10 @@
 #include "Boards.h"
+#include "ScreenPlayer.h"
 #include "Support.h"
 
 #include "app/BoardLink.h"
 #include "app/Names.h"
+#include "app/SubmitScreen.h"
 #include "app/Submissions.h"
 #include "app/World.h"
 #include "replay/Playback.h"
@@ -318,6 +320,50 @@ TEST(World, NamesAreShownInTheFontsCharactersAlone)
     for (const auto& [from, shown] : cases)
         EXPECT_EQ(shown, shownName(from)) << from;
     EXPECT_EQ("ABCDEFGHIJK.", shownName("ABCDEFGHIJKLMNOP", 12));
+}
+
+}
+
+namespace {
+
+// The ending's S, as the player sees it: a name asked for where there is
+// none yet, typed, kept in the settings, and the run sent under it.
+class SubmitScreenTest : public ScreenTest {};
+
+TEST_F(SubmitScreenTest, TheRunGoesUnderTheNameTypedForItAndTheNameIsKept)
+{
+    RealBoard board;
+    ASSERT_TRUE(board.start(config.path()));
+    options.boardGiven = true;
+    options.board = board.address;
+    ASSERT_TRUE(session.open());
+    const std::string file = keptMissions(session.folder, 1)[0];
+    session.submitting = session.folder + "/" + file;
+    std::vector<std::vector<SDLKey>> script = {{SDLK_a, SDLK_d, SDLK_a}, {SDLK_RETURN}};
+    // Frames enough for the board's answer, which takes a verification.
+    script.resize(40);
+    EXPECT_EQ(Next::title, ScreenTest::showToPlayer(showSubmission, script));
+    Menu typed;
+    typed.heading = "THE BOARD";
+    typed.chosen = -1;
+    typed.lines = {"YOUR NAME ON THE BOARD:", "ADA?"};
+    typed.foot = "ENTER SEND   ESCAPE BACK";
+    EXPECT_TRUE(frameShows(1, typed));
+    EXPECT_EQ("ADA", session.front.chosen().name);
+
+    ASSERT_TRUE(framesUntil([&] { session.submissions.update(); },
+                            [&] { return session.submissions.latest().kind != SubmitVerdict::sending; }));
+    EXPECT_EQ(SubmitVerdict::ranked, session.submissions.latest().kind) << session.submissions.latest().said;
+    EXPECT_EQ(1, session.submissions.latest().rank);
+    EXPECT_TRUE(waitingSubmissions(session.folder).empty());
+    Menu ranked = typed;
+    ranked.lines = {"AS ADA", "", "ON THE BOARD", "RANK 1"};
+    ranked.foot = "ESCAPE BACK";
+    bool shown = false;
+    for (size_t frame = 2; frame < ScreenPlayer::frames.size(); ++frame)
+        shown = shown || frameShows(frame, ranked);
+    EXPECT_TRUE(shown) << "the rank is on the screen once the board has said it";
+    std::remove((session.folder + "/" + file).c_str());
 }
 
 }
