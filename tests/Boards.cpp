@@ -1,5 +1,9 @@
 #include "Boards.h"
 
+#include "Support.h"
+
+#include "replay/Recorder.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -12,6 +16,19 @@
 #include <regex>
 #include <sstream>
 #include <vector>
+
+std::vector<std::string> keepWonMissions(const std::string& folder, int count)
+{
+    std::vector<std::string> files;
+    for (int seed = 1; seed <= count; ++seed) {
+        RunFacts facts;
+        facts.played = "2026-12-16T12:00:0" + std::to_string(seed) + "Z";
+        const std::string file = "mission-20261216-12000" + std::to_string(seed) + ".zzr";
+        std::ofstream(folder + "/" + file) << wonRun(static_cast<unsigned>(seed), facts);
+        files.push_back(file);
+    }
+    return files;
+}
 
 bool RealBoard::start(const std::string& folder, int port)
 {

@@ -5,6 +5,11 @@
 #include <atomic>
 #include <string>
 #include <thread>
+#include <vector>
+
+// Won missions in a replay folder, as the game keeps them, on seeds 1 to
+// `count`: their files' names.
+std::vector<std::string> keepWonMissions(const std::string& folder, int count);
 
 // The real board, started on 127.0.0.1 on a port of its own choosing with
 // a SQLite file in the folder; its address once it listens, empty where it

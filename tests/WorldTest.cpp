@@ -30,20 +30,6 @@ bool exists(const std::string& path)
     return access(path.c_str(), F_OK) == 0;
 }
 
-// Won missions in a replay folder, as the game keeps them, on seeds 1 to `count`.
-std::vector<std::string> keptMissions(const std::string& folder, int count)
-{
-    std::vector<std::string> files;
-    for (int seed = 1; seed <= count; ++seed) {
-        RunFacts facts;
-        facts.played = "2026-12-16T12:00:0" + std::to_string(seed) + "Z";
-        const std::string file = "mission-20261216-12000" + std::to_string(seed) + ".zzr";
-        std::ofstream(folder + "/" + file) << wonRun(static_cast<unsigned>(seed), facts);
-        files.push_back(file);
-    }
-    return files;
-}
-
 // Sends one run and waits for the board's word on it.
 SubmitVerdict sent(Submissions& submissions, const std::string& file, const std::string& name)
 {
@@ -57,7 +43,7 @@ TEST(World, TheBoardsRunsAreListedInOrderWithTheirNamesAsTheFontDrawsThemAndPlay
     TempDir dir;
     RealBoard board;
     ASSERT_TRUE(board.start(dir.path())) << "the board starts";
-    const std::vector<std::string> files = keptMissions(dir.path(), 3);
+    const std::vector<std::string> files = keepWonMissions(dir.path(), 3);
     BoardLink link(board.address);
     Submissions submissions;
     submissions.open(&link, dir.path());
@@ -124,7 +110,7 @@ TEST(World, TheBoardsRunsAreListedInOrderWithTheirNamesAsTheFontDrawsThemAndPlay
 TEST(World, ARunSentWhileTheBoardIsAwayWaitsAndGoesOnceItIsBack)
 {
     TempDir dir;
-    const std::string file = keptMissions(dir.path(), 1)[0];
+    const std::string file = keepWonMissions(dir.path(), 1)[0];
     RealBoard board;
     ASSERT_TRUE(board.start(dir.path()));
     const std::string address = board.address;
@@ -337,7 +323,7 @@ TEST_F(SubmitScreenTest, TheRunGoesUnderTheNameTypedForItAndTheNameIsKept)
     options.boardGiven = true;
     options.board = board.address;
     ASSERT_TRUE(session.open());
-    const std::string file = keptMissions(session.folder, 1)[0];
+    const std::string file = keepWonMissions(session.folder, 1)[0];
     session.submitting = session.folder + "/" + file;
     std::vector<std::vector<SDLKey>> script = {{SDLK_a, SDLK_d, SDLK_a}, {SDLK_RETURN}};
     // Frames enough for the board's answer, which takes a verification.
