@@ -299,7 +299,7 @@ mergeInto(LibraryManager.library, {
   // passes its limit, never held whole. A POST goes gzip-compressed where
   // the browser compresses, as the board reads it.
   $ZozerozFetches: {
-    kept: new Map(),
+    kept: {},
     next: 1,
     // Why a request failed, as the game names it.
     noAnswer: 1,
@@ -356,7 +356,7 @@ mergeInto(LibraryManager.library, {
   zozerozFetchStart: function(path, post, body, bodyLength, limit, seconds, connectSeconds) {
     var handle = ZozerozFetches.next++;
     var fetching = { state: 0, status: 0, problem: 0, body: null, controller: new AbortController() };
-    ZozerozFetches.kept.set(handle, fetching);
+    ZozerozFetches.kept[handle] = fetching;
     var url = null;
     try { url = new URL(UTF8ToString(path), location.origin); } catch (e) {}
     if (!url || url.origin !== location.origin) {
@@ -390,40 +390,40 @@ mergeInto(LibraryManager.library, {
   // 0 while on its way, 1 answered, 2 failed (a handle forgotten, failed).
   zozerozFetchState__deps: ['$ZozerozFetches'],
   zozerozFetchState: function(handle) {
-    var fetching = ZozerozFetches.kept.get(handle);
+    var fetching = ZozerozFetches.kept[handle];
     return fetching ? fetching.state : 2;
   },
 
   zozerozFetchStatus__deps: ['$ZozerozFetches'],
   zozerozFetchStatus: function(handle) {
-    var fetching = ZozerozFetches.kept.get(handle);
+    var fetching = ZozerozFetches.kept[handle];
     return fetching ? fetching.status : 0;
   },
 
   zozerozFetchLength__deps: ['$ZozerozFetches'],
   zozerozFetchLength: function(handle) {
-    var fetching = ZozerozFetches.kept.get(handle);
+    var fetching = ZozerozFetches.kept[handle];
     return fetching && fetching.body ? fetching.body.length : 0;
   },
 
   zozerozFetchProblem__deps: ['$ZozerozFetches'],
   zozerozFetchProblem: function(handle) {
-    var fetching = ZozerozFetches.kept.get(handle);
+    var fetching = ZozerozFetches.kept[handle];
     return fetching ? fetching.problem : ZozerozFetches.noAnswer;
   },
 
   zozerozFetchCopy__deps: ['$ZozerozFetches'],
   zozerozFetchCopy: function(handle, into) {
-    var fetching = ZozerozFetches.kept.get(handle);
+    var fetching = ZozerozFetches.kept[handle];
     if (fetching && fetching.body) HEAPU8.set(fetching.body, into);
   },
 
   zozerozFetchForget__deps: ['$ZozerozFetches'],
   zozerozFetchForget: function(handle) {
-    var fetching = ZozerozFetches.kept.get(handle);
+    var fetching = ZozerozFetches.kept[handle];
     if (!fetching) return;
     ZozerozFetches.end(fetching, 2, ZozerozFetches.noAnswer);
-    ZozerozFetches.kept.delete(handle);
+    delete ZozerozFetches.kept[handle];
   },
 
   // The page's origin where the page found a board answering on it before
