@@ -128,11 +128,13 @@ async function answerFile(request, response, file) {
 }
 
 // The board's address as --board names it: http:// or https://, a host and
-// a port, and nothing after them but a slash; its origin, or null.
+// a port, and nothing after them but a slash, in 200 characters at most;
+// its origin, or null.
 export function boardOrigin(given) {
   let url;
   try {
-    url = new URL(String(given).slice(0, 200));
+    if (String(given).length > 200) return null;
+    url = new URL(String(given));
   } catch {
     return null;
   }
