@@ -11,7 +11,7 @@ import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { boardOrigin, serve } from '../serve.mjs';
-import { boardBinary, playerReplays, startBoard, tempFolder, upload } from '../../board/tests/board.mjs';
+import { boardBinary, makereplays, playerReplays, startBoard, tempFolder, upload } from '../../board/tests/board.mjs';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const web = resolve(root, process.env.ZOZEROZ_WEB || 'build-web');
@@ -920,7 +920,7 @@ async function worldPage(at) {
 }
 
 test('the world\'s board: its runs listed and watched on the page it serves and through make web-serve, and none without it',
-     { skip: !existsSync(boardBinary) && 'no board built (ZOZEROZ_BOARD=ON)' }, async (t) => {
+     { skip: ![boardBinary, makereplays].every(existsSync) && 'no board and replay maker built (ZOZEROZ_BOARD=ON, ZOZEROZ_TOOLS=ON)' }, async (t) => {
   const folder = tempFolder('web-board');
   const board = await startBoard(['--db', join(folder, 'board.sqlite'), '--web', web]);
   const passing = await serve(web, 0, {}, { board: boardOrigin(board.url) });

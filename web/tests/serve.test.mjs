@@ -12,7 +12,7 @@ import { join } from 'node:path';
 import { brotliCompressSync, brotliDecompressSync, gunzipSync, gzipSync } from 'node:zlib';
 import { boardOrigin, serve } from '../serve.mjs';
 import { answersConditionals } from './conditional.mjs';
-import { boardBinary, playerReplays, startBoard } from '../../board/tests/board.mjs';
+import { boardBinary, makereplays, playerReplays, startBoard } from '../../board/tests/board.mjs';
 
 // A page folder with a sibling whose name starts the same, holding a secret.
 const top = mkdtempSync(join(tmpdir(), 'zozeroz-serve-'));
@@ -220,7 +220,7 @@ test('--board names a board by its origin alone', () => {
 });
 
 test('a real board\'s /health and /api/ pass through, an upload from the page with them, and the page\'s files stay the page\'s',
-     { skip: !existsSync(boardBinary) && 'no board built (ZOZEROZ_BOARD=ON)' }, async () => {
+     { skip: ![boardBinary, makereplays].every(existsSync) && 'no board and replay maker built (ZOZEROZ_BOARD=ON, ZOZEROZ_TOOLS=ON)' }, async () => {
   const folder = mkdtempSync(join(tmpdir(), 'zozeroz-serve-board-'));
   const board = await startBoard(['--db', join(folder, 'board.sqlite')]);
   const proxy = await serve(page, 0, {}, { board: boardOrigin(board.url) });
