@@ -331,9 +331,10 @@ mergeInto(LibraryManager.library, {
       // A length said beforehand is the body's own where it comes uncompressed.
       var declared = response.headers.get('Content-Encoding') ? 0 : Number(response.headers.get('Content-Length'));
       if (declared > limit) return ZozerozFetches.end(fetching, 2, ZozerozFetches.tooLarge);
-      var reader = response.body.getReader(), chunks = [], length = 0;
+      var reader = response.body && response.body.getReader(), chunks = [], length = 0;
       var more = function() {
-        return reader.read().then(function(got) {
+        // An answer with no body at all (a 204) is answered as empty.
+        return (reader ? reader.read() : Promise.resolve({ done: true })).then(function(got) {
           if (fetching.state !== 0) return;
           if (got.done) {
             var body = new Uint8Array(length);
