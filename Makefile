@@ -12,6 +12,9 @@ JOBS ?= $(shell nproc)
 # The port make web-serve and make board-serve listen on, on 127.0.0.1
 # (8840 and 8850 unless given).
 PORT ?=
+# A board make web-serve passes the page's /health and /api/ on to, such as
+# http://127.0.0.1:8850 (none unless given).
+BOARD ?=
 
 # What playing needs: a compiler, CMake and the four SDL libraries.
 PLAY_PACKAGES = cmake g++ make pkg-config libsdl1.2-dev libsdl-image1.2-dev \
@@ -98,7 +101,7 @@ web-build: web-deps
 	$(EMSCRIPTEN_ENV) cmake --build $(WEB_TREE) -j $(JOBS)
 
 web-serve: web
-	node web/serve.mjs $(WEB) $(or $(PORT),8840)
+	node web/serve.mjs $(WEB) $(or $(PORT),8840) $(if $(BOARD),--board $(BOARD))
 
 # The browser tests' one package, playwright-core, as the lock file names it.
 web-test-deps: dev-deps

@@ -289,4 +289,150 @@ mergeInto(LibraryManager.library, {
     if (h) {{{ makeSetValue('h', 0, 'mask.height', 'i32') }}};
     return 0;
   },
+
+  // The board's requests (app/BoardLinkPage.cpp), carried by the page's
+  // fetch to its own origin, which is all the page's policy lets it reach.
+  // Each is kept by its handle until the game forgets it, with what came of
+  // it so far: nothing here ever waits, the game looks once a frame. A
+  // request gets connectSeconds for its answer's headers and `seconds` in
+  // all; its answer is read as it comes, counted, and dropped the moment it
+  // passes its limit, never held whole. A POST goes gzip-compressed where
+  // the browser compresses, as the board reads it.
+  $ZozerozFetches: {
+    kept: {},
+    next: 1,
+    // Why a request failed, as the game names it.
+    noAnswer: 1,
+    tooSlow: 2,
+    tooLarge: 3,
+
+    // The request's end: answered with its status and body, or failed, its
+    // deadlines let go and, where it is still on its way, stopped.
+    end: function(fetching, state, problem) {
+      if (fetching.state !== 0) return;
+      fetching.state = state;
+      fetching.problem = problem;
+      clearTimeout(fetching.connectTimer);
+      clearTimeout(fetching.wholeTimer);
+      if (state === 2) fetching.controller.abort();
+    },
+
+    // The body as it is sent: gzip-compressed where the browser can.
+    sent: function(bytes) {
+      if (typeof CompressionStream !== 'function') return Promise.resolve({ body: bytes, headers: {} });
+      var compressed = new Blob([bytes]).stream().pipeThrough(new CompressionStream('gzip'));
+      return new Response(compressed).arrayBuffer().then(function(body) {
+        return { body: body, headers: { 'Content-Encoding': 'gzip' } };
+      });
+    },
+
+    // The answer's body, read as it comes, as long as it stays in its limit.
+    read: function(fetching, response, limit) {
+      // A length said beforehand is the body's own where it comes uncompressed.
+      var declared = response.headers.get('Content-Encoding') ? 0 : Number(response.headers.get('Content-Length'));
+      if (declared > limit) return ZozerozFetches.end(fetching, 2, ZozerozFetches.tooLarge);
+      var reader = response.body && response.body.getReader(), chunks = [], length = 0;
+      var more = function() {
+        // An answer with no body at all (a 204) is answered as empty.
+        return (reader ? reader.read() : Promise.resolve({ done: true })).then(function(got) {
+          if (fetching.state !== 0) return;
+          if (got.done) {
+            var body = new Uint8Array(length);
+            for (var i = 0, at = 0; i < chunks.length; at += chunks[i].length, i++) body.set(chunks[i], at);
+            fetching.status = response.status;
+            fetching.body = body;
+            return ZozerozFetches.end(fetching, 1, 0);
+          }
+          length += got.value.length;
+          if (length > limit) return ZozerozFetches.end(fetching, 2, ZozerozFetches.tooLarge);
+          chunks.push(got.value);
+          return more();
+        });
+      };
+      return more();
+    },
+  },
+
+  zozerozFetchStart__deps: ['$ZozerozFetches'],
+  zozerozFetchStart: function(path, post, body, bodyLength, limit, seconds, connectSeconds) {
+    var handle = ZozerozFetches.next++;
+    var fetching = { state: 0, status: 0, problem: 0, body: null, controller: new AbortController() };
+    ZozerozFetches.kept[handle] = fetching;
+    var url = null;
+    try { url = new URL(UTF8ToString(path), location.origin); } catch (e) {}
+    if (!url || url.origin !== location.origin) {
+      ZozerozFetches.end(fetching, 2, ZozerozFetches.noAnswer);
+      return handle;
+    }
+    // Held as it is when asked: the game's memory moves on.
+    var bytes = post ? HEAPU8.slice(body, body + bodyLength) : null;
+    var slow = function() { ZozerozFetches.end(fetching, 2, ZozerozFetches.tooSlow); };
+    fetching.connectTimer = setTimeout(slow, connectSeconds * 1000);
+    fetching.wholeTimer = setTimeout(slow, seconds * 1000);
+    (post ? ZozerozFetches.sent(bytes) : Promise.resolve(null)).then(function(sent) {
+      if (fetching.state !== 0) return;
+      var options = { signal: fetching.controller.signal, credentials: 'same-origin', redirect: 'error', cache: 'no-store' };
+      if (sent) {
+        options.method = 'POST';
+        options.body = sent.body;
+        options.headers = Object.assign({ 'Content-Type': 'application/octet-stream' }, sent.headers);
+      }
+      return fetch(url.href, options).then(function(response) {
+        if (fetching.state !== 0) return;
+        clearTimeout(fetching.connectTimer);
+        return ZozerozFetches.read(fetching, response, limit);
+      });
+    }).catch(function() {
+      ZozerozFetches.end(fetching, 2, ZozerozFetches.noAnswer);
+    });
+    return handle;
+  },
+
+  // 0 while on its way, 1 answered, 2 failed (a handle forgotten, failed).
+  zozerozFetchState__deps: ['$ZozerozFetches'],
+  zozerozFetchState: function(handle) {
+    var fetching = ZozerozFetches.kept[handle];
+    return fetching ? fetching.state : 2;
+  },
+
+  zozerozFetchStatus__deps: ['$ZozerozFetches'],
+  zozerozFetchStatus: function(handle) {
+    var fetching = ZozerozFetches.kept[handle];
+    return fetching ? fetching.status : 0;
+  },
+
+  zozerozFetchLength__deps: ['$ZozerozFetches'],
+  zozerozFetchLength: function(handle) {
+    var fetching = ZozerozFetches.kept[handle];
+    return fetching && fetching.body ? fetching.body.length : 0;
+  },
+
+  zozerozFetchProblem__deps: ['$ZozerozFetches'],
+  zozerozFetchProblem: function(handle) {
+    var fetching = ZozerozFetches.kept[handle];
+    return fetching ? fetching.problem : ZozerozFetches.noAnswer;
+  },
+
+  zozerozFetchCopy__deps: ['$ZozerozFetches'],
+  zozerozFetchCopy: function(handle, into) {
+    var fetching = ZozerozFetches.kept[handle];
+    if (fetching && fetching.body) HEAPU8.set(fetching.body, into);
+  },
+
+  zozerozFetchForget__deps: ['$ZozerozFetches'],
+  zozerozFetchForget: function(handle) {
+    var fetching = ZozerozFetches.kept[handle];
+    if (!fetching) return;
+    ZozerozFetches.end(fetching, 2, ZozerozFetches.noAnswer);
+    delete ZozerozFetches.kept[handle];
+  },
+
+  // The page's origin where the page found a board answering on it before
+  // the game began (shell.js), written whole with its NUL or not at all.
+  zozerozPageBoard: function(into, size) {
+    var origin = Module['zozerozBoard'];
+    if (!origin || lengthBytesUTF8(origin) + 1 > size) return 0;
+    stringToUTF8(origin, into, size);
+    return 1;
+  },
 });

@@ -324,11 +324,9 @@ function gameEnded() {
 // it, shows on the end screen, and the page stays where it is.
 var boardRun = null;
 function offerBoard(bytes) {
-  fetch('/health').then(function(r) { return r.json(); }).then(function(health) {
-    if (health.board !== 'zozeroz-board') return;
-    boardRun = bytes;
-    document.getElementById('submit').hidden = false;
-  }).catch(function() {});
+  if (!Module.zozerozBoard) return;
+  boardRun = bytes;
+  document.getElementById('submit').hidden = false;
 }
 document.getElementById('submit').addEventListener('submit', function(e) {
   e.preventDefault();
@@ -528,6 +526,24 @@ function nameBoardRun(source) {
   }).catch(function() {});
 }
 
+// Whether a board serves this page (zozeroz-board, or make web-serve passing
+// its /health and /api/ on to one): the page's own origin where /health
+// there answers 200 within 2 s with the board's name, and '' for anything
+// else. Asked once, as the page loads, alongside the game's own files; the
+// game then lists the world's runs from that origin, and the end screen
+// offers a completed mission to it.
+var largestHealth = 4096;
+var boardFound = (function() {
+  var controller = new AbortController();
+  var deadline = setTimeout(function() { controller.abort(); }, 2000);
+  return fetch('/health', { signal: controller.signal, cache: 'no-store', redirect: 'error' }).then(function(r) {
+    return r.status === 200 && Number(r.headers.get('Content-Length') || 0) <= largestHealth ? r.text() : '';
+  }).then(function(text) {
+    var health = text.length <= largestHealth ? JSON.parse(text) : null;
+    return health && health.board === 'zozeroz-board' ? location.origin : '';
+  }).catch(function() { return ''; }).finally(function() { clearTimeout(deadline); });
+})();
+
 var coverAbout = document.getElementById('cover-about');
 var waitingForPlayer = false;
 // What the game is told to play: a game at its own size, to which the page
@@ -579,6 +595,12 @@ var Module = {
       restored(error);
     }
 
+    Module.addRunDependency('board');
+    boardFound.then(function(origin) {
+      Module.zozerozBoard = origin;
+      Module.removeRunDependency('board');
+    });
+
     if (mode === 'demo') playing(['--demo']);
     if (mode === 'watch') {
       // The replay, from its address or from the file chosen in this tab
@@ -625,7 +647,7 @@ var Module = {
     Module.startGame = start;
   }],
   monitorRunDependencies: function(left) {
-    // Ready when the player is all the game waits for: the font, the files and the replay are in.
+    // Ready when the player is all the game waits for: the font, the files, the board's answer and the replay are in.
     if (waitingForPlayer && left === 1 && cover.dataset.ready !== 'yes') {
       cover.dataset.ready = 'yes';
       coverText.textContent = (touchScreen ? 'Tap to ' : 'Click or press a key to ') +

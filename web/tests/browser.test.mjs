@@ -5,12 +5,13 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { cpSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
-import { serve } from '../serve.mjs';
+import { boardOrigin, serve } from '../serve.mjs';
+import { boardBinary, makereplays, playerReplays, startBoard, tempFolder, upload } from '../../board/tests/board.mjs';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const web = resolve(root, process.env.ZOZEROZ_WEB || 'build-web');
@@ -51,19 +52,30 @@ function countSounds() {
   };
 }
 
-// Opens the page, plays past its cover, and waits for the first frames.
+// The one failed load a page no board serves shows: its question whether a board does.
+const noBoardHere = (message, at) => message.location().url === new URL('/health', at).href && /404/.test(message.text());
+
+// Opens the page (the test's server's, or the one at `at`), plays past its
+// cover, and waits for the first frames; what the page asks of its origin
+// besides its files is noted in `asked`, by path.
 // `beforeMain` runs in the page with the game's Module once its files are in;
 // `onCover` is how long the player leaves the page on its cover, in ms.
-async function openGame({ beforeMain, init, onCover = 0 } = {}) {
+async function openGame({ beforeMain, init, onCover = 0, at = address } = {}) {
   const page = await browser.newPage({ viewport: { width: 1000, height: 960 } });
-  const problems = [];
-  page.on('console', (message) => { if (message.type() === 'error') problems.push(message.text()); });
+  const problems = [], asked = [];
+  page.on('console', (message) => {
+    if (message.type() === 'error' && !noBoardHere(message, at)) problems.push(message.text());
+  });
+  page.on('request', (request) => {
+    const url = new URL(request.url());
+    if (url.protocol !== 'blob:' && url.origin === new URL(at).origin && !/(\.[a-z0-9]+|\/)$/.test(url.pathname)) asked.push(url.pathname);
+  });
   page.on('pageerror', (error) => problems.push(error.message));
   await page.addInitScript(countSounds);
   if (init) await page.addInitScript(init);
   if (beforeMain) await page.addInitScript(`window.zozerozBeforeMain = ${beforeMain}`);
   const opened = performance.now();
-  await page.goto(address);
+  await page.goto(at);
   await page.waitForFunction(() => document.getElementById('cover').dataset.ready === 'yes');
   if (onCover) {
     await page.waitForTimeout(onCover);
@@ -71,7 +83,7 @@ async function openGame({ beforeMain, init, onCover = 0 } = {}) {
   }
   await page.click('#cover-text');
   await page.waitForFunction(() => (Module.zozerozPasses || 0) >= 10, null, { timeout: 60000 });
-  return { page, problems, firstFrames: performance.now() - opened };
+  return { page, problems, asked, firstFrames: performance.now() - opened };
 }
 
 const passes = (page) => page.evaluate(() => Module.zozerozPasses || 0);
@@ -690,11 +702,9 @@ test('the end screen offers the run to the board only after a completed mission,
       await page.keyboard.press('Escape');
       await titleBack(page);
     }
-    // The page asks for the board's health only for a completed mission.
-    const asked = completed ? page.waitForResponse(address + 'health') : null;
+    // The page knew whether a board serves it before the game began.
     await page.keyboard.press('Escape');
     await page.waitForSelector('#download:not([hidden])', { timeout: 30000 });
-    if (asked) await (await asked).finished();
     if (offered) await page.waitForSelector('#submit:not([hidden])', { timeout: 10000 });
     await page.evaluate(() => new Promise((done) => setTimeout(done, 0)));
     assert.equal(await page.isVisible('#submit'), offered, name);
@@ -863,6 +873,112 @@ test('a replay address that is not there says so with its 404, and the page play
     await page.waitForFunction(() => (Module.zozerozPasses || 0) >= 10, null, { timeout: 60000 });
     assert.equal((await state(page)) & 8, 8, `${query}: the title of a game`);
     await page.close();
+  }
+});
+
+// The world's board in the page: a real board on 127.0.0.1 serving the page
+// under /play/ with players' runs on it, one under a name the font lacks
+// characters of, and the same page from make web-serve passing on to it.
+
+// The records screen's lines (under its heading) as the numbers of text
+// pixels in each, and a hash of all its texts, which is the same whatever
+// the pulse of their colour.
+const menuTexts = (page) => inPage(page, [], `
+  const mask = (${textMask})(screen);
+  const lines = Array.from({ length: 6 }, (_, i) => {
+    let text = 0;
+    for (let p = (90 + 42 * i) * 840; p < (127 + 42 * i) * 840; ++p) text += mask[p];
+    return text;
+  });
+  let hash = 2166136261;
+  for (let p = 0; p < mask.length; ++p) hash = Math.imul(hash ^ mask[p], 16777619);
+  return { lines, hash: hash >>> 0 };`);
+
+// Waits until the screen's lines are so many, and gives its texts.
+async function linesShown(page, count) {
+  for (let tries = 0; ; ++tries) {
+    const texts = await menuTexts(page);
+    const shown = texts.lines.filter((text) => text > 100).length;
+    if (shown === count && texts.lines[count] <= 100) return texts;
+    assert.ok(tries < 60, `${count} lines, not ${JSON.stringify(texts.lines)}`);
+    await runPasses(page, 10);
+  }
+}
+
+// The records screen's world page: R, then Right to the player's daily list
+// and Right again.
+async function worldPage(at) {
+  const game = await openGame({ at });
+  await game.page.keyboard.press('r');
+  await runPasses(game.page, 30);
+  await keepTexts(game.page, 'yours');
+  for (const key of ['ArrowRight', 'ArrowRight']) {
+    await game.page.keyboard.press(key);
+    await runPasses(game.page, 30);
+  }
+  return game;
+}
+
+test('the world\'s board: its runs listed and watched on the page it serves and through make web-serve, and none without it',
+     { skip: ![boardBinary, makereplays].every(existsSync) && 'no board and replay maker built (ZOZEROZ_BOARD=ON, ZOZEROZ_TOOLS=ON)' }, async (t) => {
+  const folder = tempFolder('web-board');
+  const board = await startBoard(['--db', join(folder, 'board.sqlite'), '--web', web]);
+  const passing = await serve(web, 0, {}, { board: boardOrigin(board.url) });
+  try {
+    const made = playerReplays();
+    for (const [name, run] of [['ADA', 'player-seed-3'], ['Zo\u00eb\u2192', 'player-seed-1'], ['GRACE', 'player-seed-2']])
+      assert.equal((await upload(board, name, made[run])).status, 201, name);
+    let world;
+
+    await t.test('the page the board serves lists its three runs on WORLD, and Enter plays the first to its verdict', async () => {
+      const { page, problems, asked } = await worldPage(board.url + 'play/');
+      world = await linesShown(page, 3);
+      assert.deepEqual(asked, ['/health', '/api/runs'], 'the page asked the board its health, then its list');
+      // The game warns where a replay plays otherwise than recorded.
+      const warned = [];
+      page.on('console', (message) => { if (/differs/.test(message.text())) warned.push(message.text()); });
+      await page.keyboard.press('Enter');
+      await page.waitForFunction(() => Module._zozerozState() === 0 && Module.zozerozPasses > 0, null, { timeout: 30000 });
+      await runPasses(page, 30);
+      assert.ok(await textsChanged(page, 'yours') > 300, 'the replay plays where the list was');
+      await page.keyboard.press('8');
+      // The verdict and the key to leave it, under the run's last frame.
+      await page.waitForFunction(() => {
+        const ctx = document.getElementById('canvas').getContext('2d');
+        return [600, 650].every((y) => {
+          const pixels = ctx.getImageData(0, y, 840, 40).data;
+          let text = 0;
+          for (let i = 0; i < pixels.length; i += 4) text += pixels[i] === 255 && pixels[i + 2] === 0 && pixels[i + 1] <= 150;
+          return text > 300;
+        });
+      }, null, { timeout: 150000, polling: 500 });
+      assert.deepEqual(asked, ['/health', '/api/runs', '/api/runs/1/replay']);
+      assert.deepEqual(warned, [], 'played as recorded');
+      assert.deepEqual(problems, []);
+      await page.close();
+    });
+
+    await t.test('a page of make web-serve passing on to the board lists the same runs', async () => {
+      const { page, problems } = await worldPage(`http://127.0.0.1:${passing.address().port}/`);
+      assert.equal((await linesShown(page, 3)).hash, world.hash, 'the same texts as on the board\'s own page');
+      assert.deepEqual(problems, []);
+      await page.close();
+    });
+
+    await t.test('a page no board serves has the player\'s two lists alone, and asks nothing but whether a board serves it', async () => {
+      const { page, problems, asked } = await worldPage(address);
+      assert.equal(await textsChanged(page, 'yours'), 0, 'Right twice goes round the player\'s lists back to the first');
+      await page.keyboard.press('ArrowRight');
+      await runPasses(page, 30);
+      assert.ok(await textsChanged(page, 'yours') > 300, 'Right once shows the daily list');
+      assert.deepEqual(asked, ['/health']);
+      assert.deepEqual(problems, []);
+      await page.close();
+    });
+  } finally {
+    passing.close();
+    await board.stop();
+    rmSync(folder, { recursive: true });
   }
 });
 

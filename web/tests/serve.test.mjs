@@ -4,13 +4,15 @@
 //     node --test web/tests/serve.test.mjs
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtempSync, mkdirSync, rmSync, utimesSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, mkdirSync, rmSync, utimesSync, writeFileSync } from 'node:fs';
+import { createServer } from 'node:http';
 import { connect } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { brotliCompressSync, brotliDecompressSync, gunzipSync, gzipSync } from 'node:zlib';
-import { serve } from '../serve.mjs';
+import { boardOrigin, serve } from '../serve.mjs';
 import { answersConditionals } from './conditional.mjs';
+import { boardBinary, makereplays, playerReplays, startBoard } from '../../board/tests/board.mjs';
 
 // A page folder with a sibling whose name starts the same, holding a secret.
 const top = mkdtempSync(join(tmpdir(), 'zozeroz-serve-'));
@@ -49,10 +51,11 @@ after(() => { server.close(); rmSync(top, { recursive: true }); });
 
 // Sends a request exactly as written (no client library tidies it up, nor
 // adds an Accept-Encoding of its own) and resolves to the status, the
-// headers by lower-case name and the body's bytes.
-function ask(target, headers = {}, method = 'GET') {
+// headers by lower-case name and the body's bytes; to the page's server, or
+// to another at `to`, with a body where one is given.
+function ask(target, headers = {}, method = 'GET', { to = server, body = null } = {}) {
   return new Promise((done, fail) => {
-    const socket = connect(server.address().port, '127.0.0.1');
+    const socket = connect(to.address().port, '127.0.0.1');
     const chunks = [];
     socket.on('data', (chunk) => chunks.push(chunk));
     socket.on('end', () => {
@@ -66,6 +69,7 @@ function ask(target, headers = {}, method = 'GET') {
     socket.on('error', fail);
     const lines = Object.entries(headers).map(([name, value]) => `${name}: ${value}\r\n`).join('');
     socket.write(`${method} ${target} HTTP/1.0\r\nHost: 127.0.0.1\r\n${lines}\r\n`);
+    if (body) socket.write(body);
   });
 }
 
@@ -178,4 +182,147 @@ test('a request that is not HTTP gets a 400 and the server goes on', async () =>
   });
   assert.match(answer, /^HTTP\/1\.1 400/);
   assert.equal((await ask('/')).status, 200);
+});
+
+// make web-serve BOARD=: the page's /health and /api/ go to the board, the
+// rest is the page's folder as ever.
+
+// A server on 127.0.0.1 standing for a board that misbehaves, as the real
+// one never does: `answer(request, response)` says how. It keeps the
+// headers of the requests it was sent.
+async function standIn(answer) {
+  const heard = [];
+  const board = createServer((request, response) => {
+    heard.push(request.headers);
+    answer(request, response);
+  });
+  await new Promise((done) => board.listen(0, '127.0.0.1', done));
+  return { board, heard, origin: `http://127.0.0.1:${board.address().port}` };
+}
+
+// The page's server passing on to `origin`, within small bounds.
+const passingOn = (origin, bounds = { seconds: 1, bytes: 4096 }) => serve(page, 0, {}, { board: origin, bounds });
+
+test('--board names a board by its origin alone', () => {
+  const cases = [
+    ['http://127.0.0.1:8850', 'http://127.0.0.1:8850'],
+    ['http://127.0.0.1:8850/', 'http://127.0.0.1:8850'],
+    ['https://board.example.org', 'https://board.example.org'],
+    ['http://127.0.0.1:8850/api/', null],
+    ['http://127.0.0.1:8850/?board=all', null],
+    ['http://user:secret@127.0.0.1:8850', null],
+    ['ftp://127.0.0.1', null],
+    ['127.0.0.1:8850', null],
+    ['', null],
+    ['http://' + 'a'.repeat(300) + '.org', null],
+  ];
+  for (const [given, origin] of cases) assert.equal(boardOrigin(given), origin, given.slice(0, 40));
+});
+
+test('a real board\'s /health and /api/ pass through, an upload from the page with them, and the page\'s files stay the page\'s',
+     { skip: ![boardBinary, makereplays].every(existsSync) && 'no board and replay maker built (ZOZEROZ_BOARD=ON, ZOZEROZ_TOOLS=ON)' }, async () => {
+  const folder = mkdtempSync(join(tmpdir(), 'zozeroz-serve-board-'));
+  const board = await startBoard(['--db', join(folder, 'board.sqlite')]);
+  const proxy = await serve(page, 0, {}, { board: boardOrigin(board.url) });
+  try {
+    const health = await ask('/health', {}, 'GET', { to: proxy });
+    assert.equal(health.status, 200);
+    assert.equal(JSON.parse(health.body).board, 'zozeroz-board');
+    // Sent as the page sends it, from its own origin (which is the page's
+    // server, not the board) and compressed.
+    const replay = gzipSync(playerReplays()['player-seed-3']);
+    const uploaded = await ask('/api/runs?name=ADA', {
+      'Origin': `http://127.0.0.1:${proxy.address().port}`, 'Content-Type': 'application/octet-stream',
+      'Content-Encoding': 'gzip', 'Content-Length': replay.length, 'Cookie': 'secret=1',
+    }, 'POST', { to: proxy, body: replay });
+    assert.equal(uploaded.status, 201, uploaded.body);
+    const listed = await ask('/api/runs?board=all&limit=10', { 'Accept-Encoding': 'gzip' }, 'GET', { to: proxy });
+    assert.equal(listed.status, 200);
+    assert.deepEqual(JSON.parse(decoded(listed)).runs.map((run) => [run.rank, run.name]), [[1, 'ADA']]);
+    const id = JSON.parse(decoded(listed)).runs[0].id;
+    const fetched = await ask(`/api/runs/${id}/replay`, { 'Accept-Encoding': 'gzip' }, 'GET', { to: proxy });
+    assert.equal(fetched.status, 200);
+    assert.ok(decoded(fetched).equals(gunzipSync(replay)), 'the replay as uploaded');
+    assert.equal((await ask('/', {}, 'GET', { to: proxy })).body, 'the page');
+    assert.equal((await ask('/apis', {}, 'GET', { to: proxy })).status, 404, 'only /api/ itself is the board\'s');
+  } finally {
+    proxy.close();
+    await board.stop();
+    rmSync(folder, { recursive: true });
+  }
+});
+
+test('what passes to the board names the board as its host, and neither the page\'s origin nor its cookies', async () => {
+  const { board, heard, origin } = await standIn((request, response) => response.end('{}'));
+  const proxy = await passingOn(origin);
+  try {
+    await ask('/api/runs', { 'Origin': 'http://127.0.0.1:8840', 'Cookie': 'secret=1', 'Accept-Encoding': 'gzip' }, 'GET',
+              { to: proxy });
+    assert.equal(heard[0].host, new URL(origin).host);
+    assert.equal(heard[0].origin, undefined);
+    assert.equal(heard[0].cookie, undefined);
+    assert.equal(heard[0]['accept-encoding'], 'gzip');
+  } finally {
+    proxy.close();
+    board.close();
+  }
+});
+
+test('a board that is away, slow or answers too much, and a request too large for it, cost an error within bounds', async () => {
+  const huge = Buffer.alloc(64 * 1024, 'x');
+  const boards = {
+    // Says its length, too large, before any of it.
+    declared: await standIn((request, response) => response.writeHead(200, { 'Content-Length': huge.length }).end(huge)),
+    // Sends it in pieces with no length said.
+    streamed: await standIn((request, response) => {
+      response.writeHead(200);
+      for (let at = 0; at < huge.length; at += 1024) response.write(huge.subarray(at, at + 1024));
+      response.end();
+    }),
+    // Takes the request and never answers.
+    silent: await standIn(() => {}),
+    // Answers its headers and then nothing.
+    stalled: await standIn((request, response) => response.writeHead(200, { 'Content-Length': 100 }).write('x')),
+    taking: await standIn((request, response) => { request.resume(); request.on('end', () => response.end('{}')); }),
+  };
+  const away = await standIn(() => {});
+  await new Promise((done) => away.board.close(done));
+  const cases = [
+    // board, method, body, the status, what the answer holds at most
+    [boards.declared, 'GET', null, 502, 200],
+    [boards.streamed, 'GET', null, 200, 4096 + 1024],
+    [boards.silent, 'GET', null, 504, 200],
+    [boards.stalled, 'GET', null, 200, 100],
+    [boards.taking, 'POST', Buffer.alloc(5000), 413, 200],
+    [boards.taking, 'POST', Buffer.alloc(1000), 200, 200],
+    [away, 'GET', null, 502, 200],
+  ];
+  try {
+    for (const [{ origin }, method, body, status, most] of cases) {
+      const proxy = await passingOn(origin);
+      const what = `${method} to the board at ${origin}`;
+      const headers = body ? { 'Content-Length': body.length } : {};
+      const answer = await ask('/api/runs', headers, method, { to: proxy, body });
+      assert.equal(answer.status, status, what);
+      assert.ok(answer.bytes.length <= most, `${what}: ${answer.bytes.length} bytes`);
+      if (status === 200 && most > 200) assert.ok(answer.bytes.length < huge.length, `${what}: cut`);
+      proxy.close();
+    }
+    // A request too large that does not say so is cut as it comes.
+    const proxy = await passingOn(boards.taking.origin);
+    const chunked = await new Promise((done) => {
+      const socket = connect(proxy.address().port, '127.0.0.1');
+      let text = '';
+      socket.on('data', (chunk) => { text += chunk; });
+      socket.on('close', () => done(text));
+      socket.on('error', () => {});
+      socket.write('POST /api/runs HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n');
+      for (let i = 0; i < 8; ++i) socket.write('400\r\n' + 'x'.repeat(1024) + '\r\n');
+      socket.write('0\r\n\r\n');
+    });
+    proxy.close();
+    assert.match(chunked, /^HTTP\/1\.1 413/);
+  } finally {
+    for (const { board } of Object.values(boards)) board.close();
+  }
 });
