@@ -47,11 +47,13 @@ BoardLink::~BoardLink()
 int BoardLink::ask(const BoardRequest& request)
 {
     const int ticket = line->nextTicket++;
+    // The page's fetch sees no connection of its own, only the answer's
+    // head: an upload's comes once the board has verified it.
     if (set())
         line->handles[ticket] =
             zozerozFetchStart(request.path.c_str(), request.post ? 1 : 0, request.body.data(),
                               static_cast<int>(request.body.size()), static_cast<int>(request.limit), request.seconds,
-                              connectSeconds);
+                              request.post ? request.seconds : connectSeconds);
     else
         line->handles[ticket] = 0;
     return ticket;

@@ -131,6 +131,7 @@ Next showRecords(Session& session, Next back)
                     if (next != Next::records)
                         return next;
                     session.front.settlePad();
+                    note.clear();
                 }
             }
             world.forgetReplay();
