@@ -1,9 +1,14 @@
 // The real game in a real X window under Xvfb, driven by real key presses.
+#include "Boards.h"
 #include "Process.h"
 #include "ScreenReader.h"
 #include "Support.h"
 
+#include "app/RecordsScreen.h"
 #include "app/Scaler.h"
+#include "app/Submissions.h"
+#include "app/World.h"
+#include "window/Media.h"
 #include "replay/Recorder.h"
 
 #include <SDL_image.h>
@@ -135,12 +140,15 @@ protected:
 
     // Starts the game in the given folder with the given options, counting
     // its passes, and waits for its window.
-    void launch(const std::string& folder, const std::vector<std::string>& options = {})
+    // A wrapper (strace and its options) runs the game where one is given.
+    void launch(const std::string& folder, const std::vector<std::string>& options = {},
+                const std::vector<std::string>& wrapper = {})
     {
         std::vector<std::string> env = {std::string("DISPLAY=") + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"};
         for (const std::string& setting : passCounting(passFile()))
             env.push_back(setting);
-        std::vector<std::string> command = {ZOZEROZ_BINARY};
+        std::vector<std::string> command = wrapper;
+        command.push_back(ZOZEROZ_BINARY);
         command.insert(command.end(), options.begin(), options.end());
         game = Process::start(command, folder, env, shots.path() + "/errors.txt", outputFile());
         window = waitForWindow("--name '^ZOZEROZ 1$'");
@@ -708,6 +716,121 @@ TEST_F(Window, ARecordChosenOnTheRecordsScreenPlaysAndComesBackToIt)
     EXPECT_EQ(0, quitWithEscape());
     std::remove(mission.c_str());
 }
+
+#ifdef ZOZEROZ_BOARD_BINARY
+// The board's list as the records screen draws it, in the screens' text.
+std::vector<bool> worldText(const WorldList& list)
+{
+    Game pulse(1);
+    drawMenu(worldMenu(list, false, ""), pulse);
+    return textOf(screen);
+}
+
+// Waits for the window to show this text, for as long as a busy machine may need.
+bool showsText(const std::function<Frame()>& grab, const std::vector<bool>& text)
+{
+    return waitUntil([&] { return textDiffers(text, textOf(grab())) == 0; }, 60000);
+}
+
+// The records screen of the game lists the runs of the real board it was
+// pointed at, as the board ranks them, and Enter plays one in the window.
+TEST_F(Window, TheBoardsRunsAreOnTheRecordsScreenAndOnePlaysInTheWindow)
+{
+    TempDir boardFolder;
+    RealBoard board;
+    ASSERT_TRUE(board.start(boardFolder.path()));
+    BoardLink link(board.address);
+    Submissions sent;
+    sent.open(&link, boardFolder.path());
+    for (const std::string& file : keepWonMissions(boardFolder.path(), 2))
+        sent.submit(file, file.substr(file.size() - 5, 1) == "1" ? "ADA" : "Zo\xc3\xab");
+    World asked;
+    asked.open(&link, "");
+    ASSERT_TRUE(waitUntil([&] {
+        sent.update();
+        asked.update();
+        if (waitingSubmissions(boardFolder.path()).empty() && asked.list(false).state == WorldList::none)
+            asked.fetchList(false, "2026-12-16", 0);
+        return asked.list(false).state == WorldList::fresh;
+    }, 60000));
+    ASSERT_EQ(2u, asked.list(false).runs.size());
+
+    launch(sourceRoot, {"--board", board.address});
+    press("r");
+    press("Right");
+    press("Right");
+    const std::vector<bool> listed = worldText(asked.list(false));
+    EXPECT_TRUE(showsText([&] { return grab(); }, listed)) << "WORLD: the board's two runs, fastest first";
+    press("Return");
+    const ScreenReader reader;
+    int x = 0, y = 0;
+    EXPECT_TRUE(waitUntil([&] { return reader.locateShip(grab(), x, y); }, 60000)) << "the fastest run plays";
+    press("Escape");
+    EXPECT_TRUE(showsText([&] { return grab(); }, listed)) << "back to the list";
+    press("Escape");
+    EXPECT_EQ(0, quitWithEscape());
+    std::remove((std::string(std::getenv("XDG_DATA_HOME")) + "/zozeroz/replays/world-all.txt").c_str());
+}
+
+// A board that holds its answer, floods it or talks nonsense costs the
+// player a message on the screen, and the frames go on all the while.
+TEST_F(Window, ABoardThatHoldsItsAnswerFloodsItOrTalksNonsenseLeavesTheFramesGoing)
+{
+    struct Case {
+        StrangeBoard::Way way;
+        WorldList::State state;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {StrangeBoard::silent, WorldList::loading, ""},
+        {StrangeBoard::huge, WorldList::failed, "THE BOARD'S ANSWER IS TOO LARGE"},
+        {StrangeBoard::garbled, WorldList::failed, "THE BOARD'S ANSWER MAKES NO SENSE"},
+    };
+    for (const Case& c : cases) {
+        StrangeBoard strange(c.way);
+        launch(sourceRoot, {"--board", strange.address()});
+        press("r");
+        press("Right");
+        press("Right");
+        WorldList shown;
+        shown.state = c.state;
+        shown.problem = c.problem;
+        EXPECT_TRUE(showsText([&] { return grab(); }, worldText(shown))) << c.problem;
+        settle(120);
+        EXPECT_EQ(1, strange.connections());
+        press("Escape");
+        EXPECT_EQ(0, quitWithEscape()) << "the game ends at once, whatever the board holds: " << c.problem;
+    }
+}
+
+// With no board set the game makes no connection to anywhere, whatever
+// screens the player goes through; with one, the first goes out only once
+// the world's list is shown.
+TEST_F(Window, WithNoBoardTheGameMakesNoConnectionAndWithOneOnlyForTheWorldsList)
+{
+    StrangeBoard strange(StrangeBoard::garbled);
+    const std::string trace = shots.path() + "/connect.txt";
+    auto connected = [&] { return commandOutput("grep -c 'AF_INET' " + trace); };
+    const std::vector<std::string> strace = {"/usr/bin/strace", "-f", "-qq", "-e", "trace=connect", "-o", trace};
+    launch(sourceRoot, {}, strace);
+    for (const char* key : {"r", "Right", "Right", "Right", "Escape", "o", "Escape", "w", "Escape"})
+        press(key);
+    EXPECT_EQ(0, quitWithEscape());
+    EXPECT_EQ("0\n", connected()) << commandOutput("cat " + trace);
+
+    launch(sourceRoot, {"--board", strange.address()}, strace);
+    for (const char* key : {"o", "Escape", "r", "Right"})
+        press(key);
+    EXPECT_EQ("0\n", connected()) << "nothing until the world's list is shown";
+    press("Right");
+    EXPECT_TRUE(waitUntil([&] { return strange.connections() == 1; }, 60000));
+    press("Escape");
+    EXPECT_EQ(0, quitWithEscape());
+    const std::string port = strange.address().substr(strange.address().rfind(':') + 1);
+    EXPECT_NE(std::string::npos, commandOutput("cat " + trace).find("sin_port=htons(" + port + ")"));
+    EXPECT_EQ("1\n", connected()) << commandOutput("cat " + trace);
+}
+#endif
 
 // A replay watched to its end leaves its verdict on the screen until a key is
 // pressed: that it played as recorded, or where it did not; then standard
