@@ -3,10 +3,12 @@
 // one full-screen copy of the backdrop, the least that a full redraw costs.
 #include "window/Media.h"
 #include "game/Game.h"
+#include "app/BoardLink.h"
 #include "app/Fit.h"
 #include "app/Ghost.h"
 #include "app/RecordsScreen.h"
 #include "app/Scoreboard.h"
+#include "app/World.h"
 #include "game/Autopilot.h"
 #include "replay/Playback.h"
 #include "replay/Recorder.h"
@@ -19,6 +21,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <chrono>
 #include <map>
 #include <string>
 #include <thread>
@@ -431,6 +434,33 @@ private:
 
 }
 
+// The world's list from a board (ZOZEROZ_BENCH_BOARD names it; tools/bench-world
+// starts one): from the list asked for to the list read, looking for the
+// answer once a millisecond, as a frame would once a frame.
+void WorldListFromTheBoard(benchmark::State& state)
+{
+    const char* address = std::getenv("ZOZEROZ_BENCH_BOARD");
+    if (!address) {
+        state.SkipWithError("no board: ZOZEROZ_BENCH_BOARD=http://... (tools/bench-world starts one)");
+        return;
+    }
+    BoardLink link(address);
+    World world;
+    world.open(&link, "");
+    long long now = 0;
+    for (auto _ : state) {
+        // A minute on, so that each ask goes to the board.
+        now += 60000;
+        world.fetchList(false, "2026-12-16", now);
+        while (world.list(false).state == WorldList::loading) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            world.update();
+        }
+        if (world.list(false).state != WorldList::fresh)
+            state.SkipWithError(world.list(false).problem.c_str());
+    }
+}
+
 BENCHMARK(UpdatePhaseFullHouse);
 BENCHMARK(PlayfieldDrawFullHouse);
 BENCHMARK(TitleDraw);
@@ -440,6 +470,7 @@ BENCHMARK(VerifyLargestUpload)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(PassBesideGhost)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(GhostFollowAndDraw)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Floor);
+BENCHMARK(WorldListFromTheBoard)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(RecordsScreenOf500Replays)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(RecordsOf500Replays)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -1,7 +1,8 @@
 // Counts the passes of an SDL 1.2 program from outside it: loaded with
 // LD_PRELOAD, it stands in front of SDL_Flip, and when the program ends it
 // writes to $PASSCOUNT_FILE the passes between the first and the last flip
-// with the CPU time and the wall time they took. With $PASSCOUNT_LIVE set it
+// with the CPU time and the wall time they took, and the longest wall time
+// from one flip to the next. With $PASSCOUNT_LIVE set it
 // also keeps the file up to date after every flip, so that a test can wait
 // for a running program to reach a given pass; the line then has a fixed width.
 // With $PASSCOUNT_SHOT set to PASS:FILE it saves the frame of that flip (0 for
@@ -19,7 +20,7 @@
 namespace {
 
 long flips = 0;
-double firstCpu = 0, lastCpu = 0, firstWall = 0, lastWall = 0;
+double firstCpu = 0, lastCpu = 0, firstWall = 0, lastWall = 0, longest = 0;
 
 double cpuSeconds()
 {
@@ -57,7 +58,7 @@ struct Report {
         if (!path || flips < 2)
             return;
         if (FILE* out = std::fopen(path, "w")) {
-            std::fprintf(out, "%ld %.6f %.6f\n", flips - 1, lastCpu - firstCpu, lastWall - firstWall);
+            std::fprintf(out, "%ld %.6f %.6f %.6f\n", flips - 1, lastCpu - firstCpu, lastWall - firstWall, longest);
             std::fclose(out);
         }
     }
@@ -71,7 +72,10 @@ extern "C" int SDL_Flip(SDL_Surface* screen)
     static Flip realFlip = reinterpret_cast<Flip>(dlsym(RTLD_NEXT, "SDL_Flip"));
     const int result = realFlip(screen);
     lastCpu = cpuSeconds();
-    lastWall = wallSeconds();
+    const double now = wallSeconds();
+    if (flips > 0 && now - lastWall > longest)
+        longest = now - lastWall;
+    lastWall = now;
     if (flips++ == 0) {
         firstCpu = lastCpu;
         firstWall = lastWall;
