@@ -1,5 +1,6 @@
 #include "app/RecordsScreen.h"
 
+#include "app/Ghost.h"
 #include "app/Menu.h"
 #include "app/Scoreboard.h"
 #include "app/Watch.h"
@@ -8,6 +9,20 @@
 #include "replay/Records.h"
 
 namespace {
+
+// A chosen record raced: the next run is played on its seed with its
+// replay as the ghost, labelled with its time. False where its file cannot
+// be read.
+bool raceRecord(Session& session, const Record& record)
+{
+    RaceSetup race;
+    race.seed = record.seed;
+    race.label = missionTime(record.time);
+    if (!readReplayBytes(session.folder + "/" + record.file, race.replay))
+        return false;
+    session.race = race;
+    return true;
+}
 
 // A record as the screen lists it: "1  8:47.17  2026-12-16  DAILY".
 std::string recordLine(int rank, const Record& record)
@@ -25,8 +40,10 @@ Menu recordsMenu(const std::vector<Record>& listed, bool daily, const std::strin
     // Left and Right switch to the other list, and a list with a record in
     // it has one to watch.
     std::vector<std::string> keys = {daily ? "LEFT/RIGHT ALL" : "LEFT/RIGHT DAILY"};
-    if (!listed.empty())
+    if (!listed.empty()) {
         keys.push_back("ENTER WATCH");
+        keys.push_back("R RACE");
+    }
     keys.push_back(menuBackKey);
     menu.foot = menuFoot(keys);
     for (size_t i = 0; i < listed.size(); ++i)
@@ -59,6 +76,9 @@ Next showRecords(Session& session, Next back)
             if (press.kind == MenuPress::left || press.kind == MenuPress::right) {
                 daily = !daily;
                 list();
+            } else if (!listed.empty() && press.kind == MenuPress::other && press.key == SDLK_r) {
+                if (raceRecord(session, listed[menu.chosen]))
+                    return Next::race;
             } else if (!listed.empty() && !menu.move(press) && press.kind == MenuPress::choose) {
                 const Next next = watchFile(session, session.folder + "/" + listed[menu.chosen].file, Next::records);
                 if (next != Next::records)

@@ -2,16 +2,18 @@
 
 #include "app/Frontend.h"
 #include "app/Options.h"
+#include "app/RaceSetup.h"
 #include "game/Game.h"
 #include "window/Timer.h"
 
+#include <optional>
 #include <string>
 
 // Where the program goes next, from one of its screens: a run from its
 // title, the day's run, the records, the replays to watch, the options, the
-// list of all of these that the pad opens, or the end, after a quit or a
-// failure.
-enum class Next { title, daily, records, watch, options, screens, quit, failed };
+// list of all of these that the pad opens, a run raced against the run the
+// session's race names, or the end, after a quit or a failure.
+enum class Next { title, daily, records, watch, options, screens, race, quit, failed };
 
 // The program around the runs, from the window's opening to its close: the
 // frontend, the replay folder, whether the runs are the day's, and the pulse
@@ -29,6 +31,8 @@ struct Session {
     bool recordFileLost = false;
     // The seed of the latest run played from the clock, so that the next differs.
     unsigned clockSeed = 0;
+    // The run the next run races, on its seed; the run takes it.
+    std::optional<RaceSetup> race;
     // The colour pulse of the screens' lines, and the pace of their frames.
     Game pulse;
     Timer pace;
