@@ -38,14 +38,15 @@ Menu recordsMenu(const std::vector<Record>& listed, bool daily, const std::strin
     Menu menu;
     menu.heading = daily ? "DAILY RUN " + today : "YOUR RECORDS";
     // Left and Right switch to the other list, and a list with a record in
-    // it has one to watch.
+    // it has one to watch and race: four keys, written close to fit the screen.
     std::vector<std::string> keys = {daily ? "LEFT/RIGHT ALL" : "LEFT/RIGHT DAILY"};
-    if (!listed.empty()) {
-        keys.push_back("ENTER WATCH");
-        keys.push_back("R RACE");
+    if (listed.empty()) {
+        keys.push_back(menuBackKey);
+        menu.foot = menuFoot(keys);
+    } else {
+        keys.insert(keys.end(), {"ENTER WATCH", "R RACE", menuBackKeyShort});
+        menu.foot = menuFoot(keys, "  ");
     }
-    keys.push_back(menuBackKey);
-    menu.foot = menuFoot(keys);
     for (size_t i = 0; i < listed.size(); ++i)
         menu.lines.push_back(recordLine(static_cast<int>(i) + 1, listed[i]));
     menu.chosen = listed.empty() ? -1 : 0;

@@ -13,7 +13,7 @@ namespace {
 // ship wherever the ship goes, so the words hide nothing of the ship there,
 // and they are clear of the bars and of the collector in the middle.
 const int splitRight = 820;
-const int splitTop = 799;
+const int splitTop = 797;
 
 // The ending's difference goes under its time and the "NEW BEST" below it.
 const int endingSplitY = 170;
