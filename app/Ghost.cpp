@@ -30,8 +30,8 @@ bool Ghost::ready(const RecordBook& book, const std::string& folder, unsigned se
 {
     if (!begin(book, folder, seed))
         return false;
-    while (stage == Stage::titleWait || stage == Stage::study)
-        prepare(INT_MAX);
+    while (prepare(INT_MAX) > 0) {
+    }
     return ready();
 }
 
@@ -73,6 +73,7 @@ bool Ghost::beginAt(int enterPass, const std::string& bytes, const std::string& 
     digest = sha256Hex(bytes);
     for (int& time : chargeTimes)
         time = -1;
+    studying = false;
     playback.emplace(replay);
     played = Run(replay.seed);
     stage = Stage::titleWait;
@@ -87,14 +88,18 @@ int Ghost::prepare(int passes)
             if (played.pass() == enter) {
                 study = played;
                 studyPlayback.emplace(*playback);
-                stage = Stage::study;
+                studying = true;
+                stage = Stage::waiting;
             } else if (!playPass(*playback, played)) {
                 stage = Stage::none;
             }
-        } else if (stage == Stage::study) {
+        } else if (studying && present()) {
             // The study ends on the pass the mission line names, or the run is not as recorded.
-            if (!studyPass())
-                stage = chargeTimes[fullCharge] == replay.mission.pass - enter + 1 ? Stage::waiting : Stage::none;
+            if (!studyPass()) {
+                studying = false;
+                if (chargeTimes[fullCharge] != replay.mission.pass - enter + 1)
+                    stage = Stage::over;
+            }
         } else {
             break;
         }
@@ -121,7 +126,7 @@ bool Ghost::studyPass()
 
 void Ghost::follow(const Game& game)
 {
-    if (game.report.missionBegun && (stage == Stage::titleWait || stage == Stage::study))
+    if (game.report.missionBegun && stage == Stage::titleWait)
         stage = Stage::over;
     if (stage == Stage::waiting && game.report.missionBegun)
         stage = Stage::following;

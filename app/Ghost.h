@@ -13,10 +13,10 @@
 // How much of the ghost's ship shows over the playfield: half.
 const Uint8 ghostOpacity = 128;
 
-// The passes of a ghost's readying played in one frame of the player's title.
+// The passes of a ghost's readying played in one frame of the player's game.
 // A stranger's run may have waited hundreds of thousands of passes on its
-// title, so readying is spread over the title's frames; this many passes
-// (most of them the title's, which cost little) keep a frame well on time.
+// title, so readying is spread over the frames; this many passes keep a
+// frame well on time.
 const int ghostPassesPerFrame = 1500;
 
 // A ghost's label as the own best's is shown.
@@ -33,10 +33,12 @@ bool readReplayBytes(const std::string& path, std::string& bytes);
 // that run's replay, unheard and undrawn but for its ship and its label (no
 // rocks, no aliens, no sounds), and it touches nothing of the player's game.
 // It shows during one mission: a loss sends it away. Readying it plays its
-// title wait up to its Enter, then studies its mission to its completion for
-// the time it took to each charge, a few passes a frame while the player's
-// game is on its title; a ghost not ready when the player's mission begins
-// does not fly it. The replay is read once, when readying begins; following
+// title wait up to its Enter, a fixed number of passes a frame while the
+// player's game is on its title; a ghost not ready when the player's mission
+// begins does not fly it. From its Enter on, a copy of it studies its
+// mission to its completion for the time it took to each charge, as many
+// passes a frame, far ahead of its flight; a run that does not complete its
+// mission as recorded goes. The replay is read once, when readying begins; following
 // and drawing it cost no allocation.
 class Ghost {
 public:
@@ -59,9 +61,9 @@ public:
     // (and no ghost) where the bytes are no replay or it completed no mission.
     bool begin(const std::string& bytes, const std::string& label);
 
-    // Plays up to `passes` more passes of the readying, and says how many it
-    // played: fewer once it is ready. A run that does not play as recorded
-    // goes away quietly.
+    // Plays up to `passes` more passes of the readying and the study, and says
+    // how many it played: fewer once both are done. A run that does not play
+    // as recorded goes away quietly.
     int prepare(int passes);
 
     // Readied and waiting for the player's Enter, or flying.
@@ -84,10 +86,10 @@ public:
 
     // Passes from the ghost's Enter to the pass its charge reached `charge`,
     // both counted, as the mission's time counts them; -1 for a charge it
-    // never reached.
+    // never reached or that its study has not reached yet.
     int timeToCharge(int charge) const;
 
-    // The ghost's mission's time in passes.
+    // The ghost's mission's time in passes; -1 until its study is done.
     int missionTime() const { return timeToCharge(fullCharge); }
 
     // The seed the ghost's run was played on.
@@ -103,7 +105,7 @@ public:
     const Game& ownGame() const { return played.game; }
 
 private:
-    enum class Stage { none, titleWait, study, waiting, following, over };
+    enum class Stage { none, titleWait, waiting, following, over };
     Stage stage = Stage::none;
     Replay replay;
     std::string label;
@@ -116,6 +118,7 @@ private:
     // the flight, for the time to each charge.
     std::optional<Playback> studyPlayback;
     Run study{0};
+    bool studying = false;
     int chargeTimes[fullCharge + 1] = {};
 
     // Begins readying from the replay just read, its mission's Enter at `enterPass`.

@@ -93,7 +93,7 @@ Next playRun(Session& session, bool demo)
     Run run(seed);
     const Game& game = run.game;
     // The raced run flies beside the player's, and their own best on this
-    // seed with it; both are readied while the title shows. The race is held
+    // seed with it; both are readied a piece a frame while the title shows. The race is held
     // apart from the frame's stack, being several games in size.
     const std::unique_ptr<Race> race = std::make_unique<Race>();
     if (raced)
@@ -136,8 +136,7 @@ Next playRun(Session& session, bool demo)
         if (demo)
             viewing.take(session.front.viewerInput());
         const int passes = demo && !viewing.stopped ? viewing.passes() : 1;
-        if (!game.started)
-            race->prepare();
+        race->prepare();
         for (int i = 0; i < passes && !game.quit; ++i) {
             if (lost)
                 input = keyInput(Action::quit, true, ShipKeys{});

@@ -10,8 +10,9 @@
 // The ghosts a run flies and the race against them: up to two, the raced run
 // (the primary, whose splits show) and the player's own best on the seed
 // (the secondary), unless both are one run. Each is readied a few passes a
-// frame while the player's game is on its title, the primary first; a
-// ghost not ready when the player's mission begins does not fly it. They
+// frame while the player's game is on its title, the primary first, and
+// studied for its splits as many a frame from then on; a ghost not ready
+// when the player's mission begins does not fly it. They
 // touch nothing of the player's game.
 class Race {
 public:
@@ -29,8 +30,8 @@ public:
     // ghost, unless it is the run raced; false where there is none.
     bool flyOwnBest(const RecordBook& book, const std::string& folder, unsigned seed);
 
-    // Once a frame: the next piece of the ghosts' readying, ghostPassesPerFrame
-    // passes at the most for both.
+    // Once a frame: the next piece of the ghosts' readying and study,
+    // ghostPassesPerFrame passes at the most for both.
     void prepare();
 
     // After each pass of the player's game.

@@ -81,15 +81,16 @@ TEST(Splits, ARunRacedAgainstItsOwnCopyIsLevelAtEveryDelivery)
     const Game& game = run.game;
     Race race;
     ASSERT_TRUE(race.handIn(game, replay.seed, bytes, "COPY"));
+    // Its Enter was its first pass: one frame readies it, and its study goes
+    // on a piece a frame ahead of its flight.
     race.prepare();
-    while (!race.primary.ready() && race.primary.present())
-        race.primary.prepare(ghostPassesPerFrame);
     ASSERT_TRUE(race.primary.ready());
-    EXPECT_EQ(replay.mission.time, race.primary.missionTime());
+    EXPECT_EQ(-1, race.primary.missionTime()) << "its mission is studied over several frames";
     Playback playback(replay);
     int splits = 0, lastDelivery = -1;
     std::string error2;
     while (!playback.done(game) && game.frameCount <= replay.mission.pass + 10) {
+        race.prepare();
         ASSERT_TRUE(playback.playPass(run, error2)) << error2;
         race.follow(game);
         if (game.report.deliveries > 0) {
@@ -102,6 +103,10 @@ TEST(Splits, ARunRacedAgainstItsOwnCopyIsLevelAtEveryDelivery)
             EXPECT_EQ(game.frameCount < lastDelivery + splitPasses, race.splits.showing(game)) << game.frameCount;
         }
     }
+    EXPECT_EQ(replay.mission.time, race.primary.missionTime());
+    // Charges no mission reaches have no time: a split there shows nothing.
+    EXPECT_EQ(-1, race.primary.timeToCharge(0));
+    EXPECT_EQ(-1, race.primary.timeToCharge(fullCharge + 1));
     EXPECT_GE(splits, 10);
     ASSERT_TRUE(race.splits.finished());
     EXPECT_EQ(0, race.splits.finalDifference());
