@@ -1,29 +1,16 @@
 #include "app/Ghost.h"
 
 #include "core/Sha256.h"
-#include "core/WholeFile.h"
 #include "window/Pieces.h"
 #include "window/Screens.h"
 
 #include <climits>
-#include <cstdio>
 
 namespace {
 
 // The label's bottom keeps this far above the ghost's ship.
 const int labelGap = 2;
 
-}
-
-bool readReplayBytes(const std::string& path, std::string& bytes)
-{
-    bytes.clear();
-    std::FILE* in = std::fopen(path.c_str(), "rb");
-    if (!in)
-        return false;
-    const bool whole = readWholeFile(in, static_cast<size_t>(recordFileLimit), bytes);
-    std::fclose(in);
-    return whole;
 }
 
 bool Ghost::ready(const RecordBook& book, const std::string& folder, unsigned seed)

@@ -22,10 +22,6 @@ const int ghostPassesPerFrame = 1500;
 // A ghost's label as the own best's is shown.
 const char* const ownBestLabel = "YOUR BEST";
 
-// Reads a replay file whole, as a ghost is readied from it; false where it
-// cannot be read or is larger than any replay the records read.
-bool readReplayBytes(const std::string& path, std::string& bytes);
-
 // The ghost of a completed mission: the player's best run on the seed being
 // played, or any run raced. Its ship flies beside the player's, see-through,
 // pass for pass from the Enter that began each mission, so the player sees

@@ -292,6 +292,20 @@ const std::string& ghostFolder()
 // The passes of a ghost benchmark's batch, from the title's Enter on.
 const int ghostBatch = 600;
 
+// The player's inputs of a ghost benchmark's batch: the autopilot's own run
+// on seed 4, from its Enter on the first pass.
+std::vector<PassInput> ghostBatchInputs()
+{
+    std::vector<PassInput> inputs;
+    Run flown(4);
+    Autopilot pilot;
+    for (int pass = 0; pass < ghostBatch; ++pass) {
+        inputs.push_back(pilot.play(flown.game));
+        flown.advance(inputs.back());
+    }
+    return inputs;
+}
+
 // A drawn pass of the player's game (the autopilot's own run on seed 4, its
 // inputs taken beforehand), without (0) and with (1) the ghost of the record
 // on seed 4 following it and drawn over it; batches of 600 passes from the
@@ -301,13 +315,7 @@ void PassBesideGhost(benchmark::State& state)
     const bool withGhost = state.range(0) == 1;
     const std::string& folder = ghostFolder();
     const RecordBook book = readRecords(folder);
-    std::vector<PassInput> inputs;
-    Run flown(4);
-    Autopilot pilot;
-    for (int pass = 0; pass < ghostBatch; ++pass) {
-        inputs.push_back(pilot.play(flown.game));
-        flown.advance(inputs.back());
-    }
+    const std::vector<PassInput> inputs = ghostBatchInputs();
     Ghost ghost;
     int shown = 0;
     for (auto _ : state) {
@@ -378,13 +386,7 @@ void PassBesideTwoGhosts(benchmark::State& state)
     const std::string& folder = ghostFolder();
     const RecordBook book = readRecords(folder);
     const std::string raced = racedRun();
-    std::vector<PassInput> inputs;
-    Run flown(4);
-    Autopilot pilot;
-    for (int pass = 0; pass < ghostBatch; ++pass) {
-        inputs.push_back(pilot.play(flown.game));
-        flown.advance(inputs.back());
-    }
+    const std::vector<PassInput> inputs = ghostBatchInputs();
     int both = 0, splits = 0;
     for (auto _ : state) {
         state.PauseTiming();

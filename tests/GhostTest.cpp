@@ -373,19 +373,9 @@ TEST_F(GhostDrawing, TheGhostsShipIsBlendedHalfwayOverThePlayfield)
     EXPECT_EQ(0, keyDrawn);
     EXPECT_GT(blended, 100) << "of the hull's " << cell.w * cell.h << " pixels";
     // Outside its hull the ghost draws its label alone: just above the ship, across its middle.
-    int labelled = 0, elsewhere = 0;
-    for (int y = 0; y < screenHeight; ++y)
-        for (int x = 0; x < screenWidth; ++x) {
-            if (x >= left && x < left + cell.w && y >= top && y < top + cell.h)
-                continue;
-            if (pixelAt(under, x, y) == pixelAt(screen, x, y))
-                continue;
-            const bool aboveShip = y < top && y >= top - 2 * smallFontSize && std::abs(x - (left + cell.w / 2)) < 100;
-            labelled += aboveShip;
-            elsewhere += !aboveShip;
-        }
-    EXPECT_EQ(0, elsewhere) << "the ghost draws its hull and its label alone";
-    EXPECT_GT(labelled, 20) << "its label, " << ownBestLabel;
+    const BesideShip beside = differingBesideShip(under, screen, ghostShip);
+    EXPECT_EQ(0, beside.elsewhere) << "the ghost draws its hull and its label alone";
+    EXPECT_GT(beside.above, 20) << "its label, " << ownBestLabel;
 
     SDL_Surface* after = frameOf(game);
     EXPECT_EQ(0, differingPixels(under, after)) << "the player's frame is drawn as before";

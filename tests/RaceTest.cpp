@@ -321,21 +321,10 @@ TEST_F(Races, TwoGhostsAreDrawnEachWithItsLabelAboveIt)
     ASSERT_TRUE(race.primary.present());
     SDL_Surface* under = frameOf(game);
     race.draw(game);
-    // Its label: above the hull, and nowhere else outside it.
-    const int left = static_cast<int>(ghostShip.x), top = static_cast<int>(ghostShip.y);
-    int above = 0, elsewhere = 0;
-    for (int y = 0; y < screenHeight; ++y)
-        for (int x = 0; x < screenWidth; ++x) {
-            if (x >= left && x < left + ghostShip.width && y >= top && y < top + ghostShip.height)
-                continue;
-            if (pixelAt(under, x, y) == pixelAt(screen, x, y))
-                continue;
-            const bool labelPlace = y < top && y >= top - 2 * smallFontSize;
-            above += labelPlace;
-            elsewhere += !labelPlace && y < 797;
-        }
-    EXPECT_GT(above, 20);
-    EXPECT_EQ(0, elsewhere);
+    // Its label: above the hull, and nowhere else outside it but the HUD's panel, where the splits go.
+    const BesideShip beside = differingBesideShip(under, screen, ghostShip, 797);
+    EXPECT_GT(beside.above, 20);
+    EXPECT_EQ(0, beside.elsewhere);
     SDL_FreeSurface(under);
 }
 
