@@ -93,8 +93,8 @@ Next playRun(Session& session, bool demo)
     Run run(seed);
     const Game& game = run.game;
     // The raced run flies beside the player's, and their own best on this
-    // seed with it; both are readied a piece a frame while the title shows. The race is held
-    // apart from the frame's stack, being several games in size.
+    // seed with it; both are readied a piece a frame while the title shows.
+    // The race is held apart from the frame's stack, being several games in size.
     const std::unique_ptr<Race> race = std::make_unique<Race>();
     if (raced)
         race->handIn(game, seed, raced->replay, raced->label);
