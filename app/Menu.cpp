@@ -12,11 +12,11 @@ bool Menu::move(const MenuPress& press)
     return true;
 }
 
-std::string menuFoot(const std::vector<std::string>& keys)
+std::string menuFoot(const std::vector<std::string>& keys, const char* gap)
 {
     std::string foot;
     for (const std::string& key : keys)
-        foot += (foot.empty() ? "" : "   ") + key;
+        foot += (foot.empty() ? "" : gap) + key;
     return foot;
 }
 

@@ -60,12 +60,13 @@ const int menuMarkX = 24;
 const int menuNameX = 56;
 const int menuValueX = 280;
 
-// What every screen's foot says of Escape.
+// What every screen's foot says of Escape, and, where its keys are many, in short.
 const char* const menuBackKey = "ESCAPE BACK";
+const char* const menuBackKeyShort = "ESC BACK";
 
 // A foot of keys, each with what it does ("ENTER WATCH"), three spaces
-// apart, as every screen of lines writes them.
-std::string menuFoot(const std::vector<std::string>& keys);
+// apart, as every screen of lines writes them; a foot of many keys, two.
+std::string menuFoot(const std::vector<std::string>& keys, const char* gap = "   ");
 
 // Draws the menu into the frame, coloured by the game's pulse.
 void drawMenu(const Menu& menu, const Game& pulse);

@@ -1,6 +1,6 @@
 #include "app/Play.h"
 
-#include "app/Ghost.h"
+#include "app/Race.h"
 #include "app/OptionsScreen.h"
 #include "app/RecordsScreen.h"
 #include "app/Scoreboard.h"
@@ -20,6 +20,7 @@
 #include "window/Timer.h"
 
 #include <ctime>
+#include <memory>
 
 namespace {
 
@@ -80,16 +81,26 @@ Next playRun(Session& session, bool demo)
     // The records as they stand before this run's own file is begun, read
     // anew for every run so that a new best shows at once.
     const RecordBook book = readRecords(folder);
+    // A race is played on the raced run's seed: the day's run only where
+    // that seed is the day's.
+    const std::optional<RaceSetup> raced = demo ? std::nullopt : session.race;
+    session.race.reset();
+    if (raced && !facts.daily.empty() && dailySeed(facts.daily) != raced->seed)
+        facts.daily.clear();
     Scoreboard scores;
     scores.open(book, facts.daily);
 
-    const unsigned seed = runSeed(session, began, facts.daily);
+    const unsigned seed = raced ? raced->seed : runSeed(session, began, facts.daily);
     Run run(seed);
     const Game& game = run.game;
-    // The player's best run on this seed flies beside theirs.
-    Ghost ghost;
+    // The raced run flies beside the player's, and their own best on this
+    // seed with it; both are readied a piece a frame while the title shows.
+    // The race is held apart from the frame's stack, being several games in size.
+    const std::unique_ptr<Race> race = std::make_unique<Race>();
+    if (raced)
+        race->handIn(game, seed, raced->replay, raced->label);
     if (!demo && session.front.ghostShown())
-        ghost.ready(book, folder, seed);
+        race->flyOwnBest(book, folder, seed);
 
     // The run goes to disk as it is played: to a file of its own in the
     // replay folder, and, for the program's first run, to the file --record
@@ -126,6 +137,7 @@ Next playRun(Session& session, bool demo)
         if (demo)
             viewing.take(session.front.viewerInput());
         const int passes = demo && !viewing.stopped ? viewing.passes() : 1;
+        race->prepare();
         for (int i = 0; i < passes && !game.quit; ++i) {
             if (lost)
                 input = keyInput(Action::quit, true, ShipKeys{});
@@ -146,11 +158,11 @@ Next playRun(Session& session, bool demo)
             run.advance(input);
             session.submissions.update();
             playSounds(game.report.sounds);
-            ghost.follow(game);
+            race->follow(game);
             lost = lost || game.report.backToTitle;
         }
         drawScreens(game);
-        ghost.draw(game);
+        race->draw(game);
         scores.draw(game, run.tally);
         if (demo)
             drawCornerNotice(viewing.label("DEMO").c_str(), game, true);
@@ -188,7 +200,8 @@ Next playRun(Session& session, bool demo)
     }
     if (asked != Next::title)
         return asked;
-    if (demo || run.tally.missionsBegun > 0)
+    // Escape on a race's title leaves the race for the plain title.
+    if (demo || run.tally.missionsBegun > 0 || raced)
         return Next::title;
     // Escape on the title: the day's run chosen on the title goes back to
     // the plain title; any other title quits.

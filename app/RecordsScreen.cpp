@@ -1,5 +1,6 @@
 #include "app/RecordsScreen.h"
 
+#include "app/Ghost.h"
 #include "app/Menu.h"
 #include "app/Scoreboard.h"
 #include "app/Names.h"
@@ -9,7 +10,38 @@
 #include "replay/Daily.h"
 #include "replay/Records.h"
 
+#include <optional>
+
 namespace {
+
+// A chosen record raced: the next run is played on its seed with its
+// replay as the ghost, labelled with its time. False where its file cannot
+// be read.
+bool raceRecord(Session& session, const Record& record)
+{
+    RaceSetup race;
+    race.seed = record.seed;
+    race.label = missionTime(record.time);
+    if (!readReplayBytes(session.folder + "/" + record.file, race.replay))
+        return false;
+    session.race = race;
+    return true;
+}
+
+// R races the chosen run.
+bool raceKey(const MenuPress& press)
+{
+    return press.kind == MenuPress::other && press.key == SDLK_r;
+}
+
+// The foot of a list: how to go to the next list, and with a run listed, how
+// to watch it and race it, written close to fit the screen.
+std::string listFoot(const char* more, bool runs)
+{
+    if (!runs)
+        return menuFoot({more, menuBackKey});
+    return menuFoot({more, "ENTER WATCH", "R RACE", menuBackKeyShort}, "  ");
+}
 
 // A record as the screen lists it: "1  8:47.17  2026-12-16  DAILY".
 std::string recordLine(int rank, const Record& record)
@@ -42,11 +74,7 @@ Menu worldMenu(const WorldList& list, bool daily, const std::string& today, cons
 {
     Menu menu;
     menu.heading = daily ? "WORLD DAILY " + today : "WORLD";
-    std::vector<std::string> keys = {"LEFT/RIGHT MORE"};
-    if (!list.runs.empty())
-        keys.push_back("ENTER WATCH");
-    keys.push_back(menuBackKey);
-    menu.foot = menuFoot(keys);
+    menu.foot = listFoot("LEFT/RIGHT MORE", !list.runs.empty());
     for (const WorldRun& run : list.runs)
         menu.lines.push_back(worldLine(run));
     menu.chosen = list.runs.empty() ? -1 : 0;
@@ -69,12 +97,8 @@ Menu recordsMenu(const std::vector<Record>& listed, bool daily, const std::strin
     Menu menu;
     menu.heading = daily ? "DAILY RUN " + today : "YOUR RECORDS";
     // Left and Right switch to the other list, and a list with a record in
-    // it has one to watch.
-    std::vector<std::string> keys = {world ? "LEFT/RIGHT MORE" : daily ? "LEFT/RIGHT ALL" : "LEFT/RIGHT DAILY"};
-    if (!listed.empty())
-        keys.push_back("ENTER WATCH");
-    keys.push_back(menuBackKey);
-    menu.foot = menuFoot(keys);
+    // it has one to watch and race.
+    menu.foot = listFoot(world ? "LEFT/RIGHT MORE" : daily ? "LEFT/RIGHT ALL" : "LEFT/RIGHT DAILY", !listed.empty());
     for (size_t i = 0; i < listed.size(); ++i)
         menu.lines.push_back(recordLine(static_cast<int>(i) + 1, listed[i]));
     menu.chosen = listed.empty() ? -1 : 0;
@@ -91,9 +115,9 @@ Next showRecords(Session& session, Next back)
     std::string today = utcDay(clockNow());
     Page page = Page::yours;
     std::vector<Record> listed;
-    // The world's run whose replay is on its way, to be watched once it comes.
-    long long fetching = 0;
-    std::string fetchingName;
+    // The world's run whose replay is on its way, to be watched or raced once it comes.
+    std::optional<WorldRun> fetching;
+    bool racing = false;
     std::string note;
     Menu menu;
     // The lines that can be chosen: the records, or the board's runs.
@@ -116,23 +140,27 @@ Next showRecords(Session& session, Next back)
     for (;;) {
         world.update();
         const bool worldPage = page == Page::world || page == Page::worldDaily;
-        if (fetching != 0 && world.replayState() != World::Fetched::loading) {
-            fetching = 0;
+        if (fetching && world.replayState() != World::Fetched::loading) {
+            const WorldRun run = *fetching;
+            fetching.reset();
+            Replay replay;
+            std::string error;
             if (world.replayState() == World::Fetched::failed) {
                 note = world.replayProblem();
+            } else if (!readReplay(world.replay(), replay, error)) {
+                reportError("the board's run %lld is not a replay this game can read: %s", run.id, error.c_str());
+                note = "THE BOARD'S RUN CANNOT BE READ";
+            } else if (racing) {
+                // Its ghost flies under the name it went under.
+                session.race = RaceSetup{run.seed, world.replay(), run.name};
+                world.forgetReplay();
+                return Next::race;
             } else {
-                Replay replay;
-                std::string error;
-                if (!readReplay(world.replay(), replay, error)) {
-                    reportError("the board's run is not a replay this game can read: %s", error.c_str());
-                    note = "THE BOARD'S RUN CANNOT BE READ";
-                } else {
-                    const Next next = watchGiven(session, replay, fetchingName, Next::records);
-                    if (next != Next::records)
-                        return next;
-                    session.front.settlePad();
-                    note.clear();
-                }
+                const Next next = watchGiven(session, replay, std::to_string(run.rank) + " " + run.name, Next::records);
+                if (next != Next::records)
+                    return next;
+                session.front.settlePad();
+                note.clear();
             }
             world.forgetReplay();
         }
@@ -151,18 +179,21 @@ Next showRecords(Session& session, Next back)
             } else if (choices > 0 && (press.kind == MenuPress::up || press.kind == MenuPress::down)) {
                 // Round the runs alone, not the lines that say how the list stands.
                 menu.chosen = (menu.chosen + (press.kind == MenuPress::up ? choices - 1 : 1)) % choices;
-            } else if (choices == 0 || press.kind != MenuPress::choose) {
-            } else if (!worldPage) {
+            } else if (choices == 0 || (press.kind != MenuPress::choose && !raceKey(press))) {
+            } else if (worldPage) {
+                // A run of the board's is watched or raced once its replay has come.
+                fetching = world.list(page == Page::worldDaily).runs[menu.chosen];
+                racing = raceKey(press);
+                world.fetchReplay(fetching->id);
+                note = "LOADING THE RUN";
+            } else if (raceKey(press)) {
+                if (raceRecord(session, listed[menu.chosen]))
+                    return Next::race;
+            } else {
                 const Next next = watchFile(session, session.folder + "/" + listed[menu.chosen].file, Next::records);
                 if (next != Next::records)
                     return next;
                 session.front.settlePad();
-            } else {
-                const WorldRun& run = world.list(page == Page::worldDaily).runs[menu.chosen];
-                fetching = run.id;
-                fetchingName = std::to_string(run.rank) + " " + run.name;
-                world.fetchReplay(fetching);
-                note = "LOADING THE RUN";
             }
         }
         // The world's lists change as their answers come.

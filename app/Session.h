@@ -3,19 +3,22 @@
 #include "app/BoardLink.h"
 #include "app/Frontend.h"
 #include "app/Options.h"
+#include "app/RaceSetup.h"
 #include "app/Submissions.h"
 #include "app/World.h"
 #include "game/Game.h"
 #include "window/Timer.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 // Where the program goes next, from one of its screens: a run from its
 // title, the day's run, the records, the replays to watch, the options, the
-// list of all of these that the pad opens, the sending of a run to the
-// board, or the end, after a quit or a failure.
-enum class Next { title, daily, records, watch, options, screens, submit, quit, failed };
+// list of all of these that the pad opens, a run raced against the run the
+// session's race names, the sending of a run to the board, or the end,
+// after a quit or a failure.
+enum class Next { title, daily, records, watch, options, screens, race, submit, quit, failed };
 
 // The program around the runs, from the window's opening to its close: the
 // frontend, the replay folder, whether the runs are the day's, and the pulse
@@ -40,6 +43,8 @@ struct Session {
     // The runs sent to the board, and the kept run the ending asked to send.
     Submissions submissions;
     std::string submitting;
+    // The run the next run races, on its seed; the run takes it.
+    std::optional<RaceSetup> race;
     // The colour pulse of the screens' lines, and the pace of their frames.
     Game pulse;
     Timer pace;

@@ -6,6 +6,7 @@
 #include "app/BoardLink.h"
 #include "app/Fit.h"
 #include "app/Ghost.h"
+#include "app/Race.h"
 #include "app/RecordsScreen.h"
 #include "app/Scoreboard.h"
 #include "app/World.h"
@@ -294,6 +295,20 @@ const std::string& ghostFolder()
 // The passes of a ghost benchmark's batch, from the title's Enter on.
 const int ghostBatch = 600;
 
+// The player's inputs of a ghost benchmark's batch: the autopilot's own run
+// on seed 4, from its Enter on the first pass.
+std::vector<PassInput> ghostBatchInputs()
+{
+    std::vector<PassInput> inputs;
+    Run flown(4);
+    Autopilot pilot;
+    for (int pass = 0; pass < ghostBatch; ++pass) {
+        inputs.push_back(pilot.play(flown.game));
+        flown.advance(inputs.back());
+    }
+    return inputs;
+}
+
 // A drawn pass of the player's game (the autopilot's own run on seed 4, its
 // inputs taken beforehand), without (0) and with (1) the ghost of the record
 // on seed 4 following it and drawn over it; batches of 600 passes from the
@@ -303,13 +318,7 @@ void PassBesideGhost(benchmark::State& state)
     const bool withGhost = state.range(0) == 1;
     const std::string& folder = ghostFolder();
     const RecordBook book = readRecords(folder);
-    std::vector<PassInput> inputs;
-    Run flown(4);
-    Autopilot pilot;
-    for (int pass = 0; pass < ghostBatch; ++pass) {
-        inputs.push_back(pilot.play(flown.game));
-        flown.advance(inputs.back());
-    }
+    const std::vector<PassInput> inputs = ghostBatchInputs();
     Ghost ghost;
     int shown = 0;
     for (auto _ : state) {
@@ -360,6 +369,71 @@ void GhostFollowAndDraw(benchmark::State& state)
         }
     }
     state.SetItemsProcessed(state.iterations() * ghostBatch);
+}
+
+// The raced run of the race benchmarks: the autopilot's own run on seed 4,
+// another run than the folder's record, so that two ghosts fly.
+std::string racedRun()
+{
+    std::string bytes;
+    readReplayBytes(std::string(ZOZEROZ_SOURCE_DIR) + "/tests/replays/won-seed-4.zzr", bytes);
+    return bytes;
+}
+
+// A drawn pass of the player's game beside a race: the raced run and the
+// player's record on seed 4 following it and drawn over it, with the splits;
+// batches of 600 passes from the Enter (the player's inputs taken
+// beforehand), the race readied anew between them outside the timing.
+void PassBesideTwoGhosts(benchmark::State& state)
+{
+    const std::string& folder = ghostFolder();
+    const RecordBook book = readRecords(folder);
+    const std::string raced = racedRun();
+    const std::vector<PassInput> inputs = ghostBatchInputs();
+    int both = 0, splits = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Run run(4);
+        Race race;
+        race.handIn(run.game, 4, raced, "RIVAL");
+        race.flyOwnBest(book, folder, 4);
+        while (race.primary.prepare(ghostPassesPerFrame) + race.secondary.prepare(ghostPassesPerFrame) > 0) {
+        }
+        state.ResumeTiming();
+        for (const PassInput& input : inputs) {
+            playSounds(run.advance(input).sounds);
+            race.follow(run.game);
+            drawScreens(run.game);
+            race.draw(run.game);
+            flipScreen(screen);
+            splits += race.splits.showing(run.game);
+        }
+        both += race.primary.present() && race.secondary.present();
+    }
+    state.SetItemsProcessed(state.iterations() * ghostBatch);
+    state.SetLabel(both == state.iterations() && splits > 0 ? "two ghosts and splits" : "a ghost went early");
+}
+
+// One frame's piece of a race's readying on the title: ghostPassesPerFrame
+// passes of the ghosts' title waits and missions; a race readied anew,
+// outside the timing, whenever it is ready.
+void RaceReadyingFrame(benchmark::State& state)
+{
+    const std::string& folder = ghostFolder();
+    const RecordBook book = readRecords(folder);
+    const std::string raced = racedRun();
+    const Game title(4);
+    Race race;
+    for (auto _ : state) {
+        if (!race.primary.present() || (race.primary.ready() && race.secondary.ready())) {
+            state.PauseTiming();
+            race.handIn(title, 4, raced, "RIVAL");
+            race.flyOwnBest(book, folder, 4);
+            state.ResumeTiming();
+        }
+        race.prepare();
+    }
+    state.SetLabel(std::to_string(ghostPassesPerFrame) + " passes a frame");
 }
 
 void Floor(benchmark::State& state)
@@ -414,6 +488,12 @@ public:
                         "(%+.1f us, %+.1f%%)\n",
                         alone / ghostBatch / 1000, beside / ghostBatch / 1000, (beside - alone) / ghostBatch / 1000,
                         (beside - alone) / alone * 100);
+        if (cpuNs["PassBesideTwoGhosts"] > 0)
+            std::printf("a drawn pass with two ghosts and splits: %.1f us\n",
+                        cpuNs["PassBesideTwoGhosts"] / ghostBatch / 1000);
+        if (cpuNs["RaceReadyingFrame"] > 0)
+            std::printf("a frame's piece of readying a race (%d passes): %.0f us (goal: well under 1 ms)\n",
+                        ghostPassesPerFrame, cpuNs["RaceReadyingFrame"] / 1000);
         if (cpuNs["GhostFollowAndDraw"] > 0)
             std::printf("the ghost's own part of a pass, follow and draw: %.2f us\n",
                         cpuNs["GhostFollowAndDraw"] / ghostBatch / 1000);
@@ -469,6 +549,8 @@ BENCHMARK(VerifyWonMission)->Unit(benchmark::kMillisecond);
 BENCHMARK(VerifyLargestUpload)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(PassBesideGhost)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(GhostFollowAndDraw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PassBesideTwoGhosts)->Unit(benchmark::kMillisecond);
+BENCHMARK(RaceReadyingFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Floor);
 BENCHMARK(WorldListFromTheBoard)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(RecordsScreenOf500Replays)->Unit(benchmark::kMillisecond)->UseRealTime();

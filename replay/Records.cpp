@@ -48,16 +48,6 @@ unsigned long long hashOf(const std::string& bytes)
     return hash;
 }
 
-bool readFile(const std::string& path, std::string& bytes)
-{
-    std::FILE* in = std::fopen(path.c_str(), "rb");
-    if (!in)
-        return false;
-    const bool read = readWholeFile(in, static_cast<size_t>(recordFileLimit), bytes);
-    std::fclose(in);
-    return read;
-}
-
 // The replays in the folder, by name.
 std::vector<std::string> replayNames(const std::string& folder)
 {
@@ -123,7 +113,7 @@ Look lookAt(const std::string& folder, const std::string& name, const std::map<s
     Look look;
     const std::string path = folder + "/" + name;
     std::string bytes;
-    look.read = readFile(path, bytes);
+    look.read = readReplayBytes(path, bytes);
     if (!look.read)
         return look;
     look.hash = hashOf(bytes);
@@ -314,4 +304,15 @@ const Record* bestRecordOn(const RecordBook& book, unsigned seed)
         if (r.seed == seed)
             return &r;
     return nullptr;
+}
+
+bool readReplayBytes(const std::string& path, std::string& bytes)
+{
+    bytes.clear();
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    if (!in)
+        return false;
+    const bool read = readWholeFile(in, static_cast<size_t>(recordFileLimit), bytes);
+    std::fclose(in);
+    return read;
 }

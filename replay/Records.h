@@ -40,6 +40,10 @@ const char* const recordIndexName = "records.index";
 // The largest replay the records read; a bigger file is no replay.
 const long recordFileLimit = 64L << 20;
 
+// Reads a replay file whole, as the records and a ghost read one; false
+// where it cannot be read or is larger than recordFileLimit.
+bool readReplayBytes(const std::string& path, std::string& bytes);
+
 // Reads the records of the replays (*.zzr) in the folder, verifying each file
 // the index does not know as it is now, one thread a core, and writes the
 // index anew when it changed (or was missing or damaged). A copy of a replay

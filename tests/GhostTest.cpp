@@ -372,7 +372,10 @@ TEST_F(GhostDrawing, TheGhostsShipIsBlendedHalfwayOverThePlayfield)
     EXPECT_EQ(0, outOfBetween);
     EXPECT_EQ(0, keyDrawn);
     EXPECT_GT(blended, 100) << "of the hull's " << cell.w * cell.h << " pixels";
-    EXPECT_EQ(blended, differingPixels(under, screen)) << "the ghost draws its hull alone";
+    // Outside its hull the ghost draws its label alone: just above the ship, across its middle.
+    const BesideShip beside = differingBesideShip(under, screen, ghostShip);
+    EXPECT_EQ(0, beside.elsewhere) << "the ghost draws its hull and its label alone";
+    EXPECT_GT(beside.above, 20) << "its label, " << ownBestLabel;
 
     SDL_Surface* after = frameOf(game);
     EXPECT_EQ(0, differingPixels(under, after)) << "the player's frame is drawn as before";

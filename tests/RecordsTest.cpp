@@ -349,7 +349,7 @@ TEST_F(RecordsScreen, ItsFootOffersToWatchOnlyWhereARecordIsListedAndAlwaysToGoB
 
     writeWhole(replays.path() + "/mission-20261210-100000.zzr", wonRun(4, playedOn("2026-12-10T10:00:00Z")));
     EXPECT_EQ(Next::title, showToPlayer([](Session& s) { return showRecords(s, Next::title); }, {{SDLK_RIGHT}}));
-    EXPECT_TRUE(footSays(0, "LEFT/RIGHT DAILY   ENTER WATCH   ESCAPE BACK")) << "all the records: one";
+    EXPECT_TRUE(footSays(0, "LEFT/RIGHT DAILY  ENTER WATCH  R RACE  ESC BACK")) << "all the records: one";
     EXPECT_TRUE(footSays(1, "LEFT/RIGHT ALL   ESCAPE BACK")) << "today's: none";
 }
 

@@ -173,3 +173,18 @@ std::string withCrLf(const std::string& text)
     }
     return copy;
 }
+
+BesideShip differingBesideShip(SDL_Surface* a, SDL_Surface* b, const Player& ship, int rowsBelow)
+{
+    BesideShip seen;
+    const int left = static_cast<int>(ship.x), top = static_cast<int>(ship.y);
+    for (int y = 0; y < rowsBelow; ++y)
+        for (int x = 0; x < screenWidth; ++x) {
+            if ((x >= left && x < left + ship.width && y >= top && y < top + ship.height) ||
+                pixelAt(a, x, y) == pixelAt(b, x, y))
+                continue;
+            const bool above = y < top && y >= top - 2 * smallFontSize && std::abs(x - (left + ship.width / 2)) < 100;
+            (above ? seen.above : seen.elsewhere) += 1;
+        }
+    return seen;
+}

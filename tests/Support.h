@@ -119,6 +119,14 @@ public:
 // autopilot's own run, Enter pressed at once as its demo does.
 std::string wonRun(unsigned seed, const RunFacts& facts, int wait = 30);
 
+// The pixels two frames differ at outside a ship's cell: those just above
+// it, where its label goes, and those elsewhere above the row `rowsBelow`.
+struct BesideShip {
+    int above = 0;
+    int elsewhere = 0;
+};
+BesideShip differingBesideShip(SDL_Surface* a, SDL_Surface* b, const Player& ship, int rowsBelow = screenHeight);
+
 // A replay's text as a mail or a Windows editor may leave it: every line
 // ending in CR LF.
 std::string withCrLf(const std::string& text);

@@ -16,6 +16,7 @@
 SDL_Surface* screen = nullptr;
 SDL_Surface* window = nullptr;
 TTF_Font* font = nullptr;
+TTF_Font* smallFont = nullptr;
 
 SDL_Surface* sprites = nullptr;
 SDL_Surface* background = nullptr;
@@ -150,8 +151,8 @@ bool fontFileWhole(std::FILE* file)
     return whole;
 }
 
-// Opens the font, or says on standard error why it cannot and returns null.
-TTF_Font* openFont()
+// Opens the font at this size, or says on standard error why it cannot and returns null.
+TTF_Font* openFont(int size)
 {
     if (!findMedia())
         return nullptr;
@@ -168,7 +169,7 @@ TTF_Font* openFont()
                     mediaFolderName());
         return nullptr;
     }
-    TTF_Font* opened = TTF_OpenFont(mediaPath(fontFile), fontSize);
+    TTF_Font* opened = TTF_OpenFont(mediaPath(fontFile), size);
     if (!opened) {
         reportError("cannot open the font %s in %s: TTF_OpenFont: %s; reinstall the game", fontFile,
                     mediaFolderName(), TTF_GetError());
@@ -290,9 +291,15 @@ bool initSystems(int windowWidth, int windowHeight, bool fullscreen)
 
 bool loadAssets()
 {
-    font = openFont();
+    font = openFont(fontSize);
     if (!font)
         return false;
+    smallFont = openFont(smallFontSize);
+    if (!smallFont) {
+        TTF_CloseFont(font);
+        font = nullptr;
+        return false;
+    }
     for (const PictureFile& picture : pictureFiles) {
         *picture.picture = loadImage(mediaPath(picture.path), picture.drawnWhole);
         if (!*picture.picture)
@@ -357,6 +364,8 @@ void releaseAssets()
     }
     TTF_CloseFont(font);
     font = nullptr;
+    TTF_CloseFont(smallFont);
+    smallFont = nullptr;
     for (const SoundFile& sound : soundFiles) {
         Mix_FreeChunk(*sound.chunk);
         *sound.chunk = nullptr;

@@ -18,6 +18,10 @@ extern SDL_Surface* window;
 // The font of every screen text.
 extern TTF_Font* font;
 
+// The same face, smaller, for the few words set beside the playfield's
+// pieces: a ghost's label, a race's splits.
+extern TTF_Font* smallFont;
+
 // The pictures; a picture that failed to load stays null and is simply not drawn.
 extern SDL_Surface* sprites;
 extern SDL_Surface* background;
@@ -46,6 +50,9 @@ const char* const fontFile = "UpheavalPro.ttf";
 // The size every screen text is set at, in points: at SDL_ttf's 72 dots to
 // the inch, pixels to the em. The face is drawn on this very grid.
 const int fontSize = 40;
+
+// The small face's size: half, so that it keeps to the same grid.
+const int smallFontSize = 20;
 
 struct PictureFile {
     const char* path;

@@ -150,6 +150,21 @@ void drawScreenText(const char* text, int x, int y, const Game& game)
     drawText(text, pulseColor(game.colorPulse), x, y);
 }
 
+void drawSmallText(const char* text, int x, int y, TextAnchor anchor, const Game& game, bool green)
+{
+    if (!smallFont || !*text)
+        return;
+    const SDL_Color goodNews = {0, 255, 0, 0};
+    SDL_Surface* rendered = TTF_RenderText_Solid(smallFont, text, green ? goodNews : pulseColor(game.colorPulse));
+    if (!rendered)
+        return;
+    if (anchor == TextAnchor::bottomMiddle)
+        drawSurface(x - rendered->w / 2, y - rendered->h, rendered, screen);
+    else
+        drawSurface(x - rendered->w, y, rendered, screen);
+    SDL_FreeSurface(rendered);
+}
+
 void drawCornerNotice(const char* text, const Game& game, bool left)
 {
     if (!font)
