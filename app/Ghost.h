@@ -94,6 +94,9 @@ public:
     // The run's replay, to tell two ghosts of one run apart: its SHA-256.
     const std::string& runDigest() const { return digest; }
 
+    // What its label says.
+    const std::string& shownAs() const { return label; }
+
     // Sends the ghost away.
     void clear() { stage = Stage::none; }
 

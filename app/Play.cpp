@@ -1,6 +1,7 @@
 #include "app/Play.h"
 
 #include "app/Race.h"
+#include "app/DailyRival.h"
 #include "app/OptionsScreen.h"
 #include "app/RecordsScreen.h"
 #include "app/Scoreboard.h"
@@ -101,6 +102,13 @@ Next playRun(Session& session, bool demo)
         race->handIn(game, seed, raced->replay, raced->label);
     if (!demo && session.front.ghostShown())
         race->flyOwnBest(book, folder, seed);
+    // The day's run with a board races the run just ahead of the player's
+    // best on the board, once it comes.
+    DailyRival rival;
+    if (!raced && !facts.daily.empty()) {
+        const std::vector<Record> today = fastestRecords(book, facts.daily);
+        rival.begin(session.world, facts.daily, today.empty() ? -1 : today[0].time);
+    }
 
     // The run goes to disk as it is played: to a file of its own in the
     // replay folder, and, for the program's first run, to the file --record
@@ -137,6 +145,7 @@ Next playRun(Session& session, bool demo)
         if (demo)
             viewing.take(session.front.viewerInput());
         const int passes = demo && !viewing.stopped ? viewing.passes() : 1;
+        rival.update(session.world, *race, game, seed);
         race->prepare();
         for (int i = 0; i < passes && !game.quit; ++i) {
             if (lost)

@@ -30,7 +30,7 @@ std::vector<std::string> keepWonMissions(const std::string& folder, int count)
     return files;
 }
 
-bool RealBoard::start(const std::string& folder, int port)
+bool RealBoard::start(const std::string& folder, int port, const std::string& now)
 {
     const std::string said = folder + "/board.txt";
     address.clear();
@@ -38,7 +38,8 @@ bool RealBoard::start(const std::string& folder, int port)
     std::remove(said.c_str());
     process = Process::start({ZOZEROZ_BOARD_BINARY, "--listen", "127.0.0.1:" + std::to_string(port), "--db",
                               folder + "/board.sqlite"},
-                             folder, {}, folder + "/board-errors.txt", said);
+                             folder, {now.empty() ? "ZOZEROZ_NOW" : "ZOZEROZ_NOW=" + now},
+                             folder + "/board-errors.txt", said);
     std::smatch found;
     const std::regex listening("listening on (http://127\\.0\\.0\\.1:[0-9]+)/");
     waitUntil([&] {

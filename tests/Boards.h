@@ -18,8 +18,9 @@ struct RealBoard {
     Process process;
     std::string address;
 
-    // Starts it on the given port, or on one of its own choosing (0).
-    bool start(const std::string& folder, int port = 0);
+    // Starts it on the given port, or on one of its own choosing (0), its
+    // clock at `now` where one is given (ZOZEROZ_NOW).
+    bool start(const std::string& folder, int port = 0, const std::string& now = "");
     // Kills it, as a machine going down would.
     void stop();
     ~RealBoard() { stop(); }

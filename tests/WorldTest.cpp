@@ -3,10 +3,12 @@
 #include "Support.h"
 
 #include "app/BoardLink.h"
+#include "app/DailyRival.h"
 #include "app/Names.h"
 #include "app/SubmitScreen.h"
 #include "app/Submissions.h"
 #include "app/World.h"
+#include "replay/Daily.h"
 #include "replay/Playback.h"
 #include "replay/Recorder.h"
 
@@ -102,6 +104,53 @@ TEST(World, TheBoardsRunsAreListedInOrderWithTheirNamesAsTheFontDrawsThemAndPlay
     ASSERT_TRUE(framesUntil([&] { elsewhere.update(); }, [&] { return elsewhere.list(false).state != WorldList::loading; }));
     EXPECT_EQ(WorldList::failed, elsewhere.list(false).state);
     EXPECT_TRUE(elsewhere.list(false).runs.empty());
+}
+
+TEST(World, TheDailyRunRacesTheRunJustAheadOfThePlayersBest)
+{
+    std::vector<WorldRun> runs(3);
+    for (int i = 0; i < 3; ++i) {
+        runs[i].time = 30000 + 1000 * i;
+        runs[i].id = i + 1;
+    }
+    const std::pair<int, long long> cases[] = {{-1, 1}, {29999, 0}, {30000, 0}, {30001, 1}, {31500, 2}, {40000, 3}};
+    for (const auto& [best, id] : cases) {
+        const WorldRun* rival = rivalOf(runs, best);
+        EXPECT_EQ(id, rival ? rival->id : 0) << "best " << best;
+    }
+
+    // On a real board's daily list, the day's three runs: the player's best
+    // is the slowest of them, and the middle one flies as the ghost.
+    TempDir dir;
+    RealBoard board;
+    ASSERT_TRUE(board.start(dir.path(), 0, "1797422400")) << "the board's day is 2026-12-16";
+    const std::string day = "2026-12-16";
+    BoardLink link(board.address);
+    Submissions submissions;
+    submissions.open(&link, dir.path());
+    for (int i = 0; i < 3; ++i) {
+        RunFacts facts;
+        facts.played = "2026-12-16T11:0" + std::to_string(i) + ":00Z";
+        facts.daily = day;
+        const std::string file = "mission-2026121611-" + std::to_string(i) + ".zzr";
+        std::ofstream(dir.path() + "/" + file) << wonRun(dailySeed(day), facts, 30 + 40 * i);
+        EXPECT_EQ(SubmitVerdict::ranked, sent(submissions, file, "RIVAL " + std::to_string(i)).kind);
+    }
+    World world;
+    world.open(&link, dir.path());
+    world.fetchList(true, day, 0);
+    ASSERT_TRUE(framesUntil([&] { world.update(); }, [&] { return world.list(true).state == WorldList::fresh; }));
+    const std::vector<WorldRun> daily = world.list(true).runs;
+    ASSERT_EQ(3u, daily.size());
+    ASSERT_LT(daily[1].time, daily[2].time) << "three runs of their own times";
+
+    ::Run played(dailySeed(day));
+    Race race;
+    DailyRival rival;
+    rival.begin(world, day, daily[2].time);
+    ASSERT_TRUE(framesUntil([&] { rival.update(world, race, played.game, dailySeed(day)); },
+                            [&] { return race.primary.present(); }));
+    EXPECT_EQ(daily[1].name, race.primary.shownAs());
 }
 
 // A run sent while the board is away waits beside its replay, goes at the
