@@ -5,6 +5,7 @@
 #include "app/BoardLink.h"
 #include "app/DailyRival.h"
 #include "app/Names.h"
+#include "app/RecordsScreen.h"
 #include "app/SubmitScreen.h"
 #include "app/Submissions.h"
 #include "app/World.h"
@@ -399,6 +400,59 @@ TEST_F(SubmitScreenTest, TheRunGoesUnderTheNameTypedForItAndTheNameIsKept)
         shown = shown || frameShows(frame, ranked);
     EXPECT_TRUE(shown) << "the rank is on the screen once the board has said it";
     std::remove((session.folder + "/" + file).c_str());
+}
+
+}
+
+namespace {
+
+class BoardScreens : public ScreenTest {};
+
+// A run that waited for the board goes as the game starts again, and is on
+// the world's list there; R on it races it: the next run is on its seed,
+// with the board's replay of it to fly.
+TEST_F(BoardScreens, TheNextStartSendsWhatWaitedAndROnAWorldRunRacesIt)
+{
+    RealBoard board;
+    ASSERT_TRUE(board.start(config.path()));
+    const std::string address = board.address;
+    const int port = std::atoi(address.substr(address.rfind(':') + 1).c_str());
+    board.stop();
+    const std::string folder = replayFolder();
+    const std::string file = keepWonMissions(folder, 1)[0];
+    {
+        BoardLink link(address);
+        Submissions away;
+        away.open(&link, folder);
+        EXPECT_EQ(SubmitVerdict::waiting, sent(away, file, "ADA").kind);
+    }
+    ASSERT_EQ(std::vector<std::string>{file}, waitingSubmissions(folder));
+    ASSERT_TRUE(board.start(config.path(), port));
+
+    options.boardGiven = true;
+    options.board = address;
+    ASSERT_TRUE(session.open());
+    EXPECT_TRUE(framesUntil([&] { session.submissions.update(); }, [&] { return waitingSubmissions(folder).empty(); }))
+        << "sent as the game starts";
+
+    std::vector<std::vector<SDLKey>> script = {{SDLK_RIGHT, SDLK_RIGHT}};
+    // Frames for the list to come, then R on its run, then frames for its replay.
+    script.resize(30);
+    script.push_back({SDLK_r});
+    script.resize(90);
+    EXPECT_EQ(Next::race, ScreenTest::showToPlayer([](Session& s) { return showRecords(s, Next::title); }, script));
+    ASSERT_TRUE(session.race.has_value());
+    std::string kept;
+    ASSERT_TRUE(readReplayBytes(folder + "/" + file, kept));
+    Replay raced, mine;
+    std::string error;
+    ASSERT_TRUE(readReplay(session.race->replay, raced, error)) << error;
+    ASSERT_TRUE(readReplay(kept, mine, error)) << error;
+    EXPECT_EQ(mine.seed, session.race->seed);
+    EXPECT_EQ(mine.events.size(), raced.events.size()) << "the board's copy of the run sent";
+    EXPECT_EQ("ADA", session.race->label);
+    std::remove((folder + "/" + file).c_str());
+    std::remove((folder + "/world-all.txt").c_str());
 }
 
 }
