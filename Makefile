@@ -59,7 +59,7 @@ BOARD_OPTIONS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOZEROZ_BOARD=ON
 
 .PHONY: play game test dev-build sanitize-build tsan-build fuzz fuzz-build board-build board-serve bench-board web web-build \
 	web-serve web-test-deps bench-web play-deps package-deps board-deps web-deps dev-deps media screenshots bench \
-	bench-window install package clean
+	bench-window bench-world install package clean
 
 # The browser build: a static folder any web server can host, and the same
 # rules as a replay verifier for Node.
@@ -164,6 +164,11 @@ bench-board: dev-build
 # The real game in an Xvfb window against a bare window flipped at the same pace.
 bench-window: dev-build
 	./tools/bench-window $(BUILD)
+
+# The game's longest frame with the world's list and a replay coming from a
+# real board, against none, and the list's time from asked to come.
+bench-world: dev-build
+	./tools/bench-world $(BUILD)
 
 # The README's pictures, taken from the game's own frames.
 screenshots: dev-build
