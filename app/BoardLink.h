@@ -57,6 +57,16 @@ public:
     // ticket is spent and forgotten.
     BoardAnswer take(int ticket);
 
+    // The answer once it is in, the ticket then spent (0); false while it
+    // is on its way, or for no ticket.
+    bool answered(int& ticket, BoardAnswer& answer)
+    {
+        if (ticket == 0 || (answer = take(ticket)).state == BoardAnswer::waiting)
+            return false;
+        ticket = 0;
+        return true;
+    }
+
     // Gives up on a request whose answer is no longer wanted.
     void drop(int ticket);
 

@@ -110,6 +110,8 @@ Menu recordsMenu(const std::vector<Record>& listed, bool daily, const std::strin
 Next showRecords(Session& session, Next back)
 {
     const RecordBook book = readRecords(session.folder);
+    // What waits to go to the board goes now.
+    session.submissions.sendWaiting();
     World& world = session.world;
     const bool board = world.set();
     std::string today = utcDay(clockNow());

@@ -146,11 +146,6 @@ void Submissions::sendWaiting()
         sendNext();
 }
 
-int Submissions::waitingCount() const
-{
-    return static_cast<int>(waitingSubmissions(folder).size());
-}
-
 void Submissions::sendNext()
 {
     while (!queue.empty() && ticket == 0) {
@@ -191,12 +186,9 @@ bool Submissions::send(const std::string& file)
 
 void Submissions::update()
 {
-    if (!link || ticket == 0)
+    BoardAnswer answer;
+    if (!link || !link->answered(ticket, answer))
         return;
-    const BoardAnswer answer = link->take(ticket);
-    if (answer.state == BoardAnswer::waiting)
-        return;
-    ticket = 0;
     const SubmitVerdict verdict = verdictOf(answer);
     if (sending == latestFile)
         latestVerdict = verdict;

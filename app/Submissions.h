@@ -42,9 +42,6 @@ public:
     // Sends, one after another, what waits for this board in the folder.
     void sendWaiting();
 
-    // How many wait, as the folder holds them now.
-    int waitingCount() const;
-
     // Takes the board's answers that came since the last frame.
     void update();
 

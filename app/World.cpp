@@ -142,12 +142,9 @@ void World::update()
         return;
     take(allTicket, allList, false);
     take(dailyTicket, dailyList, true);
-    if (replayTicket == 0)
+    BoardAnswer answer;
+    if (!link->answered(replayTicket, answer))
         return;
-    BoardAnswer answer = link->take(replayTicket);
-    if (answer.state == BoardAnswer::waiting)
-        return;
-    replayTicket = 0;
     if (answer.state == BoardAnswer::answered && answer.status == 200) {
         replayFetched = Fetched::arrived;
         replayBytes = std::move(answer.body);
@@ -161,12 +158,9 @@ void World::update()
 
 void World::take(int& ticket, WorldList& list, bool daily)
 {
-    if (ticket == 0)
+    BoardAnswer answer;
+    if (!link->answered(ticket, answer))
         return;
-    BoardAnswer answer = link->take(ticket);
-    if (answer.state == BoardAnswer::waiting)
-        return;
-    ticket = 0;
     std::vector<WorldRun> runs;
     if (answer.state == BoardAnswer::answered && answer.status == 200 && readWorldList(answer.body, runs)) {
         list = WorldList();
@@ -174,7 +168,9 @@ void World::take(int& ticket, WorldList& list, bool daily)
         list.runs = std::move(runs);
         const std::string kept = keptFile(daily);
         if (!kept.empty())
-            writeWholeFile(kept, keptHeader(link->boardAddress(), askedDay) + answer.body);
+            // A copy for when the board is away, which the next answer gives
+            // again: the frame does not wait for the disk to take it.
+            writeWholeFile(kept, keptHeader(link->boardAddress(), askedDay) + answer.body, false);
         return;
     }
     const std::string problem = answer.state == BoardAnswer::failed ? answer.problem

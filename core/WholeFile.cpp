@@ -72,7 +72,7 @@ void syncFolderOf(const std::string& path)
 
 }
 
-bool writeWholeFile(const std::string& path, const std::string& bytes)
+bool writeWholeFile(const std::string& path, const std::string& bytes, bool lasting)
 {
     const std::string partial = partialPath(path);
     const int fd = open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -80,14 +80,15 @@ bool writeWholeFile(const std::string& path, const std::string& bytes)
         return false;
     // Each step stops at the first that fails, and says why; a file whose
     // close fails may not hold what was written to it.
-    bool written = writeAll(fd, bytes.data(), bytes.size()) && syncToDisk(fd);
+    bool written = writeAll(fd, bytes.data(), bytes.size()) && (!lasting || syncToDisk(fd));
     int why = errno;
     if (close(fd) != 0 && written) {
         written = false;
         why = errno;
     }
     if (written && rename(partial.c_str(), path.c_str()) == 0) {
-        syncFolderOf(path);
+        if (lasting)
+            syncFolderOf(path);
         return true;
     }
     if (written)

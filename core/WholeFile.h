@@ -28,8 +28,10 @@ std::string partialPath(const std::string& path);
 // neighbouring file first (partialPath), which reaches the disk and only then takes the
 // name, so that a crash, a full disk or a failing disk never leaves half a
 // file where a good one was. False, with errno saying why, when it cannot;
-// the file under the name is then the one that was there before.
-bool writeWholeFile(const std::string& path, const std::string& bytes);
+// the file under the name is then the one that was there before. A file
+// that need not outlast a crash (a copy kept for speed, that can be had
+// again) is not made to wait for the disk: `lasting` false.
+bool writeWholeFile(const std::string& path, const std::string& bytes, bool lasting = true);
 
 // Gives the file at `from`, already on the disk, the name `to` in the same
 // folder, in place of any file of that name, and makes the new name last;

@@ -182,7 +182,7 @@ TEST(World, ARunSentWhileTheBoardIsAwayWaitsAndGoesOnceItIsBack)
     Submissions submissions;
     submissions.open(&link, dir.path());
     submissions.sendWaiting();
-    EXPECT_TRUE(framesUntil([&] { submissions.update(); }, [&] { return submissions.waitingCount() == 0; }));
+    EXPECT_TRUE(framesUntil([&] { submissions.update(); }, [&] { return waitingSubmissions(dir.path()).empty(); }));
     World world;
     world.open(&link, dir.path());
     world.fetchList(false, "2026-12-16", 0);
