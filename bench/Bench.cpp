@@ -541,6 +541,35 @@ void WorldListFromTheBoard(benchmark::State& state)
     }
 }
 
+// What a frame spends on the network while a run's replay comes from the
+// board: World::update, once a millisecond until the replay is in; the
+// longest of them in the counter, in microseconds.
+void WorldUpdateWhileAReplayComes(benchmark::State& state)
+{
+    const char* address = std::getenv("ZOZEROZ_BENCH_BOARD");
+    if (!address) {
+        state.SkipWithError("no board: ZOZEROZ_BENCH_BOARD=http://... (tools/bench-world starts one)");
+        return;
+    }
+    BoardLink link(address);
+    World world;
+    world.open(&link, "");
+    double longest = 0;
+    for (auto _ : state) {
+        world.fetchReplay(1);
+        while (world.replayState() == World::Fetched::loading) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            const auto began = std::chrono::steady_clock::now();
+            world.update();
+            longest = std::max(longest, std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - began).count());
+        }
+        if (world.replayState() != World::Fetched::arrived)
+            state.SkipWithError(world.replayProblem().c_str());
+        world.forgetReplay();
+    }
+    state.counters["longest_update_us"] = longest;
+}
+
 BENCHMARK(UpdatePhaseFullHouse);
 BENCHMARK(PlayfieldDrawFullHouse);
 BENCHMARK(TitleDraw);
@@ -553,6 +582,7 @@ BENCHMARK(PassBesideTwoGhosts)->Unit(benchmark::kMillisecond);
 BENCHMARK(RaceReadyingFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Floor);
 BENCHMARK(WorldListFromTheBoard)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(WorldUpdateWhileAReplayComes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(RecordsScreenOf500Replays)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(RecordsOf500Replays)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
