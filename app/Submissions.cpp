@@ -122,8 +122,8 @@ bool Submissions::submit(const std::string& file, const std::string& name)
     const std::string marker = folder + "/" + file + waitingEnding;
     if (!link || !link->set() || folder.empty() ||
         !writeWholeFile(marker, waitingText(link->boardAddress(), name))) {
-        latestVerdict.kind = SubmitVerdict::refused;
-        latestVerdict.said = "THE RUN COULD NOT BE KEPT TO SEND";
+        latestVerdict.kind = SubmitVerdict::unsent;
+        latestVerdict.said = "IT COULD NOT BE KEPT TO SEND";
         return false;
     }
     userFilesChanged();
@@ -170,8 +170,8 @@ bool Submissions::send(const std::string& file)
     if (!read) {
         reportWarning("cannot send %s to the board: its replay cannot be read", file.c_str());
         if (file == latestFile) {
-            latestVerdict.kind = SubmitVerdict::refused;
-            latestVerdict.said = "THE RUN'S REPLAY CANNOT BE READ";
+            latestVerdict.kind = SubmitVerdict::unsent;
+            latestVerdict.said = "ITS REPLAY CANNOT BE READ";
         }
         return false;
     }

@@ -7,9 +7,10 @@
 
 // What a board said of a run sent to it, in the game's words: on the board
 // at a rank, there already, refused for a reason of the board's (the run
-// goes no more), or not reached (it waits, and goes again later).
+// goes no more), or not reached (it waits, and goes again later); or the
+// game could not send it at all.
 struct SubmitVerdict {
-    enum Kind { sending, ranked, there, refused, waiting };
+    enum Kind { sending, ranked, there, refused, waiting, unsent };
     Kind kind = sending;
     long long rank = 0;
     // The board's reason, as the screens draw it, or why it was not reached.

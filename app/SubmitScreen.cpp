@@ -26,6 +26,8 @@ std::vector<std::string> verdictLines(const SubmitVerdict& verdict)
         return {"ALREADY ON THE BOARD"};
     case SubmitVerdict::refused:
         return {"THE BOARD REFUSED IT:", verdict.said};
+    case SubmitVerdict::unsent:
+        return {"THE RUN WAS NOT SENT:", verdict.said};
     default:
         return {verdict.said, "THE RUN WAITS, AND GOES", "AT THE NEXT START"};
     }

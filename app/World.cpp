@@ -77,6 +77,13 @@ bool readWorldList(const std::string& answer, std::vector<WorldRun>& runs)
 
 void World::open(BoardLink* boardLink, const std::string& replayFolder)
 {
+    // What was asked of another link is none of this one's.
+    if (link) {
+        for (int ticket : {allTicket, dailyTicket, replayTicket})
+            if (ticket != 0)
+                link->drop(ticket);
+    }
+    *this = World();
     link = boardLink;
     folder = replayFolder;
 }

@@ -55,8 +55,8 @@ bool readWorldList(const std::string& answer, std::vector<WorldRun>& runs);
 // asked off the frame and looked at once a frame (`update`).
 class World {
 public:
-    // The link it asks through, the replay folder where its lists are
-    // kept (empty for none), and "now" for what is today.
+    // The link it asks through and the replay folder where its lists are
+    // kept (empty for none); what it held of another link is let go.
     void open(BoardLink* link, const std::string& folder);
 
     // The board is set and switched on.
