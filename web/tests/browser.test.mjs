@@ -272,20 +272,21 @@ test('the game in a real Chromium', async (t) => {
   });
 
   // The page sizes the game to the tab, so a window's scale would change
-  // nothing: the options end with the ghost's line, which Up from the first reaches.
-  await t.test('the options screen offers no scale: its last line is the ghost\'s, chosen by Up from the first', async () => {
+  // nothing: the options end with the player's name for the board, which Up
+  // from the first reaches.
+  await t.test('the options screen offers no scale: its last line is the player\'s name, chosen by Up from the first', async () => {
     await page.keyboard.press('o');
     await runPasses(page, 30);
     await page.keyboard.press('ArrowUp');
     await runPasses(page, 30);
-    const lines = Array.from({ length: 15 }, (_, i) => 60 + 41 * i);
+    const lines = Array.from({ length: 17 }, (_, i) => 60 + 41 * i);
     const rows = await inPage(page, ['images/titlescreen.png'],
       `return (${textExtents})(screen, pictures['images/titlescreen.png'].data, argument);`, lines);
     await page.keyboard.press('Escape');
     await runPasses(page, 30);
-    for (const row of rows.slice(0, 14)) assert.ok(row.bottom >= 0, `a line at ${row.y}`);
-    assert.equal(rows[14].bottom, -1, `no line under the ghost's: ${JSON.stringify(rows[14])}`);
-    assert.ok(rows[13].left < 50, `the ghost's line is chosen, its mark before the names: ${JSON.stringify(rows[13])}`);
+    for (const row of rows.slice(0, 16)) assert.ok(row.bottom >= 0, `a line at ${row.y}`);
+    assert.equal(rows[16].bottom, -1, `no line under the name's: ${JSON.stringify(rows[16])}`);
+    assert.ok(rows[15].left < 50, `the name's line is chosen, its mark before the names: ${JSON.stringify(rows[15])}`);
   });
 
   await page.keyboard.press('Enter');
