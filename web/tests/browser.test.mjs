@@ -199,6 +199,12 @@ async function titleBack(page) {
   await runPasses(page, 30);
 }
 
+// Presses Enter on the title and waits until the mission runs.
+async function beginMission(page) {
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => Module._zozerozState() & 1, null, { timeout: 30000 });
+}
+
 test('the game in a real Chromium', async (t) => {
   const { page, problems, firstFrames } = await openGame();
   t.diagnostic(`first title frames ${firstFrames} ms after opening the page`);
@@ -991,8 +997,7 @@ test('the world\'s board: its runs listed and watched on the page it serves and 
       assert.equal(await page.evaluate(() => Module._zozerozSeed()), first.seed, 'the title of a run on the raced run\'s seed');
       assert.deepEqual(asked, ['/health', '/api/runs', `/api/runs/${first.id}/replay`]);
       await runPasses(page, 30);
-      await page.keyboard.press('Enter');
-      await page.waitForFunction(() => Module._zozerozState() & 1, null, { timeout: 30000 });
+      await beginMission(page);
       await runPasses(page, 120);
       await page.keyboard.press('p');
       await runPasses(page, 5);
@@ -1007,8 +1012,7 @@ test('the world\'s board: its runs listed and watched on the page it serves and 
       await page.keyboard.press('Escape');
       await titleBack(page);
       assert.notEqual(await page.evaluate(() => Module._zozerozSeed()), first.seed, 'the next run\'s seed');
-      await page.keyboard.press('Enter');
-      await page.waitForFunction(() => Module._zozerozState() & 1, null, { timeout: 30000 });
+      await beginMission(page);
       await runPasses(page, 120);
       assert.equal((await textsOver(page)).pixels, 0, 'text over the next mission\'s playfield');
       assert.deepEqual(problems, []);
@@ -1017,8 +1021,7 @@ test('the world\'s board: its runs listed and watched on the page it serves and 
       // The same seed played with no race shows no text over its playfield.
       const plain = await openGame({ beforeMain: `(module) => module.arguments.push('--seed', '${first.seed}')` });
       assert.equal(await plain.page.evaluate(() => Module._zozerozSeed()), first.seed);
-      await plain.page.keyboard.press('Enter');
-      await plain.page.waitForFunction(() => Module._zozerozState() & 1, null, { timeout: 30000 });
+      await beginMission(plain.page);
       await runPasses(plain.page, 125);
       assert.equal((await textsOver(plain.page)).pixels, 0, 'text over the same seed\'s playfield with no ghost');
       assert.deepEqual(plain.problems, []);
