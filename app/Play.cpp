@@ -29,6 +29,7 @@ namespace {
 // run that the title's key chose, which Escape on its title leaves for the
 // plain title rather than ending the game.
 const Game* played = nullptr;
+unsigned playedSeed = 0;
 bool playedDailyFromTitle = false;
 
 // A pass of the demo: the autopilot plays, until the viewer stops it (the
@@ -139,6 +140,7 @@ Next playRun(Session& session, bool demo)
     // if the player had pressed Escape on it, and the next run is a new one.
     bool lost = false;
     played = &game;
+    playedSeed = seed;
     playedDailyFromTitle = !demo && session.daily && !session.options.daily;
     while (!game.quit) {
         pace.start();
@@ -267,6 +269,11 @@ int playGame(const Options& options)
 const Game* gameInPlay()
 {
     return played;
+}
+
+unsigned seedInPlay()
+{
+    return played ? playedSeed : 0;
 }
 
 bool dailyChosenInPlay()

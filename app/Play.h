@@ -23,6 +23,10 @@ Next playRun(Session& session, bool demo);
 // page around the browser build reads from it how the run stands.
 const Game* gameInPlay();
 
+// The seed of the game in play, while there is one: the page's tests read
+// from it which run a race is played on.
+unsigned seedInPlay();
+
 // Whether the game in play is the day's run that the title's key chose,
 // whose title Escape leaves for the plain title.
 bool dailyChosenInPlay();

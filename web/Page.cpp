@@ -1,7 +1,7 @@
 // What the page around the browser build asks of the game, and tells it: how
-// the run stands, so that it can say when the mission is over; the window
-// (the tab) losing the focus; a tap on the title; and the player's files
-// changing, to write them through to the browser's storage.
+// the run stands, so that it can say when the mission is over, and its seed;
+// the window (the tab) losing the focus; a tap on the title; and the player's
+// files changing, to write them through to the browser's storage.
 #include "app/Play.h"
 #include "app/TitleKeys.h"
 #include "core/UserFolders.h"
@@ -18,6 +18,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE int zozerozState()
         return 0;
     return (game->started ? 1 : 8) | (game->paused ? 2 : 0) | (game->missionComplete ? 4 : 0) |
            (dailyChosenInPlay() ? 16 : 0);
+}
+
+// The seed of the game in play, and 0 while no game is played: which run a
+// race from the board's list plays, for the page's tests to check.
+extern "C" EMSCRIPTEN_KEEPALIVE unsigned zozerozSeed()
+{
+    return seedInPlay();
 }
 
 // The player left the tab or the window: the game hears it as the desktop's

@@ -199,6 +199,12 @@ async function titleBack(page) {
   await runPasses(page, 30);
 }
 
+// Presses Enter on the title and waits until the mission runs.
+async function beginMission(page) {
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => Module._zozerozState() & 1, null, { timeout: 30000 });
+}
+
 test('the game in a real Chromium', async (t) => {
   const { page, problems, firstFrames } = await openGame();
   t.diagnostic(`first title frames ${firstFrames} ms after opening the page`);
@@ -272,9 +278,9 @@ test('the game in a real Chromium', async (t) => {
   });
 
   // The page sizes the game to the tab, so a window's scale would change
-  // nothing: the options end with the name's line, under the ghost's and the
-  // board's, which Up from the first reaches.
-  await t.test('the options screen offers no scale: its last line is the name\'s, chosen by Up from the first', async () => {
+  // nothing: the options end with the player's name for the board, which Up
+  // from the first reaches.
+  await t.test('the options screen offers no scale: its last line is the player\'s name, chosen by Up from the first', async () => {
     await page.keyboard.press('o');
     await runPasses(page, 30);
     await page.keyboard.press('ArrowUp');
@@ -906,6 +912,27 @@ async function linesShown(page, count) {
   }
 }
 
+// The texts drawn over the playfield, above the HUD (or in `area`), leaving
+// out those in `leaving`: how many pixels of the texts' colours and their
+// rows and ends.
+const playfield = { left: 0, top: 0, right: 839, bottom: 759 };
+const textsOver = (page, area = playfield, leaving = null) => inPage(page, [], `
+  const mask = (${textMask})(screen);
+  const [area, leaving] = argument;
+  const within = (box, x, y) => box && x >= box.left && x <= box.right && y >= box.top && y <= box.bottom;
+  let pixels = 0, top = 999, bottom = -1, left = 999, right = -1;
+  for (let y = area.top; y <= area.bottom; ++y)
+    for (let x = area.left; x <= area.right; ++x) {
+      if (!mask[y * 840 + x] || within(leaving, x, y)) continue;
+      ++pixels;
+      top = Math.min(top, y); bottom = Math.max(bottom, y);
+      left = Math.min(left, x); right = Math.max(right, x);
+    }
+  return { pixels, top, bottom, left, right };`, [area, leaving]);
+
+// Where the pause text is drawn, in the middle of the screen.
+const pauseText = { left: 250, top: 380, right: 590, bottom: 460 };
+
 // The records screen's world page: R, then Right to the player's daily list
 // and Right again.
 async function worldPage(at) {
@@ -957,6 +984,48 @@ test('the world\'s board: its runs listed and watched on the page it serves and 
       assert.deepEqual(warned, [], 'played as recorded');
       assert.deepEqual(problems, []);
       await page.close();
+    });
+
+    // The ghost's label is the one text over a mission's playfield, in the
+    // small font: half the pause text's height, drawn in the same frame.
+    await t.test('R on the first run races it: its seed\'s title, then its ghost labelled with its name over the mission, once', async () => {
+      const first = (await (await fetch(board.url + 'api/runs')).json()).runs[0];
+      const { page, problems, asked } = await worldPage(board.url + 'play/');
+      await linesShown(page, 3);
+      await page.keyboard.press('r');
+      await page.waitForFunction(() => Module._zozerozState() === 8, null, { timeout: 30000 });
+      assert.equal(await page.evaluate(() => Module._zozerozSeed()), first.seed, 'the title of a run on the raced run\'s seed');
+      assert.deepEqual(asked, ['/health', '/api/runs', `/api/runs/${first.id}/replay`]);
+      await runPasses(page, 30);
+      await beginMission(page);
+      await runPasses(page, 120);
+      await page.keyboard.press('p');
+      await runPasses(page, 5);
+      const label = await textsOver(page, playfield, pauseText);
+      const paused = await textsOver(page, pauseText);
+      const where = `the label ${JSON.stringify(label)}, the pause text ${JSON.stringify(paused)}`;
+      assert.ok(label.pixels > 50 && label.right - label.left >= 20, `a label over the playfield: ${where}`);
+      assert.ok(Math.abs(2 * (label.bottom - label.top + 1) - (paused.bottom - paused.top + 1)) <= 2,
+                `the label's letters half the pause text's height: ${where}`);
+
+      // Escape leaves the race: the next run is the clock's, with no ghost.
+      await page.keyboard.press('Escape');
+      await titleBack(page);
+      assert.notEqual(await page.evaluate(() => Module._zozerozSeed()), first.seed, 'the next run\'s seed');
+      await beginMission(page);
+      await runPasses(page, 120);
+      assert.equal((await textsOver(page)).pixels, 0, 'text over the next mission\'s playfield');
+      assert.deepEqual(problems, []);
+      await page.close();
+
+      // The same seed played with no race shows no text over its playfield.
+      const plain = await openGame({ beforeMain: `(module) => module.arguments.push('--seed', '${first.seed}')` });
+      assert.equal(await plain.page.evaluate(() => Module._zozerozSeed()), first.seed);
+      await beginMission(plain.page);
+      await runPasses(plain.page, 125);
+      assert.equal((await textsOver(plain.page)).pixels, 0, 'text over the same seed\'s playfield with no ghost');
+      assert.deepEqual(plain.problems, []);
+      await plain.page.close();
     });
 
     await t.test('a page of make web-serve passing on to the board lists the same runs', async () => {
