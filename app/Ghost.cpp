@@ -125,13 +125,14 @@ void Ghost::follow(const Game& game)
         stage = Stage::over;
 }
 
-void Ghost::draw(const Game& game) const
+void Ghost::draw(const Game& game, bool labelled) const
 {
     if (stage != Stage::following || !game.started || game.missionComplete || !flying())
         return;
     const Player& ship = played.game.player;
     drawShipHull(ship, ghostOpacity);
-    drawSmallText(label.c_str(), static_cast<int>(ship.x) + ship.width / 2, static_cast<int>(ship.y) - labelGap,
+    if (labelled)
+        drawSmallText(label.c_str(), static_cast<int>(ship.x) + ship.width / 2, static_cast<int>(ship.y) - labelGap,
                   TextAnchor::bottomMiddle, game);
 }
 

@@ -72,10 +72,11 @@ public:
     // player's mission begins before it is ready.
     void follow(const Game& game);
 
-    // Draws the ghost's ship, see-through, with its label just above it, over
-    // the frame, while the player's mission runs and the ghost's ship is
-    // flying in its own mission (not dead, not after its mission completed).
-    void draw(const Game& game) const;
+    // Draws the ghost's ship, see-through, with its label just above it
+    // where `labelled`, over the frame, while the player's mission runs and
+    // the ghost's ship is flying in its own mission (not dead, not after its
+    // mission completed).
+    void draw(const Game& game, bool labelled = true) const;
 
     // There is a ghost: being readied, readied, or its run not yet over for this mission.
     bool present() const;

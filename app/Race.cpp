@@ -37,7 +37,9 @@ void Race::follow(const Game& game)
 
 void Race::draw(const Game& game) const
 {
-    secondary.draw(game);
+    // The player's own best alone needs no name: only beside a raced run does
+    // each ghost say whose it is.
+    secondary.draw(game, primary.present());
     primary.draw(game);
     splits.draw(game);
 }

@@ -237,11 +237,14 @@ struct Flown {
     int splitsShown = 0;
 };
 
-// The pixels that differ outside these ships' cells.
+// Where the HUD's panel begins, and the splits in it.
+const int hudPanelTop = 797;
+
+// The pixels that differ outside these ships' cells, above the HUD's panel.
 int differingBesideShips(SDL_Surface* a, SDL_Surface* b, const Player* ships[], int count)
 {
     int differing = 0;
-    for (int y = 0; y < screenHeight; ++y)
+    for (int y = 0; y < hudPanelTop; ++y)
         for (int x = 0; x < screenWidth; ++x) {
             bool inShip = false;
             for (int i = 0; i < count; ++i)
@@ -294,7 +297,12 @@ TEST_F(Races, ThePlayersReplayIsTheSameWhicheverGhostsFly)
     const Flown alone = flyRace(nullptr, nullptr, "", passes);
     const Flown one = flyRace(&soon, nullptr, "", passes);
     const Flown two = flyRace(&soon, book, folder->path(), passes);
+    const Flown own = flyRace(nullptr, book, folder->path(), passes);
     EXPECT_EQ(0, alone.framesDrawnOver) << "nothing is drawn without a ghost";
+    EXPECT_GT(own.framesDrawnOver, 30);
+    EXPECT_EQ(0, own.framesLabelled) << "the player's own best alone is drawn with no label, as it always was";
+    EXPECT_GT(own.splitsShown, 0) << "the splits race the own best where no run is raced";
+    EXPECT_EQ(alone.replay, own.replay);
     EXPECT_GT(one.framesDrawnOver, 30);
     EXPECT_GT(one.framesLabelled, 30) << "each ghost's label is drawn";
     EXPECT_GT(one.splitsShown, 0);
@@ -322,7 +330,7 @@ TEST_F(Races, TwoGhostsAreDrawnEachWithItsLabelAboveIt)
     SDL_Surface* under = frameOf(game);
     race.draw(game);
     // Its label: above the hull, and nowhere else outside it but the HUD's panel, where the splits go.
-    const BesideShip beside = differingBesideShip(under, screen, ghostShip, 797);
+    const BesideShip beside = differingBesideShip(under, screen, ghostShip, hudPanelTop);
     EXPECT_GT(beside.above, 20);
     EXPECT_EQ(0, beside.elsewhere);
     SDL_FreeSurface(under);
