@@ -514,16 +514,23 @@ private:
 
 }
 
-// The world's list from a board (ZOZEROZ_BENCH_BOARD names it; tools/bench-world
-// starts one): from the list asked for to the list read, looking for the
-// answer once a millisecond, as a frame would once a frame.
-void WorldListFromTheBoard(benchmark::State& state)
+// The board the benchmarks of the world ask: ZOZEROZ_BENCH_BOARD names it
+// (tools/bench-world starts one); null, the benchmark skipped, without one.
+const char* benchBoard(benchmark::State& state)
 {
     const char* address = std::getenv("ZOZEROZ_BENCH_BOARD");
-    if (!address) {
+    if (!address)
         state.SkipWithError("no board: ZOZEROZ_BENCH_BOARD=http://... (tools/bench-world starts one)");
+    return address;
+}
+
+// The world's list from a board: from the list asked for to the list read,
+// looking for the answer once a millisecond, as a frame would once a frame.
+void WorldListFromTheBoard(benchmark::State& state)
+{
+    const char* address = benchBoard(state);
+    if (!address)
         return;
-    }
     BoardLink link(address);
     World world;
     world.open(&link, "");
@@ -546,11 +553,9 @@ void WorldListFromTheBoard(benchmark::State& state)
 // longest of them in the counter, in microseconds.
 void WorldUpdateWhileAReplayComes(benchmark::State& state)
 {
-    const char* address = std::getenv("ZOZEROZ_BENCH_BOARD");
-    if (!address) {
-        state.SkipWithError("no board: ZOZEROZ_BENCH_BOARD=http://... (tools/bench-world starts one)");
+    const char* address = benchBoard(state);
+    if (!address)
         return;
-    }
     BoardLink link(address);
     World world;
     world.open(&link, "");
