@@ -7,9 +7,12 @@ import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { chromium } from '../../web/tests/node_modules/playwright-core/index.mjs';
+import { accessibilityViolations, layoutShift, recordLayoutShifts } from '../../web/tests/checkers.mjs';
 import { getJson, playerReplays, root, startBoard, tempFolder, upload } from './board.mjs';
 
-const replays = playerReplays(0);
+// A run on each seed, and three more of each held back longer, for a table
+// that fills more than its box.
+const replays = playerReplays(3);
 const folder = tempFolder('board-page');
 let board, browser;
 
@@ -181,4 +184,36 @@ test('the game\'s end screen submits a completed mission to the board and shows 
   }
   const { body } = await getJson(board, 'api/runs');
   assert.deepEqual(body.runs.filter((run) => run.name === 'Lin').map((run) => run.seed), [5], 'the player\'s run on the board');
+});
+
+// The lists answered a second after they are asked for, as from a slow board:
+// the page is painted long before its tables fill.
+const slowLists = (page) => page.route(/\/api\/runs\?/, (route) => setTimeout(() => route.continue(), 1000));
+
+test('the page with its tables filled passes axe\'s checks on a phone and a desktop, and nothing moves as the tables fill', async () => {
+  for (const [key, replay] of Object.entries(replays))
+    if (/^player-seed-\d-\d$/.test(key)) assert.equal((await upload(board, `Pilot ${key.slice(12)}`, replay)).status, 201, key);
+  for (const viewport of [{ width: 360, height: 740 }, { width: 1350, height: 940 }]) {
+    const { page, problems } = await watchedPage({ viewport });
+    await page.addInitScript(recordLayoutShifts);
+    await slowLists(page);
+    await page.goto(board.url);
+    await page.waitForFunction(() => document.querySelectorAll('#all tbody tr[data-id]').length >= 12 &&
+                               document.querySelector('#daily tbody tr'));
+    const where = `at ${viewport.width} x ${viewport.height}`;
+    assert.deepEqual(await accessibilityViolations(page), [], where);
+    assert.ok(await layoutShift(page) < 0.1, `layout shift ${await layoutShift(page)} ${where}`);
+    const boxes = await page.evaluate(() => ({
+      page: document.scrollingElement.scrollWidth,
+      tables: Array.from(document.querySelectorAll('.runs'), (box) => ({
+        fits: box.getBoundingClientRect().right <= innerWidth,
+        scrolls: box.scrollHeight > box.clientHeight,
+      })),
+    }));
+    assert.ok(boxes.page <= viewport.width, `the page itself is ${boxes.page} px wide ${where}`);
+    assert.deepEqual(boxes.tables[0], { fits: true, scrolls: true }, `the full table scrolls in its own box ${where}`);
+    assert.equal(boxes.tables[1].fits, true, where);
+    assert.deepEqual(problems, [], where);
+    await page.close();
+  }
 });
