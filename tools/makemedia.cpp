@@ -2,7 +2,8 @@
 //
 // Usage: makemedia OUTDIR [--contact-sheet FILE.png]
 // Writes OUTDIR/images/*.png, OUTDIR/sounds/*.wav, the desktop icons
-// OUTDIR/icons/zozeroz-SIZE.png and the game's font, OUTDIR/UpheavalPro.ttf;
+// OUTDIR/icons/zozeroz-SIZE.png (and zozeroz-maskable-512.png, for launchers that
+// cut icons to their own shape) and the game's font, OUTDIR/UpheavalPro.ttf;
 // with --contact-sheet it also writes FILE.png, every region of the sprite
 // sheet enlarged and labelled, and the font's characters, for review.
 //
@@ -94,6 +95,7 @@ int main(int argc, char** argv) {
     }
     for (int size : {16, 32, 48, 64, 128, 192, 256, 512})
         ok &= saveIcon(makeIcon(size), out + "/icons/zozeroz-" + std::to_string(size) + ".png");
+    ok &= saveIcon(makeMaskableIcon(512), out + "/icons/zozeroz-maskable-512.png");
     ok &= saveSound(sndCollect(), out + "/sounds/collect.wav");
     ok &= saveSound(sndPowerup(), out + "/sounds/powerup.wav");
     ok &= saveSound(sndBump(), out + "/sounds/bump.wav");

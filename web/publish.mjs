@@ -75,10 +75,13 @@ publish('index.html', Buffer.from(page));
 
 // The worker keeps what the page needs to open and play with no connection:
 // the page itself (as ./), its manifest and every file under a hashed name
-// but the manifest's icons, which a browser fetches only to install the game
-// (a third of a first visit's bytes, for a player who may never install it).
+// but the manifest's smaller icons, which a browser fetches only to install
+// the game (a third of a first visit's bytes, for a player who may never
+// install it). The 192 and 512 are kept: the game installed with no
+// connection shows them on its launcher and its splash screen.
 // Its cache is named after all of them, so that a new build is a new worker.
-const icons = new Set(manifest.icons.map((icon) => icon.src));
+const launcherSizes = ['192x192', '512x512'];
+const icons = new Set(manifest.icons.filter((icon) => !launcherSizes.includes(icon.sizes)).map((icon) => icon.src));
 const kept = ['./', 'manifest.webmanifest',
               ...[...files.keys()].filter((name) => !fixed.includes(name) && !icons.has(name))];
 const whole = createHash('sha256');

@@ -9,14 +9,18 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
 // Small icons keep only what survives at that size: the ship on a dark tile;
 // from 32 some stars, from 48 the earth in the corner, from 128 the field's glow.
-Rgba makeIcon(int size) {
+// A maskable icon fills its whole square, and keeps the ship and its glow in
+// the middle circle of four fifths of its width, the part every mask shows.
+Rgba drawIcon(int size, bool maskable) {
     Rgba icon(size);
     const int ss = 6;
-    const double S = size, radius = S * 0.2;
-    const double scale = S / (size <= 16 ? 22.0 : (size < 48 ? 26.0 : 31.0));
-    const double cx = S * (size >= 48 ? 0.54 : 0.5), cy = S * (size >= 48 ? 0.46 : 0.5);
+    const double S = size, radius = maskable ? 0 : S * 0.2;
+    const double scale = S / (size <= 16 ? 22.0 : (size < 48 ? 26.0 : 31.0)) * (maskable ? 0.75 : 1.0);
+    const double cx = S * (size >= 48 && !maskable ? 0.54 : 0.5), cy = S * (size >= 48 && !maskable ? 0.46 : 0.5);
     Rng rng(0x1C0Du + size);
     std::vector<P2> stars;
     if (size >= 32)
@@ -31,7 +35,7 @@ Rgba makeIcon(int size) {
                     // Rounded tile.
                     const double qx = std::max(0.0, std::max(radius - x, x - (S - radius)));
                     const double qy = std::max(0.0, std::max(radius - y, y - (S - radius)));
-                    if (std::hypot(qx, qy) > radius) continue;
+                    if (radius > 0 && std::hypot(qx, qy) > radius) continue;
                     Col c = mix(Col(14, 16, 40), Col(4, 5, 14), y / S);
                     for (const P2& st : stars)
                         if (std::hypot(x - st.x, y - st.y) < std::max(0.5, S / 140)) c = Col(210, 220, 255);
@@ -67,3 +71,9 @@ Rgba makeIcon(int size) {
         }
     return icon;
 }
+
+}  // namespace
+
+Rgba makeIcon(int size) { return drawIcon(size, false); }
+
+Rgba makeMaskableIcon(int size) { return drawIcon(size, true); }

@@ -16,3 +16,7 @@ struct Rgba {
 
 // The icon at size x size pixels, keeping only what reads at that size.
 Rgba makeIcon(int size);
+
+// The icon for a launcher that cuts it to its own shape (a circle, a rounded
+// square): the whole square filled, the ship well inside any of them.
+Rgba makeMaskableIcon(int size);

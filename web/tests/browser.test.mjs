@@ -11,6 +11,7 @@ import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { boardOrigin, serve } from '../serve.mjs';
+import { accessibilityViolations, layoutShift, recordLayoutShifts } from './checkers.mjs';
 import { boardBinary, makereplays, playerReplays, startBoard, tempFolder, upload } from '../../board/tests/board.mjs';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
@@ -515,6 +516,24 @@ test('the whole frame stays in the window at a laptop\'s and a phone\'s size, wh
       assert.ok(box.right - box.left >= Math.min(box.width, box.height - box.header) - 2, `as large as it fits, ${where}`);
     }
     await page.close();
+  }
+});
+
+// The page's script answered a second late, as on a slow connection: the
+// browser paints the page before the script fits the game to the window.
+test('the page passes axe\'s checks on a phone and a desktop, and its cover holds still as the page loads', async () => {
+  for (const options of [{ viewport: { width: 412, height: 823 }, hasTouch: true, isMobile: true },
+                         { viewport: { width: 1350, height: 940 } }]) {
+    const context = await browser.newContext(options);
+    const page = await context.newPage();
+    await page.addInitScript(recordLayoutShifts);
+    await page.route(/\/shell\.[0-9a-f]{8}\.js$/, (route) => setTimeout(() => route.continue(), 1000));
+    await page.goto(address);
+    await page.waitForFunction(() => document.getElementById('cover').dataset.ready === 'yes', null, { timeout: 60000 });
+    const where = `at ${options.viewport.width} x ${options.viewport.height}`;
+    assert.deepEqual(await accessibilityViolations(page), [], where);
+    assert.ok(await layoutShift(page) < 0.1, `layout shift ${await layoutShift(page)} ${where}`);
+    await context.close();
   }
 });
 
@@ -1301,15 +1320,22 @@ const coverReady = (page) => page.waitForFunction(() => document.getElementById(
 test('the manifest names the game, its colours and its icons, which load at their sizes', async () => {
   const page = await browser.newPage();
   await page.goto(address);
-  const { manifest, type, icons, background } = await page.evaluate(async () => {
+  const { manifest, type, icons, background, themeColor } = await page.evaluate(async () => {
     const response = await fetch(document.querySelector('link[rel=manifest]').href);
     const manifest = await response.json();
     const icons = [];
     for (const icon of manifest.icons) {
       const bitmap = await createImageBitmap(await (await fetch(new URL(icon.src, response.url))).blob());
-      icons.push({ sizes: icon.sizes, type: icon.type, loaded: `${bitmap.width}x${bitmap.height}` });
+      // How many of its four corners show: a launcher's mask leaves a hole wherever one is see-through.
+      const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+      const context = canvas.getContext('2d');
+      context.drawImage(bitmap, 0, 0);
+      const corners = [[0, 0], [bitmap.width - 1, 0], [0, bitmap.height - 1], [bitmap.width - 1, bitmap.height - 1]]
+        .filter(([x, y]) => context.getImageData(x, y, 1, 1).data[3] === 255).length;
+      icons.push({ sizes: icon.sizes, type: icon.type, purpose: icon.purpose || 'any', loaded: `${bitmap.width}x${bitmap.height}`, corners });
     }
-    return { manifest, type: response.headers.get('content-type'), icons, background: getComputedStyle(document.body).backgroundColor };
+    return { manifest, type: response.headers.get('content-type'), icons, background: getComputedStyle(document.body).backgroundColor,
+             themeColor: document.querySelector('meta[name=theme-color]')?.content };
   });
   assert.equal(type, 'application/manifest+json');
   assert.equal(manifest.name, 'ZOZEROZ 1');
@@ -1319,11 +1345,15 @@ test('the manifest names the game, its colours and its icons, which load at thei
   assert.equal(manifest.background_color, '#0a0b10');
   assert.equal(background, 'rgb(10, 11, 16)', 'the page\'s own background');
   assert.match(manifest.theme_color, /^#[0-9a-f]{6}$/);
+  assert.equal(themeColor, manifest.theme_color, 'the page\'s own theme colour');
+  assert.ok(manifest.id, 'an id that stays the game\'s whatever its start');
   for (const icon of icons) {
     assert.equal(icon.loaded, icon.sizes, JSON.stringify(icon));
     assert.equal(icon.type, 'image/png');
   }
-  for (const size of ['192x192', '512x512']) assert.ok(icons.some((icon) => icon.sizes === size), `an icon of ${size}`);
+  for (const size of ['192x192', '512x512']) assert.ok(icons.some((icon) => icon.sizes === size && icon.purpose === 'any'), `an icon of ${size}`);
+  const maskable = icons.filter((icon) => icon.purpose === 'maskable');
+  assert.deepEqual(maskable.map((icon) => [icon.sizes, icon.corners]), [['512x512', 4]], 'a maskable icon, its whole square filled');
   await page.close();
 });
 
@@ -1344,6 +1374,12 @@ test('a page opened once opens and plays again with no connection', async () => 
   await page.waitForFunction(() => Module._zozerozState() & 1, null, { timeout: 30000 });
   await runPasses(page, 60);
   assert.equal((await state(page)) & 1, 1, 'a mission runs');
+  // The icons a launcher and a splash screen show come with no connection too.
+  assert.deepEqual(await page.evaluate(async () => {
+    const manifest = await (await fetch(document.querySelector('link[rel=manifest]').href)).json();
+    const launchers = manifest.icons.filter((icon) => ['192x192', '512x512'].includes(icon.sizes));
+    return Promise.all(launchers.map((icon) => fetch(icon.src).then((r) => `${icon.sizes} ${r.status}`, () => `${icon.sizes} failed`)));
+  }), ['192x192 200', '512x512 200', '512x512 200']);
   // What the build does not make still goes to the network, which is not there.
   assert.equal(await page.evaluate(() => fetch('/health').then(() => 'answered', () => 'failed')), 'failed');
   assert.deepEqual(problems, []);
