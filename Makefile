@@ -142,9 +142,10 @@ package: package-deps
 bench: dev-build
 	$(BUILD)/bench/zozeroz_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
-# The browser build in headless Chromium against a bare page drawing at its pace.
-bench-web: web-build web-test-deps
-	node web/bench.mjs $(WEB) 10
+# The browser build in headless Chromium against a bare page drawing at its
+# pace, and Lighthouse's scores of the game's page and of the board's.
+bench-web: web-build web-test-deps dev-build
+	ZOZEROZ_BUILD=$(abspath $(BUILD)) node web/bench.mjs $(WEB) 10
 
 # The board and its verifier alone, in $(BUILD) (or in the tree make
 # dev-build made there, which holds them).

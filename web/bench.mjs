@@ -13,15 +13,20 @@
 //    with and without stored replays to restore, and with storage refused;
 //  - the bytes the server sends before play can begin on a first visit and
 //    on a second visit in the same browser;
-//  - the sizes of the files a host serves.
+//  - the sizes of the files a host serves;
+//  - Lighthouse's four scores of the game's page and of the board's (its
+//    tables filled, and served with this build under /play/), on a phone and
+//    on a desktop, with the layout shift of each.
 // It prints what it finds and asserts nothing.
 //     node web/bench.mjs [build-web] [seconds a round] [rounds] [frame]
 // ("frame" measures the frame alone, for a quick look while working on it).
-import { readdirSync, readFileSync, statSync } from 'node:fs';
+import { existsSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from './tests/node_modules/playwright-core/index.mjs';
 import { serve } from './serve.mjs';
+import { printLighthouse } from './lighthouse.mjs';
+import { boardBinary, makereplays, playerReplays, startBoard, tempFolder, upload } from '../board/tests/board.mjs';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '..');
 const web = resolve(process.argv[2] || join(root, 'build-web'));
@@ -320,5 +325,18 @@ if (!frameOnly) {
 
   for (const file of readdirSync(web).sort())
     console.log(`${file}: ${statSync(join(web, file)).size} bytes`);
+
+  await printLighthouse('the game\'s page', address);
+  if (existsSync(boardBinary) && existsSync(makereplays)) {
+    const folder = tempFolder('bench-pages');
+    const board = await startBoard(['--db', join(folder, 'board.sqlite'), '--web', web]);
+    for (const [name, replay] of Object.entries(playerReplays(3)))
+      if (name.startsWith('player-')) await upload(board, `Pilot ${name.slice(12)}`, replay);
+    await printLighthouse('the board\'s page', board.url);
+    await board.stop();
+    rmSync(folder, { recursive: true, force: true });
+  } else {
+    console.log(`Lighthouse of the board's page: no board and replay maker built in ${dirname(dirname(boardBinary))}`);
+  }
 }
 server.close();
