@@ -639,7 +639,13 @@ private:
                 const auto timing = std::find_if(response.headers.begin(), response.headers.end(),
                                                  [](const auto& header) { return header.first == "Server-Timing"; });
                 std::string took = timing == response.headers.end() ? "" : timing->second;
-                auto kept = std::make_shared<const KeptAnswer>(keptForm(std::move(response), answerQuality));
+                std::shared_ptr<const KeptAnswer> kept;
+                try {
+                    kept = std::make_shared<const KeptAnswer>(keptForm(std::move(response), answerQuality));
+                } catch (const std::exception& e) {
+                    std::fprintf(stderr, "zozeroz-board: an answer could not be compressed: %s\n", e.what());
+                    return answer(std::move(self), std::move(inHand), errorResponse(500, "the board failed"));
+                }
                 BoardServer& board = self->board;
                 boost::asio::post(board.io, [self = std::move(self), inHand = std::move(inHand), request = std::move(request),
                                              key = std::move(key), asked, kept = std::move(kept),

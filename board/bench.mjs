@@ -129,8 +129,10 @@ async function throughput(database, verifiers, first) {
 async function rankedQuery(database, fill) {
   fill();
   const board = await startBoard(['--db', database]);
+  // Each ask a query of its own, which the board has kept no answer to.
+  let asked = 0;
   const ask = async (path) => {
-    const response = await fetch(`${board.url}${path}`);
+    const response = await fetch(`${board.url}${path}&ask=${asked++}`);
     await response.json();
     return timing(response.headers.get('server-timing'), 'query');
   };
