@@ -16,12 +16,15 @@ const Mark marks[] = {
     {"{id}", "INTEGER PRIMARY KEY AUTOINCREMENT", "BIGSERIAL PRIMARY KEY"},
     {"{bytes}", "BLOB", "BYTEA"},
     // Every write to the runs tells the boards sharing them, in its own
-    // transaction, so that what a board hears is there to read. One SQLite
-    // file is one board's, which knows what it writes.
+    // transaction, so that what a board hears is there to read: once a
+    // statement, however many runs it writes (a million filled in at once
+    // cost no more than one), and even one that writes none, which costs
+    // the boards a query each. One SQLite file is one board's, which knows
+    // what it writes.
     {"{tell boards}", "",
      "CREATE FUNCTION runs_told() RETURNS trigger LANGUAGE plpgsql AS "
      "$$ BEGIN PERFORM pg_notify('" RUNS_CHANNEL "', ''); RETURN NULL; END $$;"
-     "CREATE TRIGGER runs_told AFTER INSERT OR UPDATE OR DELETE ON runs FOR EACH ROW EXECUTE FUNCTION runs_told();"},
+     "CREATE TRIGGER runs_told AFTER INSERT OR UPDATE OR DELETE ON runs FOR EACH STATEMENT EXECUTE FUNCTION runs_told();"},
 };
 
 // The columns a run is read back with, in StoredRun's order.
