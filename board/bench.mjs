@@ -22,9 +22,8 @@ import { once } from 'node:events';
 import { availableParallelism } from 'node:os';
 import { join } from 'node:path';
 import { chmodSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { createServer } from 'node:net';
 import { createInterface } from 'node:readline';
-import { build, playerReplays, root, startBoard, tempFolder, throwawayPostgres, verifierBinary } from './tests/board.mjs';
+import { build, freePort, playerReplays, root, startBoard, tempFolder, throwawayPostgres, verifierBinary } from './tests/board.mjs';
 
 const uploads = Number(process.argv[2] || 2000);
 const sample = 60;
@@ -243,12 +242,7 @@ function wrk(url, seconds = 5) {
 async function throwawayNginx(files) {
   const place = tempFolder('nginx');
   chmodSync(place, 0o755);
-  const port = await new Promise((done) => {
-    const server = createServer().listen(0, '127.0.0.1', () => {
-      const { port: free } = server.address();
-      server.close(() => done(free));
-    });
-  });
+  const port = await freePort();
   const locations = Object.entries(files).map(([path, { name, type, bytes }]) => {
     writeFileSync(join(place, name), bytes);
     return `location = ${path} { default_type "${type}"; try_files /${name} =404; }`;
@@ -285,23 +279,24 @@ http {
 }
 
 // The board's reads under wrk against nginx's of the same bytes: the ranked
-// list of `listed` runs and the page.
+// list of `listed` runs and the page, each by its path and the file nginx
+// serves it from.
 async function readsAgainstNginx(database, bodies) {
   const board = await startBoard(['--db', database, '--uploads-per-minute', '1000000']);
   const stored = await uploadAll(board, bodies, 8);
   if (stored.failed) throw new Error(`${stored.failed} of ${bodies.length} uploads were refused`);
-  const reads = { '/api/runs': 'api/runs?board=all&limit=50', '/': '' };
+  const reads = [['/api/runs', '?board=all&limit=50', 'list.json'], ['/', '', 'index.html']];
   const files = {};
-  for (const [path, asked] of Object.entries(reads)) {
-    const response = await fetch(board.url + asked);
-    files[path] = { name: path === '/' ? 'index.html' : 'list.json', type: response.headers.get('content-type'),
-                    bytes: Buffer.from(await response.arrayBuffer()) };
+  for (const [path, query, name] of reads) {
+    const response = await fetch(`${board.url}${path.slice(1)}${query}`);
+    files[path] = { name, type: response.headers.get('content-type'), bytes: Buffer.from(await response.arrayBuffer()) };
   }
   const nginx = await throwawayNginx(files);
   try {
-    for (const [path, asked] of Object.entries(reads)) {
-      const what = `GET /${asked} (${(files[path].bytes.length / 1024).toFixed(1)} KB)`;
-      console.log(`reads: ${what}: the board ${wrk(board.url + asked)}; nginx ${wrk(nginx.url + path + (asked.includes('?') ? asked.slice(asked.indexOf('?')) : ''))}`);
+    for (const [path, query] of reads) {
+      const target = `${path}${query}`;
+      console.log(`reads: GET ${target} (${(files[path].bytes.length / 1024).toFixed(1)} KB): ` +
+                  `the board ${wrk(board.url + target.slice(1))}; nginx ${wrk(nginx.url + target)}`);
     }
   } finally {
     await nginx.stop();
