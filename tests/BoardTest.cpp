@@ -724,23 +724,29 @@ TEST(BoardReads, PastTheirBytesTheKeptAnswersForgetTheOneAskedForLongestAgoAlone
 
 TEST(BoardReads, AnAnswerReadBeforeADropOrWhileTheBoardCannotHearIsNotKept)
 {
+    struct Step {
+        const char* between;
+        void (KeptAnswers::*change)();
+        bool kept;
+    };
+    // Each a list asked for, what happens before its answer comes, and
+    // whether it is kept; in turn, on one board's kept answers.
+    const Step steps[] = {
+        {"a run stored", &KeptAnswers::drop, false},
+        {"nothing", nullptr, true},
+        {"the board stops hearing of other boards' runs", &KeptAnswers::suspend, false},
+        {"nothing, while it cannot hear", nullptr, false},
+        {"the board hears again", &KeptAnswers::resume, false},
+        {"nothing, once it hears", nullptr, true},
+    };
     KeptAnswers kept(1 << 20);
-    const unsigned long asked = kept.generation();
-    kept.drop();
-    kept.keep("list", keptList(100), asked);
-    EXPECT_EQ(nullptr, kept.find("list")) << "read before a run was stored: it may be from before it";
-    kept.keep("list", keptList(100), kept.generation());
-    EXPECT_NE(nullptr, kept.find("list"));
-    kept.suspend();
-    EXPECT_EQ(nullptr, kept.find("list")) << "what was kept goes as the board stops hearing";
-    kept.keep("list", keptList(100), kept.generation());
-    EXPECT_EQ(nullptr, kept.find("list")) << "and nothing is kept until it hears again";
-    const unsigned long deaf = kept.generation();
-    kept.resume();
-    kept.keep("list", keptList(100), deaf);
-    EXPECT_EQ(nullptr, kept.find("list")) << "read while it could not hear";
-    kept.keep("list", keptList(100), kept.generation());
-    EXPECT_NE(nullptr, kept.find("list"));
+    for (const Step& step : steps) {
+        const unsigned long asked = kept.generation();
+        if (step.change)
+            (kept.*step.change)();
+        kept.keep("list", keptList(100), asked);
+        EXPECT_EQ(step.kept, kept.find("list") != nullptr) << step.between;
+    }
 }
 
 TEST(BoardReads, AKeptAnswerGoesOutInTheSmallestFormTheClientReadsUnderThatFormsTag)
