@@ -32,12 +32,13 @@ DEV_PACKAGES = $(PACKAGE_PACKAGES) $(WEB_PACKAGES) $(WEB_TEST_PACKAGES) libstb-d
 # What the board needs besides what playing does (CMake looks for SDL for
 # every build): Boost's Beast and Asio, JSON, SQLite and PostgreSQL's client,
 # libseccomp for its verifier's system call filter, ICU for what a player's
-# name holds, and zlib for the uploads sent compressed.
+# name holds, zlib for the uploads sent compressed and brotli for the answers kept.
 BOARD_PACKAGES = $(PLAY_PACKAGES) libboost-dev nlohmann-json3-dev libsqlite3-dev libpq-dev libseccomp-dev libicu-dev \
-	zlib1g-dev
+	zlib1g-dev libbrotli-dev
 # What its tests need on top: a PostgreSQL server to make throwaway clusters
-# of, systemd-analyze to check its unit, and sqlite3 for its benchmark.
-BOARD_TEST_PACKAGES = postgresql systemd sqlite3
+# of, systemd-analyze to check its unit, sqlite3 for its benchmark, and wrk
+# and nginx for its reads against a plain file server's.
+BOARD_TEST_PACKAGES = postgresql systemd sqlite3 wrk nginx
 
 # What fuzzing needs: clang with its sanitizers' runtime and libFuzzer.
 FUZZ_PACKAGES = clang libclang-rt-14-dev libfuzzer-14-dev

@@ -255,18 +255,8 @@ bool readHttpDate(const std::string& text, std::time_t& moment)
 // tag (or *), or else an If-Modified-Since no earlier than its last change.
 bool unchanged(const Request& request, const std::string& tag, std::time_t modified)
 {
-    if (!request.ifNoneMatch.empty()) {
-        std::stringstream tags(request.ifNoneMatch);
-        std::string given;
-        while (std::getline(tags, given, ',')) {
-            given = bare(given);
-            if (given.rfind("w/", 0) == 0)
-                given = given.substr(2);
-            if (given == "*" || given == bare(tag))
-                return true;
-        }
-        return false;
-    }
+    if (!request.ifNoneMatch.empty())
+        return holdsTag(request.ifNoneMatch, tag);
     std::time_t since = 0;
     return !request.ifModifiedSince.empty() && readHttpDate(request.ifModifiedSince, since) && modified <= since;
 }
@@ -542,8 +532,27 @@ Response health(Store& store)
     return jsonResponse(200, {{"ok", true}, {"board", "zozeroz-board"}, {"version", ZOZEROZ_VERSION}});
 }
 
+bool holdsTag(const std::string& ifNoneMatch, const std::string& tag)
+{
+    if (ifNoneMatch.empty())
+        return false;
+    std::stringstream tags(ifNoneMatch);
+    std::string given;
+    while (std::getline(tags, given, ',')) {
+        given = bare(given);
+        if (given.rfind("w/", 0) == 0)
+            given = given.substr(2);
+        if (given == "*" || given == bare(tag))
+            return true;
+    }
+    return false;
+}
+
 std::vector<std::string> acceptedCodings(const std::string& acceptEncoding)
 {
+    // A client that names none reads none (every kept read of a plain client asks this).
+    if (acceptEncoding.empty())
+        return {};
     // Weights in thousandths by coding, -1 where the client names none.
     std::map<std::string, int> weights = {{"br", -1}, {"gzip", -1}, {"*", -1}};
     std::stringstream entries(acceptEncoding.substr(0, 4096));

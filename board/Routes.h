@@ -88,6 +88,10 @@ Response health(Store& store);
 // the file itself is always there to fall back on.
 std::vector<std::string> acceptedCodings(const std::string& acceptEncoding);
 
+// Whether an If-None-Match names the tag (or any, with *): the client
+// holds that answer already. A weak tag (W/"...") counts as the tag.
+bool holdsTag(const std::string& ifNoneMatch, const std::string& tag);
+
 // A file of a static folder; 403 for a path that leaves the folder, 404 for
 // none, and for FILE.br or FILE.gz, which are only ever another form of
 // FILE. The file goes out in the smallest form the request reads (one

@@ -98,6 +98,27 @@ Response guarded(WorkerSlot& slot, Route route)
     }
 }
 
+// What a read's answer is kept under: its route and all of its query,
+// each part led by its length so that no two queries share a key, and the
+// day where the answer follows it; empty for a read that is not kept (a
+// replay, which is large and never changes but by --reverify, and /health).
+std::string keptKey(const Request& request)
+{
+    if (request.path == "/api/runs") {
+        std::string key = "list";
+        for (const auto& [name, value] : request.query)
+            key += " " + std::to_string(name.size()) + ":" + name + std::to_string(value.size()) + ":" + value;
+        // A daily list that names no day is today's.
+        const auto board = request.query.find("board");
+        if (board != request.query.end() && board->second == "daily" && request.query.count("date") == 0)
+            key += " today " + utcDay(clockNow());
+        return key;
+    }
+    if (request.path.rfind("/api/runs/", 0) == 0 && request.path.find('/', 10) == std::string::npos)
+        return "run " + request.path;
+    return "";
+}
+
 bool hasHeader(const Response& r, const std::string& name)
 {
     return std::any_of(r.headers.begin(), r.headers.end(), [&](const auto& header) { return header.first == name; });
@@ -541,8 +562,9 @@ private:
             return send(errorResponse(405, "only GET here"));
         if (path == "/health")
             return query(std::move(request));
-        if (std::optional<Response> file = boardFile(path))
-            return send(std::move(*file));
+        const auto file = board.pageFiles.find(path);
+        if (file != board.pageFiles.end())
+            return send(answerFrom(file->second, request));
         if (path == "/play")
             return send(redirect("/play/"));
         if (path.rfind("/play/", 0) == 0)
@@ -576,6 +598,11 @@ private:
                     const Verification verification = slot.verifier().verify(request.body);
                     return storeUpload(request, verification, store, arrived);
                 });
+                // A run stored changes the lists and the runs' ranks: what
+                // was kept goes before its uploader hears, so that no read
+                // after its 201 can get an answer from before it.
+                if (response.status == 201)
+                    boost::asio::post(self->board.io, [&board = self->board] { board.kept.drop(); });
                 answer(std::move(self), std::move(inHand), std::move(response));
             });
         if (!queued) {
@@ -587,11 +614,18 @@ private:
         }
     }
 
+    // A read: its kept answer where there is one, or else the database's
+    // on a query worker, made ready to keep there and kept once it is back.
     void query(Request request)
     {
+        std::string key = keptKey(request);
+        if (!key.empty())
+            if (const KeptAnswer* kept = board.kept.find(key))
+                return send(answerFrom(*kept, request));
+        const unsigned long asked = board.kept.generation();
         const bool queued = board.queries.submit(
-            [self = shared_from_this(), inHand = boost::asio::make_work_guard(board.io),
-             request = std::move(request)](WorkerSlot& slot) mutable {
+            [self = shared_from_this(), inHand = boost::asio::make_work_guard(board.io), request = std::move(request),
+             key = std::move(key), asked](WorkerSlot& slot) mutable {
                 Response response = guarded(slot, [&](Store& store) {
                     if (request.path == "/health")
                         return health(store);
@@ -599,7 +633,29 @@ private:
                         return listRuns(request, store, utcDay(clockNow()));
                     return showRun(request, store);
                 });
-                answer(std::move(self), std::move(inHand), std::move(response));
+                if (key.empty() || response.status != 200)
+                    return answer(std::move(self), std::move(inHand), std::move(response));
+                // This answer alone was a query's, and says how long it took.
+                const auto timing = std::find_if(response.headers.begin(), response.headers.end(),
+                                                 [](const auto& header) { return header.first == "Server-Timing"; });
+                std::string took = timing == response.headers.end() ? "" : timing->second;
+                std::shared_ptr<const KeptAnswer> kept;
+                try {
+                    kept = std::make_shared<const KeptAnswer>(keptForm(std::move(response), answerQuality));
+                } catch (const std::exception& e) {
+                    std::fprintf(stderr, "zozeroz-board: an answer could not be compressed: %s\n", e.what());
+                    return answer(std::move(self), std::move(inHand), errorResponse(500, "the board failed"));
+                }
+                BoardServer& board = self->board;
+                boost::asio::post(board.io, [self = std::move(self), inHand = std::move(inHand), request = std::move(request),
+                                             key = std::move(key), asked, kept = std::move(kept),
+                                             took = std::move(took)]() mutable {
+                    self->board.kept.keep(key, kept, asked);
+                    Response r = answerFrom(*kept, request);
+                    if (!took.empty())
+                        r.headers.push_back({"Server-Timing", took});
+                    self->send(std::move(r));
+                });
             });
         if (!queued)
             send(errorResponse(503, "the board is busy; try again shortly"));
@@ -690,8 +746,25 @@ private:
 BoardServer::BoardServer(BoardSettings given)
     : settings(std::move(given)), acceptor(io), acceptPause(io), signals(io, SIGTERM, SIGINT),
       verifiers(settings.verifiers, settings.uploadQueue, settings.database, settings.verifier, settings.limits),
-      queries(2, 256, settings.database), uploads(settings.uploadsPerMinute)
+      queries(2, 256, settings.database), uploads(settings.uploadsPerMinute), kept(settings.keptBytes)
 {
+    for (const char* path : {"/", "/index.html", "/board.js", "/board.css", "/favicon.ico"})
+        if (std::optional<Response> file = boardFile(path))
+            pageFiles.emplace(path, keptForm(std::move(*file), pageQuality));
+    if (isPostgresql(settings.database)) {
+        // Until it listens, a run stored by another board could go unheard.
+        kept.suspend();
+        heard = std::make_unique<RunsHeard>(settings.database, [this](RunsHeard::Heard what) {
+            boost::asio::post(io, [this, what] {
+                if (what == RunsHeard::Heard::listening)
+                    kept.resume();
+                else if (what == RunsHeard::Heard::lost)
+                    kept.suspend();
+                else
+                    kept.drop();
+            });
+        });
+    }
 }
 
 BoardServer::~BoardServer()

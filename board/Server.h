@@ -1,6 +1,8 @@
 #pragma once
 
+#include "board/KeptAnswers.h"
 #include "board/Routes.h"
+#include "board/RunsHeard.h"
 #include "board/Verifiers.h"
 #include "board/Workers.h"
 
@@ -8,6 +10,7 @@
 
 #include <chrono>
 #include <list>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -51,6 +54,8 @@ struct BoardSettings {
     // (a chunked one counted at the most an upload may be); an upload
     // beyond it is refused with a 503 on its header.
     size_t requestBudget = 64u << 20;
+    // Bytes of answers kept for reads (KeptAnswers), compressed forms and keys counted.
+    size_t keptBytes = 16u << 20;
     // Uploads one address may make a minute, counted in memory.
     int uploadsPerMinute = 30;
     // A reverse proxy in front of the board: for its connections alone, the
@@ -119,7 +124,10 @@ private:
 // The board as a network service: a listener that accepts connections, a
 // session each that reads one request at a time within its limits and hands
 // it to the routes, verifications on the verifier workers and queries on
-// the query workers, so that neither blocks the network. Every session
+// the query workers, so that neither blocks the network. A read answered
+// once is kept (KeptAnswers) and answered again from the network's thread
+// until a run is stored: by this board, or, on PostgreSQL, by any board
+// sharing its database (RunsHeard). Every session
 // begins and ends on the network's thread. SIGTERM (or SIGINT) stops the
 // listening, lets the requests in hand finish, and ends run().
 class BoardServer {
@@ -148,6 +156,11 @@ private:
     Workers verifiers;
     Workers queries;
     UploadCounter uploads;
+    KeptAnswers kept;
+    // The board's own files, each kept in every form from the start.
+    std::map<std::string, KeptAnswer> pageFiles;
+    // On PostgreSQL, what the board hears of other boards' runs.
+    std::unique_ptr<RunsHeard> heard;
     unsigned short listeningPort = 0;
     int sessions = 0;
     // Connections per addressBucket of their peer.

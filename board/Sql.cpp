@@ -10,9 +10,21 @@ struct Mark {
     const char* postgresql;
 };
 
+#define RUNS_CHANNEL "zozeroz_runs"
+
 const Mark marks[] = {
     {"{id}", "INTEGER PRIMARY KEY AUTOINCREMENT", "BIGSERIAL PRIMARY KEY"},
     {"{bytes}", "BLOB", "BYTEA"},
+    // Every write to the runs tells the boards sharing them, in its own
+    // transaction, so that what a board hears is there to read: once a
+    // statement, however many runs it writes (a million filled in at once
+    // cost no more than one), and even one that writes none, which costs
+    // the boards a query each. One SQLite file is one board's, which knows
+    // what it writes.
+    {"{tell boards}", "",
+     "CREATE FUNCTION runs_told() RETURNS trigger LANGUAGE plpgsql AS "
+     "$$ BEGIN PERFORM pg_notify('" RUNS_CHANNEL "', ''); RETURN NULL; END $$;"
+     "CREATE TRIGGER runs_told AFTER INSERT OR UPDATE OR DELETE ON runs FOR EACH STATEMENT EXECUTE FUNCTION runs_told();"},
 };
 
 // The columns a run is read back with, in StoredRun's order.
@@ -55,8 +67,12 @@ const char* const migrations[] = {
     // 3: replays kept gzip-compressed; those stored before stay as they
     // came until --reverify writes them anew.
     "ALTER TABLE runs ADD COLUMN replay_coding TEXT NOT NULL DEFAULT 'identity';",
+    // 4: boards sharing the runs hear of each other's writes.
+    "{tell boards}",
 };
 const int schemaVersion = sizeof migrations / sizeof migrations[0];
+
+const char* const runsChannel = RUNS_CHANNEL;
 
 const char* const createVersionTable = "CREATE TABLE IF NOT EXISTS board_schema (version INTEGER NOT NULL)";
 const char* const readVersion = "SELECT COALESCE(MAX(version), 0) FROM board_schema";

@@ -17,6 +17,9 @@ std::string in(Dialect dialect, const char* text);
 extern const char* const migrations[];
 extern const int schemaVersion;
 
+// The channel every write to the runs is told on (PostgreSQL's NOTIFY).
+extern const char* const runsChannel;
+
 extern const char* const createVersionTable;
 extern const char* const readVersion;
 extern const char* const writeVersion;

@@ -408,9 +408,14 @@ std::optional<std::string> KeptReplay::plain() const
     return replay;
 }
 
+bool isPostgresql(const std::string& database)
+{
+    return database.rfind("postgresql://", 0) == 0 || database.rfind("postgres://", 0) == 0;
+}
+
 std::unique_ptr<Store> openStore(const std::string& database, bool create)
 {
-    if (database.rfind("postgresql://", 0) == 0 || database.rfind("postgres://", 0) == 0)
+    if (isPostgresql(database))
         return std::make_unique<PostgresStore>(database);
     return std::make_unique<SqliteStore>(database, create);
 }

@@ -101,6 +101,10 @@ public:
     virtual void setListed(long long id, bool listed, const std::string& note) = 0;
 };
 
+// Whether the database named is a PostgreSQL URL ("postgresql://..." or
+// "postgres://..."), which several boards may share.
+bool isPostgresql(const std::string& database);
+
 // Opens the database the board was given: a PostgreSQL URL
 // ("postgresql://..." or "postgres://..."), or else an SQLite file, made
 // where there is none only with `create` (as the board starts): a file gone

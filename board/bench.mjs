@@ -11,21 +11,26 @@
 //     through the pipes), as the board's Server-Timing says them;
 //   - upload latency (p50, p99) at 8 clients over 2,000 uploads;
 //   - the ranked table's query over 1,000,000 stored runs;
-//   - the share of an upload's time that is the database's write.
+//   - the share of an upload's time that is the database's write;
+//   - reads under wrk at 8 connections, the ranked list of 50 runs and the
+//     page at /, from the board and from a throwaway nginx serving the same
+//     bytes from files, in the same run (the goal: the list at half nginx's
+//     rate or better, / within 20% of it).
 //     node board/bench.mjs [UPLOADS]
 import { spawn, spawnSync } from 'node:child_process';
 import { once } from 'node:events';
 import { availableParallelism } from 'node:os';
 import { join } from 'node:path';
-import { readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { chmodSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createInterface } from 'node:readline';
-import { build, playerReplays, root, startBoard, tempFolder, throwawayPostgres, verifierBinary } from './tests/board.mjs';
+import { build, freePort, playerReplays, root, startBoard, tempFolder, throwawayPostgres, verifierBinary } from './tests/board.mjs';
 
 const uploads = Number(process.argv[2] || 2000);
 const sample = 60;
 // Every upload of a database is a replay it has not seen: two throughput
 // samples, the uploads one at a time, then the latency run.
-const needed = 3 * sample + uploads;
+const listed = 50;
+const needed = 3 * sample + uploads + listed;
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 // The peak of a process's resident memory so far, in MB.
@@ -123,8 +128,10 @@ async function throughput(database, verifiers, first) {
 async function rankedQuery(database, fill) {
   fill();
   const board = await startBoard(['--db', database]);
+  // Each ask a query of its own, which the board has kept no answer to.
+  let asked = 0;
   const ask = async (path) => {
-    const response = await fetch(`${board.url}${path}`);
+    const response = await fetch(`${board.url}${path}&ask=${asked++}`);
     await response.json();
     return timing(response.headers.get('server-timing'), 'query');
   };
@@ -220,6 +227,83 @@ async function longRefusal(database, replay, times = 15) {
          `a fresh zozeroz --verify in median ${median(fresh).toFixed(1)} ms (best ${Math.min(...fresh).toFixed(1)})`;
 }
 
+// A wrk run of `seconds` at 8 connections: its requests a second and its p99 latency.
+function wrk(url, seconds = 5) {
+  const ran = spawnSync('wrk', ['-t2', '-c8', `-d${seconds}s`, '--latency', url], { encoding: 'utf8' });
+  if (ran.status !== 0) throw new Error(`wrk failed: ${ran.stderr}`);
+  const rate = Number(/Requests\/sec:\s+([\d.]+)/.exec(ran.stdout)[1]);
+  const [, value, unit] = /99%\s+([\d.]+)(us|ms|s)/.exec(ran.stdout);
+  const p99 = Number(value) * { us: 0.001, ms: 1, s: 1000 }[unit];
+  return `${Math.round(rate).toLocaleString('en')} req/s, p99 ${p99.toFixed(2)} ms`;
+}
+
+// A throwaway nginx on 127.0.0.1 serving the files of `files` (a path for
+// each request path) with the board's types; resolves to its address and stop().
+async function throwawayNginx(files) {
+  const place = tempFolder('nginx');
+  chmodSync(place, 0o755);
+  const port = await freePort();
+  const locations = Object.entries(files).map(([path, { name, type, bytes }]) => {
+    writeFileSync(join(place, name), bytes);
+    return `location = ${path} { default_type "${type}"; try_files /${name} =404; }`;
+  });
+  writeFileSync(join(place, 'nginx.conf'), `daemon off; worker_processes auto; pid ${place}/nginx.pid;
+error_log ${place}/error.log;
+events { worker_connections 1024; }
+http {
+  access_log off;
+  client_body_temp_path ${place}/body; proxy_temp_path ${place}/proxy; fastcgi_temp_path ${place}/fastcgi;
+  uwsgi_temp_path ${place}/uwsgi; scgi_temp_path ${place}/scgi;
+  server { listen 127.0.0.1:${port}; root ${place}; ${locations.join(' ')} }
+}
+`);
+  const nginx = spawn('nginx', ['-p', place, '-c', join(place, 'nginx.conf')], { stdio: ['ignore', 'inherit', 'inherit'] });
+  const url = `http://127.0.0.1:${port}`;
+  for (let tries = 0; ; ++tries) {
+    try {
+      await (await fetch(`${url}/`)).arrayBuffer();
+      break;
+    } catch (error) {
+      if (tries > 100 || nginx.exitCode !== null) throw new Error(`nginx did not start: ${error.message}`);
+      await new Promise((wait) => setTimeout(wait, 50));
+    }
+  }
+  return {
+    url,
+    stop: async () => {
+      nginx.kill('SIGQUIT');
+      await once(nginx, 'exit');
+      rmSync(place, { recursive: true, force: true });
+    },
+  };
+}
+
+// The board's reads under wrk against nginx's of the same bytes: the ranked
+// list of `listed` runs and the page, each by its path and the file nginx
+// serves it from.
+async function readsAgainstNginx(database, bodies) {
+  const board = await startBoard(['--db', database, '--uploads-per-minute', '1000000']);
+  const stored = await uploadAll(board, bodies, 8);
+  if (stored.failed) throw new Error(`${stored.failed} of ${bodies.length} uploads were refused`);
+  const reads = [['/api/runs', '?board=all&limit=50', 'list.json'], ['/', '', 'index.html']];
+  const files = {};
+  for (const [path, query, name] of reads) {
+    const response = await fetch(`${board.url}${path.slice(1)}${query}`);
+    files[path] = { name, type: response.headers.get('content-type'), bytes: Buffer.from(await response.arrayBuffer()) };
+  }
+  const nginx = await throwawayNginx(files);
+  try {
+    for (const [path, query] of reads) {
+      const target = `${path}${query}`;
+      console.log(`reads: GET ${target} (${(files[path].bytes.length / 1024).toFixed(1)} KB): ` +
+                  `the board ${wrk(board.url + target.slice(1))}; nginx ${wrk(nginx.url + target)}`);
+    }
+  } finally {
+    await nginx.stop();
+    await board.stop();
+  }
+}
+
 async function measure(name, database, fill) {
   const one = await throughput(database, 1, 0);
   const all = await throughput(database, null, sample);
@@ -239,6 +323,7 @@ async function measure(name, database, fill) {
 }
 
 try {
+  await readsAgainstNginx(join(folder, 'reads.sqlite'), replays.slice(needed - listed));
   console.log(`SQLite: ${await longRefusal(join(folder, 'long.sqlite'), players['paused-seed-1'])}`);
   const sqliteFile = join(folder, 'bench.sqlite');
   await measure('SQLite', sqliteFile, () => {

@@ -37,7 +37,8 @@ const char* const usage =
     "usage: zozeroz-board [--listen ADDRESS:PORT] [--db FILE | --db postgresql://...] [--web FOLDER]\n"
     "                     [--verifiers N] [--uploads-per-minute N] [--verifier-seconds N]\n"
     "                     [--trust-proxy ADDRESS] [--connections-per-address N] [--max-connections N]\n"
-    "                     [--response-budget BYTES] [--request-budget BYTES] [--verifier \"PROGRAM ARGS\"]\n"
+    "                     [--response-budget BYTES] [--request-budget BYTES] [--kept-answers BYTES]\n"
+    "                     [--verifier \"PROGRAM ARGS\"]\n"
     "       zozeroz-board --reverify [--db ...]\n"
     "Serves the board's page at /, its API under /api/, and the browser build of\n"
     "the game (FOLDER, as make web builds it) under /play/.\n"
@@ -52,6 +53,7 @@ const char* const usage =
     "  --max-connections N          connections at once (by default, what the open-file limit allows)\n"
     "  --response-budget BYTES      answers held at once for clients still reading them (64 MiB)\n"
     "  --request-budget BYTES       upload bodies held at once, read or being read (64 MiB)\n"
+    "  --kept-answers BYTES         answers to reads kept, compressed, until a run is stored (16 MiB)\n"
     "  --verifier \"PROGRAM ARGS\"    a test aid: verify with another program than the\n"
     "                               zozeroz-board-verifier beside this one\n"
     "Environment:\n"
@@ -188,7 +190,7 @@ int main(int argc, char** argv)
                                     option == "--verifier-seconds" || option == "--verifier" ||
                                     option == "--trust-proxy" || option == "--connections-per-address" ||
                                     option == "--max-connections" || option == "--response-budget" ||
-                                    option == "--request-budget";
+                                    option == "--request-budget" || option == "--kept-answers";
             if (takesValue && i + 1 >= argc)
                 throw Usage(option + " needs a value");
             const std::string value = takesValue ? argv[++i] : "";
@@ -233,6 +235,8 @@ int main(int argc, char** argv)
                 settings.responseBudget = static_cast<size_t>(number(option, value, 1, INT_MAX));
             } else if (option == "--request-budget") {
                 settings.requestBudget = static_cast<size_t>(number(option, value, 1, INT_MAX));
+            } else if (option == "--kept-answers") {
+                settings.keptBytes = static_cast<size_t>(number(option, value, 0, INT_MAX));
             } else if (option == "--reverify") {
                 reverifying = true;
             } else {

@@ -3,6 +3,7 @@
 #include "Support.h"
 
 #include "board/Gzip.h"
+#include "board/KeptAnswers.h"
 #include "board/Routes.h"
 #include "board/Server.h"
 #include "board/VerifierSide.h"
@@ -691,6 +692,108 @@ TEST(BoardUploads, PastItsBoundTheCounterForgetsTheAddressUsedLongestAgoAlone)
     EXPECT_FALSE(counter.take("192.0.2.1", retryAfter)) << "never forgotten, as it kept coming";
     EXPECT_FALSE(counter.take("192.0.2.4", retryAfter));
     EXPECT_EQ(3u, counter.counted());
+}
+
+// An answer of `bytes` bytes of a list, ready to keep.
+std::shared_ptr<const KeptAnswer> keptList(size_t bytes)
+{
+    Response r;
+    r.body = std::string(bytes, 'r');
+    return std::make_shared<const KeptAnswer>(keptForm(r, answerQuality));
+}
+
+TEST(BoardReads, PastTheirBytesTheKeptAnswersForgetTheOneAskedForLongestAgoAlone)
+{
+    // Room for eight answers, each of them an eighth of it.
+    const size_t one = keptList(1000)->bytes() + 2 * std::string("list 1").size() + 256;
+    KeptAnswers kept(8 * one);
+    for (int i = 1; i <= 8; ++i)
+        kept.keep("list " + std::to_string(i), keptList(1000), kept.generation());
+    EXPECT_EQ(8u, kept.count());
+    EXPECT_NE(nullptr, kept.find("list 1")) << "the first is now the one asked for last";
+    kept.keep("list 9", keptList(1000), kept.generation());
+    EXPECT_EQ(nullptr, kept.find("list 2")) << "the second is forgotten for the ninth";
+    for (const char* key : {"list 1", "list 3", "list 8", "list 9"})
+        EXPECT_NE(nullptr, kept.find(key)) << key;
+    EXPECT_EQ(8u, kept.count());
+    EXPECT_LE(kept.bytes(), 8 * one);
+    kept.keep("list 10", keptList(2000), kept.generation());
+    EXPECT_EQ(nullptr, kept.find("list 10")) << "an answer past an eighth of the bytes is not kept";
+    EXPECT_EQ(8u, kept.count()) << "and costs none of the others";
+}
+
+TEST(BoardReads, AnAnswerReadBeforeADropOrWhileTheBoardCannotHearIsNotKept)
+{
+    struct Step {
+        const char* between;
+        void (KeptAnswers::*change)();
+        bool kept;
+    };
+    // Each a list asked for, what happens before its answer comes, and
+    // whether it is kept; in turn, on one board's kept answers.
+    const Step steps[] = {
+        {"a run stored", &KeptAnswers::drop, false},
+        {"nothing", nullptr, true},
+        {"the board stops hearing of other boards' runs", &KeptAnswers::suspend, false},
+        {"nothing, while it cannot hear", nullptr, false},
+        {"the board hears again", &KeptAnswers::resume, false},
+        {"nothing, once it hears", nullptr, true},
+    };
+    KeptAnswers kept(1 << 20);
+    for (const Step& step : steps) {
+        const unsigned long asked = kept.generation();
+        if (step.change)
+            (kept.*step.change)();
+        kept.keep("list", keptList(100), asked);
+        EXPECT_EQ(step.kept, kept.find("list") != nullptr) << step.between;
+    }
+}
+
+TEST(BoardReads, AKeptAnswerGoesOutInTheSmallestFormTheClientReadsUnderThatFormsTag)
+{
+    Response list;
+    list.body = std::string(4000, 'r');
+    list.headers = {{"Server-Timing", "query;dur=0.1"}};
+    const KeptAnswer kept = keptForm(list, answerQuality);
+    Response tiny;
+    tiny.body = "{}";
+    const KeptAnswer small = keptForm(tiny, answerQuality);
+    const std::vector<std::tuple<const KeptAnswer*, std::string, std::string>> cases = {
+        // answer, Accept-Encoding, the form sent ("" for the answer as it is)
+        {&kept, "gzip, br", "br"},
+        {&kept, "gzip", "gzip"},
+        {&kept, "br;q=0, gzip;q=0.5", "gzip"},
+        {&kept, "", ""},
+        {&kept, "identity", ""},
+        {&small, "gzip, br", ""},
+    };
+    for (const auto& [answer, accept, form] : cases) {
+        Request request;
+        request.acceptEncoding = accept;
+        const Response sent = answerFrom(*answer, request);
+        const auto header = [&sent](const std::string& name) {
+            for (const auto& [n, value] : sent.headers)
+                if (n == name)
+                    return value;
+            return std::string();
+        };
+        EXPECT_EQ(200, sent.status) << accept;
+        EXPECT_EQ(form, header("Content-Encoding")) << accept;
+        EXPECT_EQ("Accept-Encoding", header("Vary")) << accept;
+        EXPECT_EQ("", header("Server-Timing")) << accept << ": no query was made for a kept answer";
+        EXPECT_EQ("\"" + answer->tag + "-" + (form.empty() ? "identity" : form) + "\"", header("ETag")) << accept;
+        if (form == "gzip") {
+            std::string plain;
+            EXPECT_EQ(Inflated::whole, inflateGzip(sent.body, 1 << 20, plain));
+            EXPECT_EQ(answer->plain, plain);
+        } else if (form.empty()) {
+            EXPECT_EQ(answer->plain, sent.body) << accept;
+        }
+        request.ifNoneMatch = "W/" + header("ETag");
+        const Response held = answerFrom(*answer, request);
+        EXPECT_EQ(304, held.status) << accept;
+        EXPECT_TRUE(held.body.empty()) << accept;
+    }
 }
 
 TEST(BoardUploads, TheClientIsNamedByXForwardedForOnConnectionsFromTheTrustedProxyAlone)

@@ -141,7 +141,7 @@ export async function getJson(board, path) {
 }
 
 // A free port on 127.0.0.1.
-function freePort() {
+export function freePort() {
   return new Promise((done) => {
     const server = createServer();
     server.listen(0, '127.0.0.1', () => {

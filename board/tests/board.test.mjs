@@ -464,7 +464,7 @@ test('runs a board kept uncompressed stay downloadable after it brings its datab
   kept().trim().split('\n').forEach((row, i) => assert.ok(Number(row.split('|')[1]) * 2 < sizes[i], row));
   // As the board before this one kept them: uncompressed, in a schema without their coding.
   sqlite(ids.map((id, i) => `UPDATE runs SET replay = X'${replays[['player-seed-1', 'player-seed-5'][i]].toString('hex')}' WHERE id = ${id};`).join('\n') +
-         'ALTER TABLE runs DROP COLUMN replay_coding; DELETE FROM board_schema WHERE version = 3;');
+         'ALTER TABLE runs DROP COLUMN replay_coding; DELETE FROM board_schema WHERE version >= 3;');
   board = await startBoard(['--db', database]);
   try {
     for (const [i, id] of ids.entries()) {

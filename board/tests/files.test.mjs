@@ -84,8 +84,9 @@ test('each file goes out in the smallest form the client reads, with its own typ
   assert.equal(head.headers['content-length'], String(brotliCompressSync(files['index.0123abcd.js']).length));
   assert.equal(head.headers['content-encoding'], 'br');
 
-  // The board's own answers are never kept, whatever the client reads.
-  for (const path of ['/api/runs', '/health', '/api/runs/nothing']) {
+  // The board's answers that it does not keep for reads (board/tests/reads.test.mjs)
+  // are never kept by a client either, whatever it reads.
+  for (const path of ['/health', '/api/runs/nothing']) {
     const answer = await ask(path, { 'Accept-Encoding': 'br, gzip' });
     assert.equal(answer.headers['cache-control'], 'no-store', path);
     assert.equal(answer.headers['content-encoding'], undefined, path);
