@@ -147,6 +147,10 @@ protected:
         std::vector<std::string> env = {std::string("DISPLAY=") + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"};
         for (const std::string& setting : passCounting(passFile()))
             env.push_back(setting);
+        // LeakSanitizer cannot look at a process another traces; the pass
+        // counter goes ahead of the sanitizers' runtime as ever.
+        if (!wrapper.empty())
+            env.push_back("ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0");
         std::vector<std::string> command = wrapper;
         command.push_back(ZOZEROZ_BINARY);
         command.insert(command.end(), options.begin(), options.end());
