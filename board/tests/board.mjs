@@ -163,12 +163,13 @@ function postgresBin() {
 // A throwaway cluster in a temporary folder, listening on 127.0.0.1 only, run
 // as the postgres user where the tests run as root (PostgreSQL refuses root).
 // Elsewhere where `address` says, run through `wrapper` (in a network
-// namespace, say), taking clients from the network `trusted` names too.
-// Resolves to { url, restart(), stop() }, or null where PostgreSQL is not installed.
-export async function throwawayPostgres({ address = '127.0.0.1', wrapper = [], trusted = null } = {}) {
+// namespace, say), taking clients from the network `trusted` names too; its
+// folder named as `name` says. Resolves to { url, restart(), stop() }, or
+// null where PostgreSQL is not installed.
+export async function throwawayPostgres({ address = '127.0.0.1', wrapper = [], trusted = null, name = 'postgres' } = {}) {
   const bin = postgresBin();
   if (!bin) return null;
-  const folder = tempFolder('postgres');
+  const folder = tempFolder(name);
   const data = join(folder, 'data');
   chmodSync(folder, 0o777);
   const asUser = process.getuid() === 0 ? ['runuser', '-u', 'postgres', '--'] : [];

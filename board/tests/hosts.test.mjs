@@ -6,13 +6,14 @@
 // board is killed and started again, the other is cut off from the database
 // by nftables, and the database is restarted. After each, every run
 // answered 201 is on the table exactly once, the table is the same through
-// either board, and reads went on being answered. Root's, where root can
-// make network namespaces; skipped otherwise.
+// either board, and reads went on being answered. Run as root where root
+// can make network namespaces; skipped otherwise.
 //     node --test board/tests/hosts.test.mjs
 import { after, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn, spawnSync } from 'node:child_process';
-import { chmodSync, mkdirSync, rmSync, writeFileSync } from 'node:fs';
+import { chmodSync, mkdirSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { createInterface } from 'node:readline';
 import { playerReplays, root, startBoard, tempFolder, throwawayPostgres } from './board.mjs';
@@ -25,6 +26,7 @@ const hosts = { database: '10.88.0.2', board1: '10.88.0.3', board2: '10.88.0.4',
 const namespace = (host) => `${tag}-${host}`;
 const wire = namespace('wire');
 const onHost = (host) => ['ip', 'netns', 'exec', namespace(host)];
+const spawnOn = (host, words, options) => spawn('ip', ['netns', 'exec', namespace(host), ...words], options);
 const boardUrl = (host) => `http://${hosts[host]}:8850/`;
 const balancer = `http://${hosts.balancer}/`;
 
@@ -65,17 +67,26 @@ function removeNamespace(name) {
   spawnSync('ip', ['netns', 'del', name]);
 }
 
-// Those of a run of this test that was killed before it could clean up.
+// Those of a run of this test that was killed before it could clean up, and its folders.
 function removeLeftOvers() {
+  for (const name of readdirSync(tmpdir())) {
+    const owner = /^zozeroz-(zzh\d+)-/.exec(name);
+    if (owner && !alive(owner[1])) rmSync(join(tmpdir(), name), { recursive: true, force: true });
+  }
   const names = (spawnSync('ip', ['netns', 'list'], { encoding: 'utf8' }).stdout || '').split('\n').map((line) => line.split(' ')[0]);
   for (const name of names) {
-    const owner = /^zzh(\d+)-/.exec(name);
-    if (!owner) continue;
-    try {
-      process.kill(Number(owner[1]), 0);
-    } catch {
-      removeNamespace(name);
-    }
+    const owner = /^(zzh\d+)-/.exec(name);
+    if (owner && !alive(owner[1])) removeNamespace(name);
+  }
+}
+
+// Whether the run of this test that a tag names is still running.
+function alive(owner) {
+  try {
+    process.kill(Number(owner.slice(3)), 0);
+    return true;
+  } catch {
+    return false;
   }
 }
 
@@ -110,7 +121,7 @@ function joinToDatabase(host) {
   run([...onHost(host), 'nft', 'delete', 'table', 'inet', cutTable]);
 }
 
-// nginx balancing between the two boards, as docs/BOARD.md shows it: a read
+// nginx balancing between the two boards, as an operator runs it: a read
 // whose board fails or answers 5xx is passed to the other; an upload only
 // where it never reached its board (nginx passes no POST on once sent).
 function balancerConfig(folder) {
@@ -154,8 +165,7 @@ http {
 // the address given.
 function fromClient(...args) {
   return new Promise((done, fail) => {
-    const [command, ...words] = [...onHost('client'), process.execPath, client, ...args];
-    const asking = spawn(command, words, { stdio: ['ignore', 'pipe', 'pipe'] });
+    const asking = spawnOn('client', [process.execPath, client, ...args], { stdio: ['ignore', 'pipe', 'pipe'] });
     let said = '', complaint = '';
     asking.stdout.on('data', (chunk) => { said += chunk; });
     asking.stderr.on('data', (chunk) => { complaint += chunk; });
@@ -165,7 +175,7 @@ function fromClient(...args) {
 
 const started = [];
 let postgres = null;
-const folder = tempFolder('hosts');
+const folder = tempFolder(`${tag}-hosts`);
 function cleanUp() {
   for (const child of started) {
     try { child.kill('SIGKILL'); } catch { /* it ended */ }
@@ -208,7 +218,8 @@ test('two boards behind nginx on one PostgreSQL, each on a host of its own, keep
   writeFileSync(join(folder, 'aside.zzr'), aside);
 
   buildNetwork();
-  postgres = await throwawayPostgres({ address: hosts.database, wrapper: onHost('database'), trusted: '10.88.0.0/24' });
+  postgres = await throwawayPostgres({ address: hosts.database, wrapper: onHost('database'), trusted: '10.88.0.0/24',
+                                      name: `${tag}-postgres` });
   if (!postgres) skip('PostgreSQL is not installed here (Debian\'s postgresql package)');
   const boards = { board1: await startOn('board1', postgres.url), board2: await startOn('board2', postgres.url) };
 
@@ -217,8 +228,8 @@ test('two boards behind nginx on one PostgreSQL, each on a host of its own, keep
   // Its workers run as nobody, and keep what they buffer here.
   chmodSync(nginx, 0o777);
   writeFileSync(join(nginx, 'nginx.conf'), balancerConfig(nginx));
-  const proxy = spawn('ip', ['netns', 'exec', namespace('balancer'), 'nginx', '-p', nginx, '-e', join(nginx, 'error.log'),
-                             '-c', join(nginx, 'nginx.conf'), '-g', 'daemon off;'], { stdio: 'ignore' });
+  const proxy = spawnOn('balancer', ['nginx', '-p', nginx, '-e', join(nginx, 'error.log'), '-c', join(nginx, 'nginx.conf'),
+                                     '-g', 'daemon off;'], { stdio: 'ignore' });
   started.push(proxy);
   for (let tries = 0; (await fromClient('ask', balancer, 'health')).status !== 200; ++tries) {
     assert.ok(tries < 100, 'the balancer answers for the boards');
@@ -227,8 +238,7 @@ test('two boards behind nginx on one PostgreSQL, each on a host of its own, keep
 
   // The client host, uploading as it is allowed and reading all along; each
   // line it says is kept with the moment of the test it came in.
-  const loading = spawn('ip', ['netns', 'exec', namespace('client'), process.execPath, client, 'load', balancer, replays],
-                        { stdio: ['pipe', 'pipe', 'inherit'] });
+  const loading = spawnOn('client', [process.execPath, client, 'load', balancer, replays], { stdio: ['pipe', 'pipe', 'inherit'] });
   started.push(loading);
   let moment = 'both boards up';
   const uploads = [], reads = [], waiting = new Set();
