@@ -198,14 +198,9 @@ const startOn = async (host, databaseUrl) => {
   return board;
 };
 
-test('two boards behind nginx on one PostgreSQL, each on a host of its own, keep every acknowledged run once through a board killed, a board cut off from the database and the database restarted', { timeout: 300000 }, async () => {
-  const skip = (why) => {
-    console.log(`skipped: ${why}`);
-    cleanUp();
-    process.exit(77);
-  };
+test('two boards behind nginx on one PostgreSQL, each on a host of its own, keep every acknowledged run once through a board killed, a board cut off from the database and the database restarted', { timeout: 300000 }, async (t) => {
   const why = cannotRun();
-  if (why) skip(why);
+  if (why) return t.skip(why);
   const began = Date.now();
   removeLeftOvers();
   const replays = join(folder, 'replays');
@@ -220,7 +215,7 @@ test('two boards behind nginx on one PostgreSQL, each on a host of its own, keep
   buildNetwork();
   postgres = await throwawayPostgres({ address: hosts.database, wrapper: onHost('database'), trusted: '10.88.0.0/24',
                                       name: `${tag}-postgres` });
-  if (!postgres) skip('PostgreSQL is not installed here (Debian\'s postgresql package)');
+  if (!postgres) return t.skip('PostgreSQL is not installed here (Debian\'s postgresql package)');
   const boards = { board1: await startOn('board1', postgres.url), board2: await startOn('board2', postgres.url) };
 
   const nginx = join(folder, 'nginx');
