@@ -36,9 +36,11 @@ DEV_PACKAGES = $(PACKAGE_PACKAGES) $(WEB_PACKAGES) $(WEB_TEST_PACKAGES) libstb-d
 BOARD_PACKAGES = $(PLAY_PACKAGES) libboost-dev nlohmann-json3-dev libsqlite3-dev libpq-dev libseccomp-dev libicu-dev \
 	zlib1g-dev libbrotli-dev
 # What its tests need on top: a PostgreSQL server to make throwaway clusters
-# of, systemd-analyze to check its unit, sqlite3 for its benchmark, and wrk
-# and nginx for its reads against a plain file server's.
-BOARD_TEST_PACKAGES = postgresql systemd sqlite3 wrk nginx
+# of, systemd-analyze to check its unit, sqlite3 for its benchmark, wrk and
+# nginx for its reads against a plain file server's, and for several boards
+# on hosts of their own: network namespaces and the links between them, the
+# cuts of nftables, and nginx to balance between the boards.
+BOARD_TEST_PACKAGES = postgresql systemd sqlite3 wrk nginx iproute2 nftables
 
 # What fuzzing needs: clang with its sanitizers' runtime and libFuzzer.
 FUZZ_PACKAGES = clang libclang-rt-14-dev libfuzzer-14-dev

@@ -332,12 +332,25 @@ private:
     }
 };
 
+// How long the board waits on a database server that does not answer: to
+// connect, and for what it sent to be taken (the server's machine gone, or
+// the network to it cut) before the connection counts as failed and the
+// request that needed it is answered 503. A slow query on a server that is
+// there is not cut short: its machine takes what was sent.
+constexpr int databaseSeconds = 5;
+
 // PostgreSQL: a server that several boards can share.
 class PostgresStore : public SqlStore {
 public:
     explicit PostgresStore(const std::string& url) : SqlStore(sql::Dialect::postgresql)
     {
-        conn = PQconnectdb(url.c_str());
+        // The board's bounds first: what the URL says of them comes later and wins.
+        const std::string seconds = std::to_string(databaseSeconds);
+        const std::string milliseconds = std::to_string(databaseSeconds * 1000);
+        const char* const keywords[] = {"connect_timeout", "tcp_user_timeout", "keepalives_idle", "keepalives_interval",
+                                        "dbname", nullptr};
+        const char* const values[] = {seconds.c_str(), milliseconds.c_str(), seconds.c_str(), "1", url.c_str(), nullptr};
+        conn = PQconnectdbParams(keywords, values, 1);
         if (PQstatus(conn) != CONNECTION_OK) {
             const std::string why = PQerrorMessage(conn);
             PQfinish(conn);

@@ -73,15 +73,16 @@ export function heldBack(replay, passes) {
 // what it printed, and stop() (SIGTERM, then the exit status). A wrapper
 // (such as prlimit and its options) runs the board where one is given, and
 // `env` adds to the environment it inherits; another board program (an
-// installed one, say) runs where one is named.
-export function startBoard(args, { wrapper = [], env = {}, program = boardBinary } = {}) {
+// installed one, say) runs where one is named, and it listens where
+// `listen` says (a host's own address in a network namespace, say).
+export function startBoard(args, { wrapper = [], env = {}, program = boardBinary, listen = '127.0.0.1:0' } = {}) {
   return new Promise((done, fail) => {
-    const [command, ...words] = [...wrapper, program, '--listen', '127.0.0.1:0', ...args];
+    const [command, ...words] = [...wrapper, program, '--listen', listen, ...args];
     const child = spawn(command, words, { stdio: ['ignore', 'pipe', 'pipe'], env: { ...process.env, ...env } });
     let said = '', started = false;
     child.stdout.on('data', (chunk) => {
       said += chunk;
-      const found = /listening on (http:\/\/127\.0\.0\.1:\d+\/)/.exec(said);
+      const found = /listening on (http:\/\/[\d.]+:\d+\/)/.exec(said);
       if (found && !started) {
         started = true;
         done({
@@ -161,29 +162,41 @@ function postgresBin() {
 
 // A throwaway cluster in a temporary folder, listening on 127.0.0.1 only, run
 // as the postgres user where the tests run as root (PostgreSQL refuses root).
-// Resolves to { url, stop() }, or null where PostgreSQL is not installed.
-export async function throwawayPostgres() {
+// Elsewhere where `address` says, run through `wrapper` (in a network
+// namespace, say), taking clients from the network `trusted` names too; its
+// folder named as `name` says. Resolves to { url, restart(), stop() }, or
+// null where PostgreSQL is not installed.
+export async function throwawayPostgres({ address = '127.0.0.1', wrapper = [], trusted = null, name = 'postgres' } = {}) {
   const bin = postgresBin();
   if (!bin) return null;
-  const folder = tempFolder('postgres');
+  const folder = tempFolder(name);
   const data = join(folder, 'data');
   chmodSync(folder, 0o777);
   const asUser = process.getuid() === 0 ? ['runuser', '-u', 'postgres', '--'] : [];
   const run = (program, args) => {
-    const [command, ...rest] = [...asUser, join(bin, program), ...args];
+    const [command, ...rest] = [...wrapper, ...asUser, join(bin, program), ...args];
     const result = spawnSync(command, rest, { encoding: 'utf8', cwd: folder });
     if (result.status !== 0) throw new Error(`${program} failed: ${result.stdout}${result.stderr}`);
   };
-  const port = await freePort();
+  const port = address === '127.0.0.1' ? await freePort() : 5432;
   run('initdb', ['-D', data, '-A', 'trust', '-U', 'postgres', '--no-sync']);
+  if (trusted) writeFileSync(join(data, 'pg_hba.conf'), `host all all ${trusted} trust\n`, { flag: 'a' });
   writeFileSync(join(folder, 'postgres.log'), '');
   chmodSync(join(folder, 'postgres.log'), 0o666);
-  run('pg_ctl', ['-D', data, '-l', join(folder, 'postgres.log'), '-w', '-o',
-                 `-p ${port} -k ${folder} -c listen_addresses=127.0.0.1 -c fsync=on -c max_connections=200`, 'start']);
+  const control = (how, ...options) => run('pg_ctl', ['-D', data, '-l', join(folder, 'postgres.log'), '-w', ...options, how]);
+  control('start', '-o', `-p ${port} -k ${folder} -c listen_addresses=${address} -c fsync=on -c max_connections=200`);
   return {
-    url: `postgresql://postgres@127.0.0.1:${port}/postgres`,
+    url: `postgresql://postgres@${address}:${port}/postgres`,
+    // Stops it as its administrator would, its clients' connections cut, and
+    // starts it again; resolves once it takes connections again.
+    restart: () => new Promise((done, fail) => {
+      const [command, ...rest] = [...wrapper, ...asUser, join(bin, 'pg_ctl'), '-D', data, '-l', join(folder, 'postgres.log'),
+                                  '-w', '-m', 'fast', 'restart'];
+      const restarting = spawn(command, rest, { stdio: 'ignore', cwd: folder });
+      restarting.once('exit', (code) => (code === 0 ? done() : fail(new Error(`pg_ctl restart failed (${code})`))));
+    }),
     stop: () => {
-      run('pg_ctl', ['-D', data, '-m', 'immediate', 'stop']);
+      control('stop', '-m', 'immediate');
       rmSync(folder, { recursive: true, force: true });
     },
   };

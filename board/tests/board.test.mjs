@@ -4,7 +4,7 @@
 //     node --test board/tests/board.test.mjs
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { connect } from 'node:net';
+import { connect, createServer } from 'node:net';
 import { chmodSync, existsSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { boardBinary, cpuTicks, getJson, heldBack, playerReplays, root, startBoard, tempFolder, testVerifier, throwawayPostgres, upload,
@@ -718,6 +718,21 @@ test('on PostgreSQL: the same API, and two boards on one database keep one table
     }
   } finally {
     postgres.stop();
+  }
+});
+
+test('a board whose PostgreSQL server takes its connection and never answers says so and ends, rather than wait on it', async () => {
+  // A machine that answers TCP and nothing else, as a database server that hangs does.
+  const held = [];
+  const silent = createServer((socket) => held.push(socket));
+  await new Promise((done) => silent.listen(0, '127.0.0.1', done));
+  try {
+    await assert.rejects(startBoard(['--db', `postgresql://postgres@127.0.0.1:${silent.address().port}/postgres`]),
+                         /ended \(1\) before listening: zozeroz-board: cannot connect to the database: .*timeout expired/);
+    assert.ok(held.length > 0, 'the board reached the server');
+  } finally {
+    held.forEach((socket) => socket.destroy());
+    silent.close();
   }
 });
 
