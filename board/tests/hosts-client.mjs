@@ -78,9 +78,9 @@ async function load(base, folder) {
   };
   const reader = async () => {
     while (!ended) {
-      const began = Date.now();
+      const began = performance.now();
       const page = await ask(`${base}api/runs?board=all&limit=50`);
-      say({ read: page.status, ms: Date.now() - began, ...(page.error ? { error: page.error } : {}) });
+      say({ read: page.status, ms: Math.round(performance.now() - began), ...(page.error ? { error: page.error } : {}) });
       await pause(10);
     }
   };

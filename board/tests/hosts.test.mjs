@@ -201,7 +201,7 @@ const startOn = async (host, databaseUrl) => {
 test('two boards behind nginx on one PostgreSQL, each on a host of its own, keep every acknowledged run once through a board killed, a board cut off from the database and the database restarted', { timeout: 300000 }, async (t) => {
   const why = cannotRun();
   if (why) return t.skip(why);
-  const began = Date.now();
+  const began = performance.now();
   removeLeftOvers();
   const replays = join(folder, 'replays');
   mkdirSync(replays);
@@ -363,5 +363,5 @@ test('two boards behind nginx on one PostgreSQL, each on a host of its own, keep
               `after their connection failed, ${uploads.filter((u) => u.status === 503).length} refused (503); all ` +
               `${acknowledged.length + found.length} on the table once, of its ${table.length}. Faults survived, with the ` +
               `uploads acknowledged while each held: ${faults.map((f) => `${f.name} (${acknowledgedWhile(f)})`).join(', ')}. ` +
-              `${reads.length} reads, the slowest ${Math.max(...reads.map((r) => r.ms))} ms. ${((Date.now() - began) / 1000).toFixed(1)} s`);
+              `${reads.length} reads, the slowest ${Math.max(...reads.map((r) => r.ms))} ms. ${((performance.now() - began) / 1000).toFixed(1)} s`);
 });
