@@ -40,11 +40,8 @@ std::string waitingText(const std::string& board, const std::string& name)
 
 bool readWaiting(const std::string& path, std::string& board, std::string& name)
 {
-    std::FILE* in = std::fopen(path.c_str(), "rb");
     std::string text;
-    const bool read = in && readWholeFile(in, 1024, text);
-    if (in)
-        std::fclose(in);
+    const bool read = readWholeFile(path, 1024, text);
     const size_t first = text.find('\n');
     const size_t second = first == std::string::npos ? first : text.find('\n', first + 1);
     if (!read || second == std::string::npos || text.compare(0, 6, "board ") != 0 ||
@@ -162,11 +159,8 @@ bool Submissions::send(const std::string& file)
     // One meant for another board waits for it.
     if (!readWaiting(marker, board, name) || board != link->boardAddress())
         return false;
-    std::FILE* in = std::fopen((folder + "/" + file).c_str(), "rb");
     BoardRequest request;
-    const bool read = in && readWholeFile(in, worldReplayLimit, request.body);
-    if (in)
-        std::fclose(in);
+    const bool read = readWholeFile(folder + "/" + file, worldReplayLimit, request.body);
     if (!read) {
         reportWarning("cannot send %s to the board: its replay cannot be read", file.c_str());
         if (file == latestFile) {

@@ -8,7 +8,6 @@
 #include <nlohmann/json.hpp>
 
 #include <climits>
-#include <cstdio>
 
 using nlohmann::json;
 
@@ -189,10 +188,7 @@ void World::take(int& ticket, WorldList& list, bool daily)
     list.problem = problem;
     list.state = WorldList::failed;
     std::string text;
-    std::FILE* in = keptFile(daily).empty() ? nullptr : std::fopen(keptFile(daily).c_str(), "rb");
-    const bool read = in && readWholeFile(in, worldListLimit + 512, text);
-    if (in)
-        std::fclose(in);
+    const bool read = readWholeFile(keptFile(daily), worldListLimit + 512, text);
     const size_t newline = text.find('\n');
     const std::string header = text.substr(0, newline + 1);
     const std::string prefix = "board " + link->boardAddress() + " day ";

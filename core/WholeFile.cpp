@@ -14,6 +14,17 @@ bool readWholeFile(std::FILE* in, size_t limit, std::string& bytes)
     return !std::ferror(in) && bytes.size() <= limit;
 }
 
+bool readWholeFile(const std::string& path, size_t limit, std::string& bytes)
+{
+    bytes.clear();
+    std::FILE* in = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
+    if (!in)
+        return false;
+    const bool read = readWholeFile(in, limit, bytes);
+    std::fclose(in);
+    return read;
+}
+
 bool writeAll(int fd, const char* bytes, size_t size)
 {
     while (size > 0) {

@@ -10,6 +10,10 @@
 // (then `bytes` is longer than the limit, which tells the two apart).
 bool readWholeFile(std::FILE* in, size_t limit, std::string& bytes);
 
+// The same of the file at `path`, opened and closed here; false too where it
+// cannot be opened (an empty path among them).
+bool readWholeFile(const std::string& path, size_t limit, std::string& bytes);
+
 // Hands all the bytes to the open file, through short writes and signals;
 // false, with errno saying why, when the system takes no more.
 bool writeAll(int fd, const char* bytes, size_t size);

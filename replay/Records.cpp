@@ -308,11 +308,5 @@ const Record* bestRecordOn(const RecordBook& book, unsigned seed)
 
 bool readReplayBytes(const std::string& path, std::string& bytes)
 {
-    bytes.clear();
-    std::FILE* in = std::fopen(path.c_str(), "rb");
-    if (!in)
-        return false;
-    const bool read = readWholeFile(in, static_cast<size_t>(recordFileLimit), bytes);
-    std::fclose(in);
-    return read;
+    return readWholeFile(path, static_cast<size_t>(recordFileLimit), bytes);
 }
